@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -992,6 +993,87 @@ App_CProgramHarness::FCheck fnEquipmentSetsShown(const STeamRun* _poTeam)
     };
 }
 
+// The name a rider's set of a kind reads as: the kind and its number in the team's list, "-" for
+// an index that names none of the sets shown.
+std::string fnRiderSetName(const std::vector<SEquipmentSet>& _raoSets, bool _bTimeTrial, int _iIndex)
+{
+    for (const SEquipmentSet& roSet : _raoSets)
+        if (roSet.m_bTimeTrial == _bTimeTrial && roSet.m_iIndex == _iIndex)
+            return std::string(_bTimeTrial ? "Time trial " : "Road ") + std::to_string(_iIndex + 1);
+    return "-";
+}
+
+// The index of the set of a kind after a rider's own (the first after the last or after none).
+int fnNextRiderSet(const std::vector<SEquipmentSet>& _raoSets, bool _bTimeTrial, int _iIndex)
+{
+    std::vector<int> aiIndices;
+    for (const SEquipmentSet& roSet : _raoSets)
+        if (roSet.m_bTimeTrial == _bTimeTrial)
+            aiIndices.push_back(roSet.m_iIndex);
+    if (aiIndices.empty())
+        return -1;
+    const auto it = std::find(aiIndices.begin(), aiIndices.end(), _iIndex);
+    return it == aiIndices.end() || it + 1 == aiIndices.end() ? aiIndices.front() : *(it + 1);
+}
+
+// The riders' view: every rider of the team with the names of his two sets; a click on a rider's
+// set gives him the next of that kind, as the rules will read it, and the sets' rows count him
+// there.
+void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    _roRun.m_fn_vClick("riders-sets-open", "equipment.give");
+    _roRun.m_fn_vWaitForControl("riders-sets-shown", "equipment.r0.road");
+    _roRun.m_fn_vCheck("riders-sets-fit", fnTeamNoOverflow());
+    _roRun.m_fn_vCheck("riders-sets-listed", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        std::vector<int> aiTeam = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
+        std::vector<int> aiShown;
+        for (int iRow = 0; _roHarness.m_fn_poFindControl("equipment.r" + std::to_string(iRow) + ".road") != nullptr; ++iRow)
+        {
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {std::to_string(iRow)});
+            aiShown.push_back(iRider);
+            const std::string strRow = "equipment.r" + std::to_string(iRow);
+            for (const bool bTimeTrial : {false, true})
+            {
+                const std::string strButton = strRow + (bTimeTrial ? ".tt" : ".road");
+                const int iIndex = fnCell(_roHarness, bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road", iRider);
+                const std::string strName = fnRiderSetName(aoSets, bTimeTrial, iIndex);
+                if (_roHarness.m_fn_strControlText(strButton) != strName)
+                    return strButton + " reads \"" + _roHarness.m_fn_strControlText(strButton) + "\" for \"" + strName + "\"";
+            }
+        }
+        std::sort(aiShown.begin(), aiShown.end());
+        std::sort(aiTeam.begin(), aiTeam.end());
+        return aiShown == aiTeam ? "" : "the view lists " + std::to_string(aiShown.size()) + " riders of " + std::to_string(aiTeam.size());
+    });
+    // The first rider's road set, then his time-trial set, each given the next one of its kind.
+    for (const bool bTimeTrial : {false, true})
+    {
+        const std::string strKind = bTimeTrial ? "tt" : "road";
+        const char* szColumn = bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road";
+        auto piExpected = std::make_shared<int>(-1);
+        _roRun.m_fn_vDo("rider-set-" + strKind + "-before", [_poTeam, szColumn, bTimeTrial, piExpected](App_CProgramHarness& _roHarness) {
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
+            *piExpected = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), bTimeTrial, fnCell(_roHarness, szColumn, iRider));
+        });
+        _roRun.m_fn_vClick("rider-set-" + strKind, "equipment.r0." + strKind);
+        _roRun.m_fn_vCheck("rider-set-" + strKind + "-given", [_poTeam, szColumn, bTimeTrial, strKind, piExpected](App_CProgramHarness& _roHarness) -> std::string {
+            if (*piExpected < 0)
+                return "the team has no " + strKind + " set";
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
+            const int iIndex = fnCell(_roHarness, szColumn, iRider);
+            if (iIndex != *piExpected)
+                return "the rider rides the " + strKind + " set " + std::to_string(iIndex) + ", not " + std::to_string(*piExpected);
+            const std::string strName = fnRiderSetName(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), bTimeTrial, iIndex);
+            const std::string strShown = _roHarness.m_fn_strControlText("equipment.r0." + strKind);
+            return strShown == strName ? "" : "the button reads \"" + strShown + "\" for \"" + strName + "\"";
+        });
+    }
+    _roRun.m_fn_vClick("riders-sets-back", "equipment.sets");
+    _roRun.m_fn_vWaitForControl("riders-sets-closed", "equipment.fit");
+    _roRun.m_fn_vCheck("riders-sets-counted", fnEquipmentSetsShown(_poTeam));
+}
+
 // The team's sets with their items and riders, the bonuses of the set chosen, the items the
 // rules allow it, and another helmet fitted as a player fits it.
 void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
@@ -1195,6 +1277,7 @@ void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     fnAddRoster(_roRun, _poTeam);
     fnAddNames(_roRun, _poTeam);
     fnAddEquipment(_roRun, _poTeam);
+    fnAddRidersSets(_roRun, _poTeam);
     fnAddInvitations(_roRun, _poTeam);
     fnAddRiderPage(_roRun, _poTeam);
     fnAddTraining(_roRun, _poTeam);
