@@ -428,6 +428,36 @@ export func i32x UiTest_LongNews()
     return Database_GetIntData(gServerDatabase, "DYN_news.IDnews", EROW_Index, row);
 }
 
+// Today's race asks one rider more than the player's team has: the new minimum. The hub shows
+// it at once.
+export func i32x UiTest_RaiseMinimum()
+{
+    var i32x race;
+    race = GetCurrentRaceID();
+    if (!Season_IsKey("STA_race", race))
+        return 0;
+    var i32x minimum;
+    minimum = UiTest_TeamRiders("0") + 1;
+    Database_SetIntData(gServerDatabase, "STA_race.gene_i_riders_min", EROW_Key, race, minimum);
+    Summary_Refresh();
+    return minimum;
+}
+
+// The team of the rider of a row of the market's table (-1: no such row).
+export func i32x UiTest_MarketTeamAt(szx position)
+{
+    var i32x rider;
+    rider = UiTest_MarketRider(atoi(position));
+    if (rider <= 0)
+        return -1;
+    return Season_Int("DYN_cyclist.fkIDteam", rider);
+}
+
+export func i32x UiTest_MarketRowCount()
+{
+    return UiTest_MarketRows();
+}
+
 // Presses a button as a click does.
 export func void UiTest_Press(szx id)
 {

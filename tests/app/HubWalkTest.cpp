@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -572,6 +573,93 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vCheck("market-shown", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("market.table") != nullptr ? "" : "the transfer's news did not lead to the market";
     });
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// On the career save, a team with fewer riders able to race than its next race's minimum: the hub
+// says so with the count against the minimum and offers the riders without a team and the young
+// riders without a team, each a click away on the market, which then lists those riders alone;
+// the race's preparation says so too. A team with enough riders is told nothing.
+TEST(HubWalk, ATeamShortOfRidersIsToldAndOfferedTheRidersWithoutATeam)
+{
+    ScratchFolder oScratch("hub-short");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-short");
+    fnStartOnCareerSave(oSetup);
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    int iMinimum = 0;
+
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vCheck("enough-riders-nothing-said", [](App_CProgramHarness& _roRun) -> std::string {
+        if (!_roRun.m_fn_strControlText("hub.short").empty())
+            return "the hub says \"" + _roRun.m_fn_strControlText("hub.short") + "\" of a team with enough riders";
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"hub.short.pool"}) == 0 ? "" : "the riders without a team are offered for nothing";
+    });
+    oRun.m_fn_vDo("too-few-riders", [&iMinimum](App_CProgramHarness& _roRun) { iMinimum = _roRun.m_fn_iCallScript("UiTest_RaiseMinimum"); });
+    oRun.m_fn_vCheck("told-on-the-hub", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+        if (iMinimum <= 1)
+            return "today's race has no minimum to raise";
+        if (_roRun.m_fn_strControlText("hub.short") != "Too few riders able to race for the next race:")
+            return "the hub says \"" + _roRun.m_fn_strControlText("hub.short") + "\"";
+        const std::string strCount = std::to_string(_roRun.m_fn_iCallScript("UiTest_TeamRiders", {"1"}) +
+                                                    _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"3"}) +
+                                                    _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"7"})) +
+                                     " / " + std::to_string(iMinimum);
+        if (_roRun.m_fn_strControlText("hub.short.count") != strCount)
+            return "the hub counts \"" + _roRun.m_fn_strControlText("hub.short.count") + "\" for \"" + strCount + "\"";
+        for (const char* szButton : {"hub.short.pool", "hub.short.young"})
+            if (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {szButton}) == 0)
+                return std::string(szButton) + " is not offered";
+        return "";
+    });
+    oRun.m_fn_vCheck("hub-short-fits", fnFits());
+    // Each offer opens the market on its riders alone: team 61, then team 62; the calendar comes
+    // back between them.
+    const std::pair<const char*, int> aoOffers[] = {{"hub.short.pool", 61}, {"hub.short.young", 62}};
+    for (const auto& [szButton, iTeam] : aoOffers)
+    {
+        const std::string strStep = std::string("offer-") + std::to_string(iTeam);
+        if (iTeam == 62)
+        {
+            oRun.m_fn_vClick(strStep + "-home", "section.home");
+            oRun.m_fn_vWaitForControl(strStep + "-calendar", "market.table", false);
+        }
+        oRun.m_fn_vClick(strStep, szButton);
+        oRun.m_fn_vWaitForControl(strStep + "-market", "market.table");
+        oRun.m_fn_vWaitFrames(strStep + "-frames", 2);
+        oRun.m_fn_vCheck(strStep + "-riders", [iTeam = iTeam](App_CProgramHarness& _roRun) -> std::string {
+            const int iRows = _roRun.m_fn_iCallScript("UiTest_MarketRowCount");
+            if (iRows <= 0)
+                return "the market lists nobody of team " + std::to_string(iTeam);
+            for (int i = 0; i < iRows; ++i)
+            {
+                const int iShown = _roRun.m_fn_iCallScript("UiTest_MarketTeamAt", {std::to_string(i)});
+                if (iShown != iTeam)
+                    return "row " + std::to_string(i) + " is a rider of team " + std::to_string(iShown) + ", not " + std::to_string(iTeam);
+            }
+            return "";
+        });
+    }
+    // The race's preparation: the roster and the team's other riders cannot reach the minimum.
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
+    oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
+    oRun.m_fn_vCheck("told-in-the-preparation", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strControlText("prep.short") != "Too few riders: the market has riders without a team.")
+            return "the preparation says \"" + _roRun.m_fn_strControlText("prep.short") + "\"";
+        const std::string strCount = _roRun.m_fn_strControlText("prep.short.count");
+        const std::string strEnd = " / " + std::to_string(iMinimum);
+        if (strCount.size() <= strEnd.size() || strCount.compare(strCount.size() - strEnd.size(), strEnd.size(), strEnd) != 0)
+            return "the preparation counts \"" + strCount + "\" against " + std::to_string(iMinimum);
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) == 0 ? "" : "a roster below the minimum may race";
+    });
+    oRun.m_fn_vCheck("preparation-short-fits", fnFits());
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
