@@ -1069,6 +1069,26 @@ void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
             return strShown == strName ? "" : "the button reads \"" + strShown + "\" for \"" + strName + "\"";
         });
     }
+    // An index naming none of the team's sets reads "-", and the click gives the first set.
+    _roRun.m_fn_vDo("rider-set-none", [](App_CProgramHarness& _roHarness) {
+        const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.gene_i_equipment_road", std::to_string(iRider), "9"});
+    });
+    _roRun.m_fn_vClick("rider-set-none-sets", "equipment.sets");
+    _roRun.m_fn_vWaitForControl("rider-set-none-sets-shown", "equipment.fit");
+    _roRun.m_fn_vClick("rider-set-none-riders", "equipment.give");
+    _roRun.m_fn_vWaitForControl("rider-set-none-shown", "equipment.r1.road");
+    _roRun.m_fn_vCheck("rider-set-none-read", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strShown = _roHarness.m_fn_strControlText("equipment.r1.road");
+        return strShown == "-" ? "" : "a set the team lacks reads \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vClick("rider-set-none-given", "equipment.r1.road");
+    _roRun.m_fn_vCheck("rider-set-first", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
+        const int iFirst = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), false, -1);
+        const int iIndex = fnCell(_roHarness, "DYN_cyclist.gene_i_equipment_road", iRider);
+        return iIndex == iFirst && iFirst >= 0 ? "" : "the rider rides the road set " + std::to_string(iIndex) + ", not " + std::to_string(iFirst);
+    });
     _roRun.m_fn_vClick("riders-sets-back", "equipment.sets");
     _roRun.m_fn_vWaitForControl("riders-sets-closed", "equipment.fit");
     _roRun.m_fn_vCheck("riders-sets-counted", fnEquipmentSetsShown(_poTeam));
