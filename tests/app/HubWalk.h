@@ -464,6 +464,21 @@ export func void UiTest_Press(szx id)
     Button_Press(id);
 }
 
+// Another team's offer for the team's first rider, private to the team, of today: its key.
+export func i32x UiTest_BuyoutNews()
+{
+    var i32x team;
+    team = Season_Team();
+    var i32x row;
+    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, 941);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, 9);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, row, 1);
+    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, row, team);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    return Database_GetIntData(gServerDatabase, "DYN_news.IDnews", EROW_Index, row);
+}
+
 // A news' text as the pages read it, and its row on the news page (-1: not listed).
 export func szx UiTest_NewsText(szx news)
 {

@@ -468,7 +468,8 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
 // as many lines as it needs, and back; the press's announcement about a recruit, opened from the
 // question under the inbox, is answered there by the rider's own words (the talk kept, his moral
 // moved by his social trait: 1, 2, 3 give +10, +5, +2), what came of it shown and no answer
-// offered again; a transfer's news opened leads to the market's page.
+// offered again; another team's offer for one of his riders leads to the negotiations' page,
+// where it is answered; a transfer's news opened leads to the market's page.
 TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
 {
     ScratchFolder oScratch("hub-news");
@@ -562,6 +563,17 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vCheck("no-question-left", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("news.question.open") == nullptr ? "" : "the inbox still asks an answer";
     });
+    // Another team's offer for one of the team's riders is answered on the negotiations' page.
+    oRun.m_fn_vDo("buyout-news", [](App_CProgramHarness& _roRun) {
+        const int iRow = _roRun.m_fn_iCallScript("UiTest_NewsRow", {std::to_string(_roRun.m_fn_iCallScript("UiTest_BuyoutNews"))});
+        _roRun.m_fn_iCallScript("UiTest_Press", {"news.r" + std::to_string(std::max(iRow, 0)) + ".open"});
+    });
+    oRun.m_fn_vWaitForControl("buyout-shown", "news.item.reply");
+    oRun.m_fn_vCheck("buyout-fits", fnFits());
+    oRun.m_fn_vClick("buyout-reply", "news.item.reply");
+    oRun.m_fn_vWaitForControl("negotiations-page", "nego.title");
+    oRun.m_fn_vClick("news-after-buyout", "section.item0");
+    oRun.m_fn_vWaitForControl("inbox-after-buyout", "news.r0.open");
     // A transfer's news opened leads to the market's page.
     oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
     oRun.m_fn_vClick("news-again", "section.item0");
