@@ -413,6 +413,93 @@ export func void UiTest_TransferNews()
     Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
 }
 
+// A public news of today whose text (a text of its own) runs over several lines: its key.
+export func i32x UiTest_LongNews()
+{
+    var i32x row;
+    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, 699);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, 1);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    Database_SetStringData(gServerDatabase, "DYN_news.gene_sz_text", EROW_Index, row, strcat(
+        "The organisers of the spring classics met the teams' managers this morning to talk over the new ",
+        strcat("route, its cobbled sectors, the climbs added near the finish, the feeding zones moved for the riders' ",
+            "safety and the television's wishes for a later start on the last Sunday of the month.")));
+    return Database_GetIntData(gServerDatabase, "DYN_news.IDnews", EROW_Index, row);
+}
+
+// Today's race asks one rider more than the player's team has: the new minimum. The hub shows
+// it at once.
+export func i32x UiTest_RaiseMinimum()
+{
+    var i32x race;
+    race = GetCurrentRaceID();
+    if (!Season_IsKey("STA_race", race))
+        return 0;
+    var i32x minimum;
+    minimum = UiTest_TeamRiders("0") + 1;
+    Database_SetIntData(gServerDatabase, "STA_race.gene_i_riders_min", EROW_Key, race, minimum);
+    Summary_Refresh();
+    return minimum;
+}
+
+// The team of the rider of a row of the market's table (-1: no such row).
+export func i32x UiTest_MarketTeamAt(szx position)
+{
+    var i32x rider;
+    rider = UiTest_MarketRider(atoi(position));
+    if (rider <= 0)
+        return -1;
+    return Season_Int("DYN_cyclist.fkIDteam", rider);
+}
+
+export func i32x UiTest_MarketRowCount()
+{
+    return UiTest_MarketRows();
+}
+
+// Presses a button as a click does.
+export func void UiTest_Press(szx id)
+{
+    Button_Press(id);
+}
+
+// Another team's offer for the team's first rider, private to the team, of today: its key.
+export func i32x UiTest_BuyoutNews()
+{
+    var i32x team;
+    team = Season_Team();
+    var i32x row;
+    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, 941);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, 9);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, row, 1);
+    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, row, team);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    return Database_GetIntData(gServerDatabase, "DYN_news.IDnews", EROW_Index, row);
+}
+
+// A news' text as the pages read it, and its row on the news page (-1: not listed).
+export func szx UiTest_NewsText(szx news)
+{
+    return News_Text(atoi(news));
+}
+
+export func i32x UiTest_NewsRow(szx news)
+{
+    var i32x count;
+    count = News_List(Season_Team(), 16);
+    var i32x row;
+    row = 0;
+    while (row < count)
+    {
+        if (gaNewsListed[row] == atoi(news))
+            return row;
+        row = row + 1;
+    }
+    return -1;
+}
+
 // The programme's first race, and the team's invitation state for a race.
 export func i32x UiTest_FirstRace()
 {

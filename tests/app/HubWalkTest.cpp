@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,42 +111,8 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         const int iState = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
         return iState == 2 ? "" : "race " + strRace + " has the invitation state " + std::to_string(iState);
     });
-    // A recruit's announcement answered by the rider's own words: the talk is kept and his moral
-    // moves by his social trait (1, 2, 3: +10, +5, +2).
-    oRun.m_fn_vDo("recruit-news", [&oSeason](App_CProgramHarness& _roRun) {
-        oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RecruitNews");
-        oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_Moral", {std::to_string(oSeason.m_iRider)});
-    });
     oRun.m_fn_vClick("news-section", "section5");
-    oRun.m_fn_vWaitForControl("news-entries", "section.item0");
-    oRun.m_fn_vClick("news", "section.item0");
-    oRun.m_fn_vWaitForControl("news-question", "news.answer2");
-    oRun.m_fn_vCheck("news-page-fits", fnFits());
-    oRun.m_fn_vCheck("news-page-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
-        std::string strFound;
-        return fnAnyHolds(_roRun, "news.r", ".text", 16, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
-    });
-    oRun.m_fn_vClick("answer", "news.answer2");
-    oRun.m_fn_vWaitFrames("answered", 2);
-    oRun.m_fn_vCheck("talk-kept", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
-        const std::string strRider = std::to_string(oSeason.m_iRider);
-        if (_roRun.m_fn_iCallScript("UiTest_Talks", {strRider, "751", "2"}) != 1)
-            return "no talk about rider " + strRider;
-        const int iSocial = _roRun.m_fn_iCallScript("UiTest_PressSocial", {strRider});
-        const int iChange = iSocial == 1 ? 10 : iSocial == 2 ? 5 : iSocial == 3 ? 2 : 0;
-        const int iWanted = std::min(100, oSeason.m_iDate + iChange);
-        const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
-        return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
-    });
-    // A transfer's news leads to the market's page.
-    oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
-    oRun.m_fn_vClick("news-again", "section.item0");
-    oRun.m_fn_vWaitForControl("news-page-again", "news.r0.open");
-    oRun.m_fn_vCheck("transfer-opens", [](App_CProgramHarness& _roRun) -> std::string {
-        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"news.r0.open"}) != 0 ? "" : "the transfer's news does not open";
-    });
-    oRun.m_fn_vClick("open-market", "news.r0.open");
-    oRun.m_fn_vWaitForControl("market-page", "news.r0.text", false);
+    oRun.m_fn_vWaitForControl("news-entries", "section.item1");
     oRun.m_fn_vClick("journal", "section.item1");
     oRun.m_fn_vWaitForControl("journal-page", "journal.title");
     oRun.m_fn_vCheck("journal-fits", fnFits());
@@ -492,6 +459,219 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
     });
     oRun.m_fn_vClick("home", "section.home");
     oRun.m_fn_vWaitForControl("calendar-again", "hub.calendar");
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// On the career save, the news page: a news opens on a view of its own with its whole text over
+// as many lines as it needs, and back; the press's announcement about a recruit, opened from the
+// question under the inbox, is answered there by the rider's own words (the talk kept, his moral
+// moved by his social trait: 1, 2, 3 give +10, +5, +2), what came of it shown and no answer
+// offered again; another team's offer for one of his riders leads to the negotiations' page,
+// where it is answered; a transfer's news opened leads to the market's page.
+TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
+{
+    ScratchFolder oScratch("hub-news");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-news");
+    fnStartOnCareerSave(oSetup);
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    SSeason oSeason;
+    int iLong = 0;
+
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vDo("news-written", [&oSeason, &iLong](App_CProgramHarness& _roRun) {
+        iLong = _roRun.m_fn_iCallScript("UiTest_LongNews");
+        oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RecruitNews");
+        oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_Moral", {std::to_string(oSeason.m_iRider)});
+    });
+    oRun.m_fn_vClick("news-section", "section5");
+    oRun.m_fn_vWaitForControl("news-entries", "section.item0");
+    oRun.m_fn_vClick("news", "section.item0");
+    oRun.m_fn_vWaitForControl("news-question", "news.question.open");
+    oRun.m_fn_vCheck("news-page-fits", fnFits());
+    oRun.m_fn_vCheck("news-page-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "news.r", ".text", 16, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
+    });
+    // The long news opened from its row: every word of it, on whole lines.
+    oRun.m_fn_vDo("long-news-open", [&iLong](App_CProgramHarness& _roRun) {
+        const int iRow = _roRun.m_fn_iCallScript("UiTest_NewsRow", {std::to_string(iLong)});
+        _roRun.m_fn_iCallScript("UiTest_Press", {"news.r" + std::to_string(std::max(iRow, 0)) + ".open"});
+    });
+    oRun.m_fn_vWaitForControl("long-news-shown", "news.item.back");
+    oRun.m_fn_vCheck("long-news-whole", [&iLong](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iLong)});
+        std::string strShown;
+        int iLines = 0;
+        for (; _roRun.m_fn_poFindControl("news.item.l" + std::to_string(iLines)) != nullptr; ++iLines)
+        {
+            const std::string strLine = "news.item.l" + std::to_string(iLines);
+            if (_roRun.m_fn_iCallScript("UiTest_IsCut", {strLine}) != 0)
+                return strLine + " is cut: \"" + _roRun.m_fn_strControlText(strLine) + "\"";
+            strShown += (iLines > 0 ? " " : "") + _roRun.m_fn_strControlText(strLine);
+        }
+        if (strText.size() < 200 || strShown != strText)
+            return "the news reads \"" + strShown + "\" for \"" + strText + "\"";
+        return iLines > 1 ? "" : "a long news on one line";
+    });
+    oRun.m_fn_vCheck("long-news-fits", fnFits());
+    oRun.m_fn_vCheck("long-news-asks-nothing", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_poFindControl("news.item.answer0") == nullptr ? "" : "a plain news offers answers";
+    });
+    oRun.m_fn_vClick("long-news-back", "news.item.back");
+    oRun.m_fn_vWaitForControl("inbox-again", "news.question.open");
+    // The recruit's announcement: opened, answered, and answered once.
+    oRun.m_fn_vClick("question-open", "news.question.open");
+    oRun.m_fn_vWaitForControl("question-shown", "news.item.answer2");
+    oRun.m_fn_vCheck("question-whole", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        const int iNews = _roRun.m_fn_iCallScript("UiTest_NewsWaiting");
+        const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iNews)});
+        const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(oSeason.m_iRider)});
+        std::string strShown = _roRun.m_fn_strControlText("news.item.l0");
+        for (int i = 1; _roRun.m_fn_poFindControl("news.item.l" + std::to_string(i)) != nullptr; ++i)
+            strShown += " " + _roRun.m_fn_strControlText("news.item.l" + std::to_string(i));
+        if (strShown != strText || strText.empty())
+            return "the announcement reads \"" + strShown + "\" for \"" + strText + "\"";
+        return strName.empty() || strText.find(strName) == std::string::npos ? "the announcement does not name " + strName : "";
+    });
+    oRun.m_fn_vCheck("question-fits", fnFits());
+    oRun.m_fn_vClick("answer", "news.item.answer2");
+    oRun.m_fn_vWaitForControl("answered", "news.item.answer2", false);
+    oRun.m_fn_vCheck("talk-kept", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRider = std::to_string(oSeason.m_iRider);
+        if (_roRun.m_fn_iCallScript("UiTest_Talks", {strRider, "751", "2"}) != 1)
+            return "no talk about rider " + strRider;
+        const int iSocial = _roRun.m_fn_iCallScript("UiTest_PressSocial", {strRider});
+        const int iChange = iSocial == 1 ? 10 : iSocial == 2 ? 5 : iSocial == 3 ? 2 : 0;
+        const int iWanted = std::min(100, oSeason.m_iDate + iChange);
+        const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
+        return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
+    });
+    oRun.m_fn_vCheck("outcome-shown", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strControlText("news.item.outcome0").empty())
+            return "the answer's outcome is not shown";
+        if (_roRun.m_fn_poFindControl("news.item.answer0") != nullptr)
+            return "the announcement offers its answers again";
+        return _roRun.m_fn_iCallScript("UiTest_NewsWaiting") == 0 ? "" : "the announcement still waits for an answer";
+    });
+    oRun.m_fn_vCheck("outcome-fits", fnFits());
+    oRun.m_fn_vClick("answered-back", "news.item.back");
+    oRun.m_fn_vWaitForControl("inbox-answered", "news.r0.open");
+    oRun.m_fn_vCheck("no-question-left", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_poFindControl("news.question.open") == nullptr ? "" : "the inbox still asks an answer";
+    });
+    // Another team's offer for one of the team's riders is answered on the negotiations' page.
+    oRun.m_fn_vDo("buyout-news", [](App_CProgramHarness& _roRun) {
+        const int iRow = _roRun.m_fn_iCallScript("UiTest_NewsRow", {std::to_string(_roRun.m_fn_iCallScript("UiTest_BuyoutNews"))});
+        _roRun.m_fn_iCallScript("UiTest_Press", {"news.r" + std::to_string(std::max(iRow, 0)) + ".open"});
+    });
+    oRun.m_fn_vWaitForControl("buyout-shown", "news.item.reply");
+    oRun.m_fn_vCheck("buyout-fits", fnFits());
+    oRun.m_fn_vClick("buyout-reply", "news.item.reply");
+    oRun.m_fn_vWaitForControl("negotiations-page", "nego.title");
+    oRun.m_fn_vClick("news-after-buyout", "section.item0");
+    oRun.m_fn_vWaitForControl("inbox-after-buyout", "news.r0.open");
+    // A transfer's news opened leads to the market's page.
+    oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
+    oRun.m_fn_vClick("news-again", "section.item0");
+    oRun.m_fn_vWaitForControl("news-page-again", "news.r0.open");
+    oRun.m_fn_vClick("transfer-open", "news.r0.open");
+    oRun.m_fn_vWaitForControl("transfer-shown", "news.item.market");
+    oRun.m_fn_vClick("open-market", "news.item.market");
+    oRun.m_fn_vWaitForControl("market-page", "news.item.back", false);
+    oRun.m_fn_vCheck("market-shown", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_poFindControl("market.table") != nullptr ? "" : "the transfer's news did not lead to the market";
+    });
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// On the career save, a team with fewer riders able to race than its next race's minimum: the hub
+// says so with the count against the minimum and offers the riders without a team and the young
+// riders without a team, each a click away on the market, which then lists those riders alone;
+// the race's preparation says so too. A team with enough riders is told nothing.
+TEST(HubWalk, ATeamShortOfRidersIsToldAndOfferedTheRidersWithoutATeam)
+{
+    ScratchFolder oScratch("hub-short");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-short");
+    fnStartOnCareerSave(oSetup);
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    int iMinimum = 0;
+
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vCheck("enough-riders-nothing-said", [](App_CProgramHarness& _roRun) -> std::string {
+        if (!_roRun.m_fn_strControlText("hub.short").empty())
+            return "the hub says \"" + _roRun.m_fn_strControlText("hub.short") + "\" of a team with enough riders";
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"hub.short.pool"}) == 0 ? "" : "the riders without a team are offered for nothing";
+    });
+    oRun.m_fn_vDo("too-few-riders", [&iMinimum](App_CProgramHarness& _roRun) { iMinimum = _roRun.m_fn_iCallScript("UiTest_RaiseMinimum"); });
+    oRun.m_fn_vCheck("told-on-the-hub", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+        if (iMinimum <= 1)
+            return "today's race has no minimum to raise";
+        if (_roRun.m_fn_strControlText("hub.short") != "Too few riders able to race for the next race:")
+            return "the hub says \"" + _roRun.m_fn_strControlText("hub.short") + "\"";
+        const std::string strCount = std::to_string(_roRun.m_fn_iCallScript("UiTest_TeamRiders", {"1"}) +
+                                                    _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"3"}) +
+                                                    _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"7"})) +
+                                     " / " + std::to_string(iMinimum);
+        if (_roRun.m_fn_strControlText("hub.short.count") != strCount)
+            return "the hub counts \"" + _roRun.m_fn_strControlText("hub.short.count") + "\" for \"" + strCount + "\"";
+        for (const char* szButton : {"hub.short.pool", "hub.short.young"})
+            if (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {szButton}) == 0)
+                return std::string(szButton) + " is not offered";
+        return "";
+    });
+    oRun.m_fn_vCheck("hub-short-fits", fnFits());
+    // Each offer opens the market on its riders alone: team 61, then team 62; the calendar comes
+    // back between them.
+    const std::pair<const char*, int> aoOffers[] = {{"hub.short.pool", 61}, {"hub.short.young", 62}};
+    for (const auto& [szButton, iTeam] : aoOffers)
+    {
+        const std::string strStep = std::string("offer-") + std::to_string(iTeam);
+        if (iTeam == 62)
+        {
+            oRun.m_fn_vClick(strStep + "-home", "section.home");
+            oRun.m_fn_vWaitForControl(strStep + "-calendar", "market.table", false);
+        }
+        oRun.m_fn_vClick(strStep, szButton);
+        oRun.m_fn_vWaitForControl(strStep + "-market", "market.table");
+        oRun.m_fn_vWaitFrames(strStep + "-frames", 2);
+        oRun.m_fn_vCheck(strStep + "-riders", [iTeam = iTeam](App_CProgramHarness& _roRun) -> std::string {
+            const int iRows = _roRun.m_fn_iCallScript("UiTest_MarketRowCount");
+            if (iRows <= 0)
+                return "the market lists nobody of team " + std::to_string(iTeam);
+            for (int i = 0; i < iRows; ++i)
+            {
+                const int iShown = _roRun.m_fn_iCallScript("UiTest_MarketTeamAt", {std::to_string(i)});
+                if (iShown != iTeam)
+                    return "row " + std::to_string(i) + " is a rider of team " + std::to_string(iShown) + ", not " + std::to_string(iTeam);
+            }
+            return "";
+        });
+    }
+    // The race's preparation: the roster and the team's other riders cannot reach the minimum.
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
+    oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
+    oRun.m_fn_vCheck("told-in-the-preparation", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strControlText("prep.short") != "Too few riders: the market has riders without a team.")
+            return "the preparation says \"" + _roRun.m_fn_strControlText("prep.short") + "\"";
+        const std::string strCount = _roRun.m_fn_strControlText("prep.short.count");
+        const std::string strEnd = " / " + std::to_string(iMinimum);
+        if (strCount.size() <= strEnd.size() || strCount.compare(strCount.size() - strEnd.size(), strEnd.size(), strEnd) != 0)
+            return "the preparation counts \"" + strCount + "\" against " + std::to_string(iMinimum);
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) == 0 ? "" : "a roster below the minimum may race";
+    });
+    oRun.m_fn_vCheck("preparation-short-fits", fnFits());
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct STeamRun
     int m_iTimeTrialSet = 0;  // the first time-trial set's row on the equipment page
     int m_iAskedRace = 0;     // the race asked to ride from the programme, and its state before
     int m_iAskedState = 0;
+    int m_iStatusRider = 0;   // the rider shown with a status without a name, and his own status
+    int m_iStatusBefore = 0;
     std::vector<int> m_aiCampRiders;
     std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
@@ -648,29 +651,6 @@ void fnAddRiderGone(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vWaitForControl("gone-closed", "team.message.ok", false);
 }
 
-// Every page again in French: no label runs out of its control.
-void fnAddFrench(App_CProgramHarness& _roRun)
-{
-    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
-        _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
-        _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
-    });
-    _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
-    fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
-    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
-        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
-    });
-    _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
-    _roRun.m_fn_vCheck("french-rider-fits", fnTeamNoOverflow());
-    fnShowPage(_roRun, "french-staff", g_szPageStaff, "staff.market");
-    fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
-    fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
-    fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
-    fnShowPage(_roRun, "french-equipment", g_szPageEquipment, "equipment.fit");
-    fnShowPage(_roRun, "french-invitations", g_szPageInvitations, "invitations.title");
-    fnShowPage(_roRun, "french-programme", g_szPageProgramme, "prog.r0.ride");
-}
-
 // ---- Names, never codes ----------------------------------------------------------------------
 
 // The English names the pages give the game's codes (a code without one: "").
@@ -686,6 +666,19 @@ const std::map<int, std::string> g_oInvitationNames = {
 const std::map<int, std::string> g_oSpecialityNames = {
     {0, "-"}, {1, "Rouleurs"}, {2, "Climbers"}, {3, "Sprinters"}, {4, "Puncheurs"}, {5, "Young riders"}};
 constexpr int g_iTextCountryFirst = 5500;
+// A rider's type and his status in the team, in English and in French (as the menus hold texts:
+// Windows-1252).
+const std::map<int, std::string> g_oRiderTypeNames = {
+    {1, "Stage-race leader"}, {2, "Climber"}, {3, "Time-triallist"}, {4, "Sprinter"}, {5, "Puncheur"}, {6, "Cobble rider"}, {7, "Baroudeur"}};
+const std::map<int, std::string> g_oRiderTypeFrenchNames = {
+    {1, "Leader par \xE9tapes"}, {2, "Grimpeur"}, {3, "Rouleur chrono"}, {4, "Sprinteur"}, {5, "Puncheur"},
+    {6, "Sp\xE9\x63ialiste des pav\xE9s"}, {7, "Baroudeur"}};
+const std::map<int, std::string> g_oStatusNames = {
+    {0, "-"}, {1, "Leader"}, {4, "Protected rider"}, {5, "Lieutenant"}, {6, "Young rider"}, {8, "Domestique"}};
+const std::map<int, std::string> g_oStatusFrenchNames = {
+    {0, "-"}, {1, "Leader"}, {4, "Coureur prot\xE9g\xE9"}, {5, "Lieutenant"}, {6, "Jeune coureur"}, {8, "\xC9quipier"}};
+// A status the game's data do not name: the key of its text shows, in brackets.
+constexpr int g_iStatusUnnamed = 7;
 
 std::string fnNameOf(const std::map<int, std::string>& _roNames, int _iCode)
 {
@@ -714,6 +707,30 @@ std::string fnCountryName(App_CProgramHarness& _roRun, int _iCountry)
     return _roRun.m_fn_strCallScript("TeamTest_EnglishText", {std::to_string(g_iTextCountryFirst + _iCountry)});
 }
 
+// The roster's first rows show their riders' types and statuses by these names.
+App_CProgramHarness::FCheck fnTypesAndStatusesNamed(const std::map<int, std::string>& _roTypes,
+                                                    const std::map<int, std::string>& _roStatuses)
+{
+    return [&_roTypes, &_roStatuses](App_CProgramHarness& _roHarness) -> std::string {
+        const int iShown = std::min(10, fnInt(_roHarness, "UiTest_RosterRows"));
+        if (iShown <= 0)
+            return "the roster shows nobody";
+        for (int i = 0; i < iShown; ++i)
+        {
+            const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {std::to_string(i)});
+            const std::string strRow = "roster.table.r" + std::to_string(i);
+            const int iType = fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider);
+            const int iStatus = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+            std::string strFault = fnShowsName(_roHarness, strRow + ".c3", fnNameOf(_roTypes, iType), iType);
+            if (strFault.empty())
+                strFault = fnShowsName(_roHarness, strRow + ".c4", fnNameOf(_roStatuses, iStatus), iStatus);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    };
+}
+
 // The team's division, a rider's nationality, a race's class and invitation and a trainer's
 // speciality read as names on the roster, the rider's page, the hub, the programme and the staff.
 void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
@@ -739,6 +756,7 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return "";
     });
+    _roRun.m_fn_vCheck("names-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeNames, g_oStatusNames));
     _roRun.m_fn_vDo("names-rider", [](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
     });
@@ -748,6 +766,31 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         const std::string strCode = fnString(_roHarness, "STA_country.gene_sz_jersey_code", iCountry);
         const std::string strFault = fnShowsName(_roHarness, "rider.country", fnCountryName(_roHarness, iCountry), iCountry);
         return strFault.empty() || strCode.empty() ? strFault : strFault + " (code " + strCode + ")";
+    });
+    _roRun.m_fn_vCheck("names-rider-type-and-status", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
+        const int iType = fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider);
+        const int iStatus = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+        const std::string strFault = fnShowsName(_roHarness, "rider.type", fnNameOf(g_oRiderTypeNames, iType), iType);
+        return strFault.empty() ? fnShowsName(_roHarness, "rider.status", fnNameOf(g_oStatusNames, iStatus), iStatus) : strFault;
+    });
+    // A status without a name in the texts shows its text's key in brackets, never a blank.
+    _roRun.m_fn_vDo("names-status-unnamed", [_poTeam](App_CProgramHarness& _roHarness) {
+        const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
+        _poTeam->m_iStatusRider = iRider;
+        _poTeam->m_iStatusBefore = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.fkIDstatut", std::to_string(iRider), std::to_string(g_iStatusUnnamed)});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageRiders});
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(iRider)});
+    });
+    _roRun.m_fn_vWaitForControl("names-status-unnamed-shown", "rider.status");
+    _roRun.m_fn_vCheck("names-status-key-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strShown = _roHarness.m_fn_strControlText("rider.status");
+        return strShown == "[585" + std::to_string(g_iStatusUnnamed) + "]" ? "" : "an unnamed status shows \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vDo("names-status-back", [_poTeam](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.fkIDstatut", std::to_string(_poTeam->m_iStatusRider),
+                                                        std::to_string(_poTeam->m_iStatusBefore)});
     });
 
     fnShowPage(_roRun, "names-programme", g_szPageProgramme, "prog.r0.class");
@@ -792,6 +835,30 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return iNamed > 0 ? "" : "the market lists no trainer";
     });
+}
+
+// Every page again in French: no label runs out of its control.
+void fnAddFrench(App_CProgramHarness& _roRun)
+{
+    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
+        _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
+    });
+    _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
+    fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vCheck("french-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeFrenchNames, g_oStatusFrenchNames));
+    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
+    });
+    _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
+    _roRun.m_fn_vCheck("french-rider-fits", fnTeamNoOverflow());
+    fnShowPage(_roRun, "french-staff", g_szPageStaff, "staff.market");
+    fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
+    fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
+    fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
+    fnShowPage(_roRun, "french-equipment", g_szPageEquipment, "equipment.fit");
+    fnShowPage(_roRun, "french-invitations", g_szPageInvitations, "invitations.title");
+    fnShowPage(_roRun, "french-programme", g_szPageProgramme, "prog.r0.ride");
 }
 
 // ---- The equipment ---------------------------------------------------------------------------
@@ -894,21 +961,10 @@ std::string fnEquipmentOffers(App_CProgramHarness& _roRun, int _iTeam, int _iPla
     return iOffered >= 2 ? "" : "place " + std::to_string(_iPlace) + " offers " + std::to_string(iOffered) + " items";
 }
 
-// The team's sets with their items and riders, the bonuses of the set chosen, the items the
-// rules allow it, and another helmet fitted as a player fits it.
-void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+// The sets' rows: each set's items and the count of the team's riders who ride it.
+App_CProgramHarness::FCheck fnEquipmentSetsShown(const STeamRun* _poTeam)
 {
-    fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
-    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
-        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
-        {
-            const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
-            if (!strFault.empty())
-                return strFault;
-        }
-        return "";
-    });
-    _roRun.m_fn_vCheck("equipment-sets", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         if (aoSets.empty())
             return "the team has no equipment sets";
@@ -934,7 +990,125 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
                 return strRow + " counts " + _roHarness.m_fn_strControlText(strRow + ".riders") + " riders of " + std::to_string(iRiders);
         }
         return "";
+    };
+}
+
+// The name a rider's set of a kind reads as: the kind and its number in the team's list, "-" for
+// an index that names none of the sets shown.
+std::string fnRiderSetName(const std::vector<SEquipmentSet>& _raoSets, bool _bTimeTrial, int _iIndex)
+{
+    for (const SEquipmentSet& roSet : _raoSets)
+        if (roSet.m_bTimeTrial == _bTimeTrial && roSet.m_iIndex == _iIndex)
+            return std::string(_bTimeTrial ? "Time trial " : "Road ") + std::to_string(_iIndex + 1);
+    return "-";
+}
+
+// The index of the set of a kind after a rider's own (the first after the last or after none).
+int fnNextRiderSet(const std::vector<SEquipmentSet>& _raoSets, bool _bTimeTrial, int _iIndex)
+{
+    std::vector<int> aiIndices;
+    for (const SEquipmentSet& roSet : _raoSets)
+        if (roSet.m_bTimeTrial == _bTimeTrial)
+            aiIndices.push_back(roSet.m_iIndex);
+    if (aiIndices.empty())
+        return -1;
+    const auto it = std::find(aiIndices.begin(), aiIndices.end(), _iIndex);
+    return it == aiIndices.end() || it + 1 == aiIndices.end() ? aiIndices.front() : *(it + 1);
+}
+
+// The riders' view: every rider of the team with the names of his two sets; a click on a rider's
+// set gives him the next of that kind, as the rules will read it, and the sets' rows count him
+// there.
+void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    _roRun.m_fn_vClick("riders-sets-open", "equipment.give");
+    _roRun.m_fn_vWaitForControl("riders-sets-shown", "equipment.r0.road");
+    _roRun.m_fn_vCheck("riders-sets-fit", fnTeamNoOverflow());
+    _roRun.m_fn_vCheck("riders-sets-listed", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        std::vector<int> aiTeam = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
+        std::vector<int> aiShown;
+        for (int iRow = 0; _roHarness.m_fn_poFindControl("equipment.r" + std::to_string(iRow) + ".road") != nullptr; ++iRow)
+        {
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {std::to_string(iRow)});
+            aiShown.push_back(iRider);
+            const std::string strRow = "equipment.r" + std::to_string(iRow);
+            for (const bool bTimeTrial : {false, true})
+            {
+                const std::string strButton = strRow + (bTimeTrial ? ".tt" : ".road");
+                const int iIndex = fnCell(_roHarness, bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road", iRider);
+                const std::string strName = fnRiderSetName(aoSets, bTimeTrial, iIndex);
+                if (_roHarness.m_fn_strControlText(strButton) != strName)
+                    return strButton + " reads \"" + _roHarness.m_fn_strControlText(strButton) + "\" for \"" + strName + "\"";
+            }
+        }
+        std::sort(aiShown.begin(), aiShown.end());
+        std::sort(aiTeam.begin(), aiTeam.end());
+        return aiShown == aiTeam ? "" : "the view lists " + std::to_string(aiShown.size()) + " riders of " + std::to_string(aiTeam.size());
     });
+    // The first rider's road set, then his time-trial set, each given the next one of its kind.
+    for (const bool bTimeTrial : {false, true})
+    {
+        const std::string strKind = bTimeTrial ? "tt" : "road";
+        const char* szColumn = bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road";
+        auto piExpected = std::make_shared<int>(-1);
+        _roRun.m_fn_vDo("rider-set-" + strKind + "-before", [_poTeam, szColumn, bTimeTrial, piExpected](App_CProgramHarness& _roHarness) {
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
+            *piExpected = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), bTimeTrial, fnCell(_roHarness, szColumn, iRider));
+        });
+        _roRun.m_fn_vClick("rider-set-" + strKind, "equipment.r0." + strKind);
+        _roRun.m_fn_vCheck("rider-set-" + strKind + "-given", [_poTeam, szColumn, bTimeTrial, strKind, piExpected](App_CProgramHarness& _roHarness) -> std::string {
+            if (*piExpected < 0)
+                return "the team has no " + strKind + " set";
+            const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
+            const int iIndex = fnCell(_roHarness, szColumn, iRider);
+            if (iIndex != *piExpected)
+                return "the rider rides the " + strKind + " set " + std::to_string(iIndex) + ", not " + std::to_string(*piExpected);
+            const std::string strName = fnRiderSetName(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), bTimeTrial, iIndex);
+            const std::string strShown = _roHarness.m_fn_strControlText("equipment.r0." + strKind);
+            return strShown == strName ? "" : "the button reads \"" + strShown + "\" for \"" + strName + "\"";
+        });
+    }
+    // An index naming none of the team's sets reads "-", and the click gives the first set.
+    _roRun.m_fn_vDo("rider-set-none", [](App_CProgramHarness& _roHarness) {
+        const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.gene_i_equipment_road", std::to_string(iRider), "9"});
+    });
+    _roRun.m_fn_vClick("rider-set-none-sets", "equipment.sets");
+    _roRun.m_fn_vWaitForControl("rider-set-none-sets-shown", "equipment.fit");
+    _roRun.m_fn_vClick("rider-set-none-riders", "equipment.give");
+    _roRun.m_fn_vWaitForControl("rider-set-none-shown", "equipment.r1.road");
+    _roRun.m_fn_vCheck("rider-set-none-read", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strShown = _roHarness.m_fn_strControlText("equipment.r1.road");
+        return strShown == "-" ? "" : "a set the team lacks reads \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vClick("rider-set-none-given", "equipment.r1.road");
+    _roRun.m_fn_vCheck("rider-set-first", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
+        const int iFirst = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), false, -1);
+        const int iIndex = fnCell(_roHarness, "DYN_cyclist.gene_i_equipment_road", iRider);
+        return iIndex == iFirst && iFirst >= 0 ? "" : "the rider rides the road set " + std::to_string(iIndex) + ", not " + std::to_string(iFirst);
+    });
+    _roRun.m_fn_vClick("riders-sets-back", "equipment.sets");
+    _roRun.m_fn_vWaitForControl("riders-sets-closed", "equipment.fit");
+    _roRun.m_fn_vCheck("riders-sets-counted", fnEquipmentSetsShown(_poTeam));
+}
+
+// The team's sets with their items and riders, the bonuses of the set chosen, the items the
+// rules allow it, and another helmet fitted as a player fits it.
+void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
+    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
+        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
+        {
+            const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+    _roRun.m_fn_vCheck("equipment-sets", fnEquipmentSetsShown(_poTeam));
     _roRun.m_fn_vCheck("equipment-bonuses", fnEquipmentBonuses(_poTeam, 0));
     _roRun.m_fn_vCheck("equipment-road-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         for (int iPlace = 0; iPlace < 4; ++iPlace)
@@ -1123,6 +1297,7 @@ void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     fnAddRoster(_roRun, _poTeam);
     fnAddNames(_roRun, _poTeam);
     fnAddEquipment(_roRun, _poTeam);
+    fnAddRidersSets(_roRun, _poTeam);
     fnAddInvitations(_roRun, _poTeam);
     fnAddRiderPage(_roRun, _poTeam);
     fnAddTraining(_roRun, _poTeam);

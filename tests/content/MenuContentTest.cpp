@@ -301,6 +301,8 @@ TEST_F(MenuContentTest, EveryCodeThePagesShowHasANameInEnglishAndInFrench)
         {"race class", STA_UCI_class_IDUCI_class, 5730},
         {"invitation state", STA_invitation_state_IDinvitation_state, 5770},
         {"speciality", 0, 5720},
+        {"rider type", STA_type_cyclist_IDtype_cyclist, 5840},
+        {"rider status", STA_cyclist_statut_IDcyclist_statut, 5850},
     };
     for (const auto& roKind : aoKinds)
     {
@@ -324,7 +326,8 @@ TEST_F(MenuContentTest, EveryCodeThePagesShowHasANameInEnglishAndInFrench)
     // The names script holds the same bases.
     const std::string& rstrNames = m_oScripts.at("game/names.cn");
     for (const char* szBase : {"NAMES_DIVISION_BASE = 5700;", "NAMES_SPECIALITY_BASE = 5720;", "NAMES_RACE_CLASS_BASE = 5730;",
-                               "NAMES_INVITATION_BASE = 5770;"})
+                               "NAMES_INVITATION_BASE = 5770;",
+                               "NAMES_RIDER_TYPE_BASE = 5840;", "NAMES_RIDER_STATUS_BASE = 5850;"})
         EXPECT_NE(rstrNames.find(szBase), std::string::npos) << szBase;
     EXPECT_NE(m_oScripts.at("game/texts.cn").find("TXT_COUNTRY_FIRST = 5500;"), std::string::npos);
 }

@@ -43,7 +43,8 @@ void fnWriteLocalFolder(const std::string& _strFolder, float _fLanguage)
                                    "0:int\t1:string\t2:string\n_IDlocalized_string\t_gene_sz_english\t_gene_sz_french\n"
                                    "1\tNew game\tNouvelle partie\n2\tTeam\t\xC3\x89quipe\n3\tPalmares\t\n4\t\t\n"
                                    "5501\tSpain\tEspagne\n5710\tFirst division\tPremi\xC3\xA8re division\n"
-                                   "5751\tGrand tour\tGrand tour\n5773\tInvited\tInvit\xC3\xA9\x65\n");
+                                   "5751\tGrand tour\tGrand tour\n5773\tInvited\tInvit\xC3\xA9\x65\n"
+                                   "5844\tSprinter\tSprinteur\n5858\tDomestique\t\xC3\x89quipier\n");
     ScriptHarness::s_fn_vWriteFile(_strFolder + "/STA_formated_string.txt",
                                    "0:int\t1:string\t2:string\n_IDformated_string\t_gene_sz_english\t_gene_sz_french\n"
                                    "6000\tVersion $VERSION\tVersion $VERSION de $NAME\n");
@@ -75,6 +76,8 @@ export func szx country(i32x code) { return Names_Country(code); }
 export func szx speciality(i32x code) { return Names_Speciality(code); }
 export func szx raceClass(i32x code) { return Names_RaceClass(code); }
 export func szx invitation(i32x code) { return Names_Invitation(code); }
+export func szx riderType(i32x code) { return Names_RiderType(code); }
+export func szx riderStatus(i32x code) { return Names_RiderStatus(code); }
 export func void close() { Text_Close(); }
 export func szx get(i32x key) { return Text_Get(key); }
 export func szx version(szx version, szx name)
@@ -192,6 +195,9 @@ TEST_F(MenuTextsTest, ACodeShowsItsNameADashForNoneAndItsKeyInBracketsWithoutANa
         {"country", 1, "Spain", "Espagne"},
         {"raceClass", 21, "Grand tour", "Grand tour"},
         {"invitation", 3, "Invited", "Invit\xE9\x65"},
+        {"riderType", 4, "Sprinter", "Sprinteur"},
+        {"riderStatus", 8, "Domestique", "\xC9quipier"},
+        {"riderStatus", 0, "-", "-"},
         // None of its kind: a dash.
         {"division", 0, "-", "-"},
         {"speciality", 0, "-", "-"},
@@ -201,6 +207,8 @@ TEST_F(MenuTextsTest, ACodeShowsItsNameADashForNoneAndItsKeyInBracketsWithoutANa
         {"division", 21, "[5721]", "[5721]"},
         {"speciality", -3, "[5717]", "[5717]"},
         {"country", 250, "[5750]", "[5750]"},
+        {"riderType", 8, "[5848]", "[5848]"},
+        {"riderStatus", 12, "[5862]", "[5862]"},
     };
     m_fn_vStart(21.0f);
     DBS_CDatabaseData* poLocal = m_oManager.GetDatabaseData(m_iLocal);
