@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int g_iOptionForests = 10;
+constexpr int g_iOptionWidth = 11;
+constexpr int g_iOptionHeight = 12;
 constexpr int g_iOptionCity = 16;
 constexpr int g_iOptionMusic = 24;
 constexpr int g_iOptionLanguage = 27;
@@ -171,9 +173,15 @@ struct SOptionsWalk
         int iItems = 0;
         while (_roRun.m_fn_poFindControl("options.mode.i" + std::to_string(iItems)) != nullptr)
             ++iItems;
-        // SDL's offscreen driver offers no mode; the null display's adapter has its list.
-        if (iItems != iModes || (iModes == 0 && !_roRun.m_fn_bIsReal()))
+        // SDL's offscreen driver offers no mode; the null display's adapter has its list. A
+        // window of a size the adapter does not list is shown after them as it is.
+        const std::string strWindow = std::to_string(static_cast<int>(fnOption(_roRun, g_iOptionWidth))) + " x " +
+                                      std::to_string(static_cast<int>(fnOption(_roRun, g_iOptionHeight)));
+        const bool bWindowAfter = iItems == iModes + 1 && _roRun.m_fn_strControlText("options.mode.i" + std::to_string(iModes)) == strWindow;
+        if ((iItems != iModes && !bWindowAfter) || (iModes == 0 && !_roRun.m_fn_bIsReal()))
             return std::to_string(iItems) + " modes listed for the adapter's " + std::to_string(iModes);
+        if (_roRun.m_fn_strControlText("options.mode").empty())
+            return "the screen mode's box is empty";
         return "";
     });
     _roWalk.m_fn_vCheck("options-fit", fnNoOverflow());
