@@ -33,10 +33,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -121,6 +125,75 @@ void fnDressTeams(DBS_CDatabaseData& _roDatabase)
         oTexture.szSet(EROW_Index, i, vecCodes[static_cast<std::size_t>(i) % vecCodes.size()].c_str());
 }
 
+// Where a frame's drawing time goes: each draw call of the main pass waited for alone (the work
+// queued before it first), its wall time summed by program and by the branch of the scene it
+// hangs from (the node just under the stage's root, or the race's world). Waiting for every draw
+// makes the frame slower than it is; the shares are what counts.
+class CDrawProfile : public Render_CRenderer::IDrawObserver
+{
+public:
+    explicit CDrawProfile(const Bench_COffscreenGpu& _roGpu, const Scene_CNode* _poStageRoot) : m_roGpu(_roGpu), m_poStageRoot(_poStageRoot) {}
+    void OnBeforeDraw(const Scene_CGeometry&, const std::string&) override
+    {
+        m_roGpu.m_fn_vFinish();
+        m_dStart = fnNow();
+    }
+    void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) override
+    {
+        m_roGpu.m_fn_vFinish();
+        const double dSeconds = fnNow() - m_dStart;
+        SEntry& roByProgram = m_mapByProgram[_strProgram];
+        roByProgram.m_dSeconds += dSeconds;
+        ++roByProgram.m_iDraws;
+        SEntry& roByBranch = m_mapByBranch[fnBranchOf(_roGeometry)];
+        roByBranch.m_dSeconds += dSeconds;
+        ++roByBranch.m_iDraws;
+        m_dTotal += dSeconds;
+    }
+    void m_fn_vPrint() const
+    {
+        std::fprintf(stderr, "draw profile: %.1f ms in the draws\n", m_dTotal * 1000.0);
+        for (const auto* poMap : {&m_mapByProgram, &m_mapByBranch})
+        {
+            std::vector<std::pair<std::string, SEntry>> vecRows(poMap->begin(), poMap->end());
+            std::sort(vecRows.begin(), vecRows.end(), [](const auto& _roA, const auto& _roB) { return _roA.second.m_dSeconds > _roB.second.m_dSeconds; });
+            std::fprintf(stderr, "  %s\n", poMap == &m_mapByProgram ? "by program:" : "by branch:");
+            for (const auto& [strName, oEntry] : vecRows)
+                std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws\n", strName.c_str(), oEntry.m_dSeconds * 1000.0,
+                             m_dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / m_dTotal : 0.0, oEntry.m_iDraws);
+        }
+    }
+
+private:
+    struct SEntry
+    {
+        double m_dSeconds = 0.0;
+        int m_iDraws = 0;
+    };
+    static double fnNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    std::string fnBranchOf(const Scene_CGeometry& _roGeometry) const
+    {
+        // The ancestor just under the stage's root, else the topmost named ancestor.
+        const Scene_CObject* poChild = &_roGeometry;
+        std::string strNamed = _roGeometry.GetName();
+        for (const Scene_CNode* poParent = _roGeometry.GetParent(); poParent != nullptr; poParent = poParent->GetParent())
+        {
+            if (poParent == m_poStageRoot)
+                return "stage/" + poChild->GetName();
+            if (!poParent->GetName().empty())
+                strNamed = poParent->GetName();
+            poChild = poParent;
+        }
+        return "other/" + strNamed;
+    }
+    const Bench_COffscreenGpu& m_roGpu;
+    const Scene_CNode* m_poStageRoot;
+    double m_dStart = 0.0;
+    double m_dTotal = 0.0;
+    std::map<std::string, SEntry> m_mapByProgram;
+    std::map<std::string, SEntry> m_mapByBranch;
+};
+
 double fnThreadCpuSeconds()
 {
     timespec oTime{};
@@ -131,6 +204,43 @@ double fnThreadCpuSeconds()
 double fnWallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// With VZV_RACE_VIEW_REFERENCE naming a folder, the last frame is compared with the one kept
+// there for the same speed ("race_view_speed_<speed>.rgba", raw pixels), or kept there when the
+// folder has none: counters "pixels_off", the pixels where a channel differs by more than 8 of
+// 255, and "channel_off_max", the largest difference of a channel.
+void fnCompareWithReference(benchmark::State& _roState, const std::vector<std::uint32_t>& _roPixels)
+{
+    const char* szFolder = std::getenv("VZV_RACE_VIEW_REFERENCE");
+    if (szFolder == nullptr || *szFolder == 0)
+        return;
+    const std::filesystem::path oFile =
+        std::filesystem::path(szFolder) / ("race_view_speed_" + std::to_string(_roState.range(0)) + ".rgba");
+    std::vector<std::uint32_t> vecReference(_roPixels.size());
+    std::ifstream oIn(oFile, std::ios::binary);
+    if (!oIn.read(reinterpret_cast<char*>(vecReference.data()), static_cast<std::streamsize>(vecReference.size() * 4)))
+    {
+        std::error_code oError;
+        std::filesystem::create_directories(szFolder, oError);
+        std::ofstream oOut(oFile, std::ios::binary);
+        oOut.write(reinterpret_cast<const char*>(_roPixels.data()), static_cast<std::streamsize>(_roPixels.size() * 4));
+        std::fprintf(stderr, "the frame is kept as the reference: %s\n", oFile.c_str());
+        return;
+    }
+    long lOff = 0;
+    int iMax = 0;
+    for (std::size_t i = 0; i < _roPixels.size(); ++i)
+    {
+        int iPixelMax = 0;
+        for (int iShift : {0, 8, 16})
+            iPixelMax = std::max(iPixelMax, std::abs(static_cast<int>((_roPixels[i] >> iShift) & 0xFFu) -
+                                                     static_cast<int>((vecReference[i] >> iShift) & 0xFFu)));
+        lOff += iPixelMax > 8 ? 1 : 0;
+        iMax = std::max(iMax, iPixelMax);
+    }
+    _roState.counters["pixels_off"] = static_cast<double>(lOff);
+    _roState.counters["channel_off_max"] = iMax;
 }
 
 void BM_RaceView(benchmark::State& _roState)
@@ -164,6 +274,9 @@ void BM_RaceView(benchmark::State& _roState)
     Basic_fnSetAssertMode(Assert_eMode_Off);
     {
         Render_CRenderer oRenderer(*poDevice);
+        // The second argument 0 draws the fixed pipeline with its general program, as before
+        // the variants by switches.
+        oRenderer.SetSwitchVariants(_roState.range(1) != 0);
         GFDeviceCaps::Query(poDevice);
         GFContext oContext;
         oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
@@ -247,6 +360,15 @@ void BM_RaceView(benchmark::State& _roState)
             _roState.counters["riders"] = poClient->m_fn_iGetNumCyclists();
             _roState.counters["reports"] = oReports.m_iCount;
             oReports.m_fn_vPrint("race view");
+            // With VZV_RACE_VIEW_PROFILE set, one more frame drawn with each draw waited for.
+            if (std::getenv("VZV_RACE_VIEW_PROFILE") != nullptr)
+            {
+                CDrawProfile oProfile(oGpu, oRun.m_spRoot.get());
+                oRenderer.SetDrawObserver(&oProfile);
+                fnFrame();
+                oRenderer.SetDrawObserver(nullptr);
+                oProfile.m_fn_vPrint();
+            }
             // The read-back is bottom row first, as a TGA file holds its rows.
             std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(s_iWidth) * s_iHeight);
             if (poDevice->m_fn_bReadBack(vecPixels.data()))
@@ -255,6 +377,7 @@ void BM_RaceView(benchmark::State& _roState)
                     std::string(VZV_BENCH_SHOT_DIR) + "/race_view_speed_" + std::to_string(_roState.range(0)) + ".tga";
                 Pic_CTGA().m_fn_eSave(strShot.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), s_iWidth, s_iHeight,
                                       Pic_eSaveFormat_32);
+                fnCompareWithReference(_roState, vecPixels);
             }
             oProcess.Release();
         }
@@ -268,7 +391,14 @@ void BM_RaceView(benchmark::State& _roState)
     GFDeviceCaps::Reset();
     std::filesystem::current_path(oWorkingFolder, oError);
 }
-// Each timed iteration is a frame; the stage is built again for each race speed.
-BENCHMARK(BM_RaceView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(90)->UseRealTime();
+// Each timed iteration is a frame; the stage is built again for each race speed. The second
+// argument: the fixed pipeline's variants by switches (1, the game's) or its general program (0).
+BENCHMARK(BM_RaceView)
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(90)
+    ->UseRealTime();
 
 } // namespace

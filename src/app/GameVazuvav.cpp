@@ -162,6 +162,8 @@ void Game_Vazuvav::m_fn_vConnectSlots()
     m_oGetGameStageIDSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnGetGameStageID);
     m_oGetGameCenterLinkSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetGameCenterLink);
     m_oFrameSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnFrame);
+    m_oMenusSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnMenusFrame);
+    m_oPresentSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnPresentFrame);
     m_oFixedStepSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnFixedStep);
     m_oCameraSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnCameraFrame);
     m_oKeyUpSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnKeyUp);
@@ -228,8 +230,11 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
     if (m_oWindow.Create(Plat_eSW_Show, _uiNumStatusParts, nullptr) == nullptr)
         return false;
     m_bWindowOpen = true;
-    // What the renderer's start connects: the frame, the fixed step, the debug key and the cursor.
-    Reg_fnConnect(GFOnFrame(), &m_oFrameSlot);
+    // What the renderer's start connects: the frame's drawing phases, the fixed step, the debug
+    // key and the cursor. The game clock runs them after the race's pose and the cameras.
+    Reg_fnConnect(GFOnFrameDraw(), &m_oFrameSlot);
+    Reg_fnConnect(GFOnFrameMenus(), &m_oMenusSlot);
+    Reg_fnConnect(GFOnFramePresent(), &m_oPresentSlot);
     Reg_fnConnect(GFOnFixedStep2(), &m_oFixedStepSlot);
     Reg_fnConnect(GFOnKeyUp(), &m_oKeyUpSlot);
     Reg_fnConnect(GFOnMouseMove(), &m_oMouseMoveSlot);
@@ -253,11 +258,30 @@ int Game_Vazuvav::m_fn_iRunMainLoop()
 int Game_Vazuvav::m_fn_iOnFrame(float _fDt)
 {
     m_fn_vUpdate(_fDt);
-    m_fn_vOnFrame();
+    m_fn_vDrawWorld();
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnMenusFrame(float)
+{
+    m_fn_vDrawMenus();
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnPresentFrame(float)
+{
+    m_fn_vPresent();
     return 0;
 }
 
 void Game_Vazuvav::m_fn_vOnFrame()
+{
+    m_fn_vDrawWorld();
+    m_fn_vDrawMenus();
+    m_fn_vPresent();
+}
+
+void Game_Vazuvav::m_fn_vDrawWorld()
 {
     App_IGameGui* poGui = m_oServices.m_poGui;
     Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
@@ -276,6 +300,14 @@ void Game_Vazuvav::m_fn_vOnFrame()
         // While a race is shown the world is drawn through its main camera under the menus.
         if (m_poWorld != nullptr && m_poInRaceClient != nullptr)
             m_poWorld->m_fn_vRender(m_poWorld->m_fn_poGetCamera(0));
+    }
+}
+
+void Game_Vazuvav::m_fn_vDrawMenus()
+{
+    App_IGameGui* poGui = m_oServices.m_poGui;
+    if (Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice)
+    {
         poDevice->m_fn_vBegin2D();
         if (m_oServices.m_poMenuEngine != nullptr)
             poDevice->m_fn_vExecute(m_oServices.m_poMenuEngine->m_fn_poGetHeaderList());
@@ -283,6 +315,11 @@ void Game_Vazuvav::m_fn_vOnFrame()
             poDevice->m_fn_vExecute(poGui->m_fn_poGetDisplayRecord());
         poDevice->m_fn_vEnd2D();
     }
+}
+
+void Game_Vazuvav::m_fn_vPresent()
+{
+    Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
     // A screenshot asked for holds the frame with its menus.
     if (m_poWorld != nullptr)
     {

@@ -198,7 +198,15 @@ public:
     bool m_fn_bWasClosedByWindow() const { return m_bClosedByWindow; }
 
     // The frame: the GUI's update, the 2D pass (menus, then GUI) and the sound device's step.
+    // The game clock runs its three parts in the frame's draw, menus and present phases, after
+    // the race's pose and the cameras; this runs them one after the other.
     void m_fn_vOnFrame();
+    // The draw phase: the GUI's update, the clear and the world through its main camera.
+    void m_fn_vDrawWorld();
+    // The menus phase: the 2D pass, the menus then the GUI.
+    void m_fn_vDrawMenus();
+    // The present phase: a screenshot asked for, the sound device's step and the swap.
+    void m_fn_vPresent();
     // The seconds the last frame's GUI update took: the scripts' handlers of the frame run in it.
     double m_fn_dGetGuiUpdateSeconds() const { return m_dGuiUpdateSeconds; }
     // The frame time given to the race's view each frame.
@@ -525,6 +533,8 @@ private:
     int m_fn_iOnGetGameStageID() { return m_fn_iGetGameStageID(); }
     VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink.get(); }
     int m_fn_iOnFrame(float _fDt);
+    int m_fn_iOnMenusFrame(float);
+    int m_fn_iOnPresentFrame(float);
     int m_fn_iOnKeyUp(unsigned _uiKey);
     int m_fn_iOnCameraFrame(float) { return 0; }
     // The cursor: the colour image shown over the render window.
@@ -579,7 +589,10 @@ private:
     bool m_bTacticsRegistered = false;
     // A simulated race asked for the end of the day's stage, with or without a race object.
     bool m_bStageToEnd = false;
+    // The frame's draw, menus and present phases.
     Reg_CSlot<int(float)> m_oFrameSlot;
+    Reg_CSlot<int(float)> m_oMenusSlot;
+    Reg_CSlot<int(float)> m_oPresentSlot;
     Reg_CSlot<int(float)> m_oFixedStepSlot;
     int m_bLadder = 0;
 

@@ -97,8 +97,9 @@ void GFTimeManager::SetClock(GFClock* _poClock)
 //  2. The steps: as many default steps as the accumulated time holds, each firing the step
 //     signals (GFOnPausedStep alone while paused); every 10th step sends the statistics. The
 //     remainder stays in the accumulator.
-//  3. The frame, under the frame lock: the three frame signals (or the three debug ones) with
-//     the smoothed time, the limiter's wait, GFOnFrameEnd and a new fence.
+//  3. The frame, under the frame lock: its phases in order with the smoothed time (FirePhases:
+//     pose, cameras, draw, menus, overlay, present), the limiter's wait, GFOnFrameEnd and a new
+//     fence.
 //  4. Completed fences are released; the answer is the end flag.
 int GFTimeManager::Update()
 {
@@ -147,19 +148,7 @@ int GFTimeManager::Update()
     s_iInFrame = 1;
     {
         CMutexLock oFrameLock(&s_oFrameLock);
-        const float fSmoothed = m_fSmoothedFrameTime;
-        if (s_iDebugMode != 0)
-        {
-            RegFire1(GFOnDebugFrame(), fSmoothed);
-            RegFire1(GFOnDebugFrame2(), fSmoothed);
-            RegFire1(GFOnDebugFrame3(), fSmoothed);
-        }
-        else
-        {
-            RegFire1(GFOnFrame(), fSmoothed);
-            RegFire1(GFOnFrame2(), fSmoothed);
-            RegFire1(GFOnFrame3(), fSmoothed);
-        }
+        FirePhases(m_fSmoothedFrameTime, s_iDebugMode != 0);
         LimitFrameOverhead();
         RegFire0(GFOnFrameEnd());
         if (s_iLimiterEnabled != 0)
@@ -169,6 +158,38 @@ int GFTimeManager::Update()
         ReleaseCompletedQueries();
     s_iInFrame = 0;
     return m_iEnd;
+}
+
+const char* GFTimeManager::GetPhaseName(GFFramePhase _ePhase)
+{
+    static const char* const s_aszNames[GFFramePhase_Count] = {"pose", "cameras", "draw", "menus", "overlay", "present"};
+    return _ePhase >= 0 && _ePhase < GFFramePhase_Count ? s_aszNames[_ePhase] : "";
+}
+
+Reg_CEvent<int(float)>* GFTimeManager::GetPhaseSignal(GFFramePhase _ePhase, bool _bDebug)
+{
+    switch (_ePhase)
+    {
+    case GFFramePhase_Pose:
+        return _bDebug ? GFOnDebugFrame() : GFOnFrame();
+    case GFFramePhase_Cameras:
+        return _bDebug ? GFOnDebugFrame2() : GFOnFrame2();
+    case GFFramePhase_Draw:
+        return GFOnFrameDraw();
+    case GFFramePhase_Menus:
+        return GFOnFrameMenus();
+    case GFFramePhase_Overlay:
+        return _bDebug ? GFOnDebugFrame3() : GFOnFrame3();
+    case GFFramePhase_Present:
+    default:
+        return GFOnFramePresent();
+    }
+}
+
+void GFTimeManager::FirePhases(float _fFrameTime, bool _bDebug)
+{
+    for (int i = 0; i < GFFramePhase_Count; ++i)
+        RegFire1(GetPhaseSignal(static_cast<GFFramePhase>(i), _bDebug), _fFrameTime);
 }
 
 void GFTimeManager::FireStep()
@@ -202,10 +223,13 @@ int GFTimeManager::RunStep()
         m_iSingleStepRequest = 0;
     }
     const bool bDebug = s_iDebugMode != 0;
-    RegFire1(bDebug ? GFOnDebugFrame() : GFOnFrame(), fValue);
-    if (s_iLimiterEnabled != 0)
-        RegFire1(bDebug ? GFOnDebugFrame2() : GFOnFrame2(), fValue);
-    RegFire1(bDebug ? GFOnDebugFrame3() : GFOnFrame3(), fValue);
+    for (int i = 0; i < GFFramePhase_Count; ++i)
+    {
+        const GFFramePhase ePhase = static_cast<GFFramePhase>(i);
+        // The cameras follow only while the limiter is on.
+        if (ePhase != GFFramePhase_Cameras || s_iLimiterEnabled != 0)
+            RegFire1(GetPhaseSignal(ePhase, bDebug), fValue);
+    }
     RegFire0(GFOnFrameEnd());
     return m_iEnd;
 }

@@ -9,6 +9,7 @@
 // The application constructs it first, so that its answer to GFOnIdle is the first one.
 #pragma once
 
+#include "core/signal/Event.h"
 #include "core/signal/Mutex.h"
 #include "core/signal/Slot.h"
 #include "platform/gl/GpuDevice.h"
@@ -24,9 +25,30 @@ public:
     virtual void SleepMs(unsigned _uiMilliseconds) = 0;
 };
 
+// The phases of one frame, in the order Update runs them; each is one signal (the debug mode
+// swaps the first three for their debug twins). Whatever order the handlers connected in, a
+// frame is posed before it is drawn and drawn before it is shown.
+enum GFFramePhase
+{
+    GFFramePhase_Pose = 0,    // GFOnFrame: the race client poses riders and vehicles; per-frame scene work
+    GFFramePhase_Cameras,     // GFOnFrame2: the cameras follow what was posed
+    GFFramePhase_Draw,        // GFOnFrameDraw: the world's draw
+    GFFramePhase_Menus,       // GFOnFrameMenus: the menus over the world
+    GFFramePhase_Overlay,     // GFOnFrame3: the cursor and the debug text over everything
+    GFFramePhase_Present,     // GFOnFramePresent: the swap
+    GFFramePhase_Count
+};
+
 class GFTimeManager
 {
 public:
+    // The phase's name ("pose", "cameras", "draw", "menus", "overlay", "present").
+    static const char* GetPhaseName(GFFramePhase _ePhase);
+    // The signal of a phase, in the normal or the debug mode.
+    static Reg_CEvent<int(float)>* GetPhaseSignal(GFFramePhase _ePhase, bool _bDebug);
+    // Fires every phase of a frame in order with the frame time.
+    static void FirePhases(float _fFrameTime, bool _bDebug);
+
     static constexpr int s_iNumQueries = 4;
 
     // Connects, in this order: GFOnIdle, GFOnKeyUp, GFOnActivateApp, EndGame, GFResetTimer.

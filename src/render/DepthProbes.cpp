@@ -40,16 +40,31 @@ void Render_CDepthProbes::m_fn_vRead(const Scene_CCamera& _roCamera, Plat_CGpuDe
     const int iWidth = _roDevice.m_fn_iGetWidth();
     const int iHeight = _roDevice.m_fn_iGetHeight();
     auto [itFirst, itLast] = fnRangeOf(m_mapAsked, _roCamera);
-    if (iWidth > 0 && iHeight > 0)
+    if (iWidth > 0 && iHeight > 0 && itFirst != itLast)
+    {
+        // All the camera's points in one read: the device waits for its drawing once.
+        m_vecX.clear();
+        m_vecY.clear();
         for (auto it = itFirst; it != itLast; ++it)
         {
             // The frame's pixels count from its top left.
-            const int iX = std::clamp(static_cast<int>(std::floor(it->second.first * static_cast<float>(iWidth))), 0, iWidth - 1);
-            const int iY = std::clamp(static_cast<int>(std::floor((1.0f - it->second.second) * static_cast<float>(iHeight))), 0, iHeight - 1);
-            float fDepth = 1.0f;
-            if (_roDevice.m_fn_bReadDepth(iX, iY, &fDepth))
-                m_mapAnswers[it->first] = fDepth;
+            m_vecX.push_back(std::clamp(static_cast<int>(std::floor(it->second.first * static_cast<float>(iWidth))), 0, iWidth - 1));
+            m_vecY.push_back(std::clamp(static_cast<int>(std::floor((1.0f - it->second.second) * static_cast<float>(iHeight))), 0, iHeight - 1));
         }
+        const std::size_t uiCount = m_vecX.size();
+        m_vecDepths.assign(uiCount, 1.0f);
+        if (m_uiReadCapacity < uiCount)
+        {
+            m_abRead = std::make_unique<bool[]>(uiCount);
+            m_uiReadCapacity = uiCount;
+        }
+        std::fill_n(m_abRead.get(), uiCount, false);
+        _roDevice.m_fn_vReadDepths(static_cast<int>(uiCount), m_vecX.data(), m_vecY.data(), m_vecDepths.data(), m_abRead.get());
+        std::size_t i = 0;
+        for (auto it = itFirst; it != itLast; ++it, ++i)
+            if (m_abRead[i])
+                m_mapAnswers[it->first] = m_vecDepths[i];
+    }
     m_mapAsked.erase(itFirst, itLast);
 }
 

@@ -5,8 +5,11 @@
 // again before a pass loses its answer.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class Plat_CGpuDevice;
 class Scene_CCamera;
@@ -21,8 +24,8 @@ public:
     // The depth (0 at the near plane, 1 at the far one or where nothing was drawn) that the
     // camera's last pass read under the key; false when it read none.
     bool m_fn_bGetAnswer(const Scene_CCamera& _roCamera, unsigned _uiKey, float& _rfDepth) const;
-    // Reads the points asked for the camera from the frame the device has drawn so far; a point
-    // the device cannot read gets no answer.
+    // Reads the points asked for the camera from the frame the device has drawn so far, all in
+    // one read of the device; a point the device cannot read gets no answer.
     void m_fn_vRead(const Scene_CCamera& _roCamera, Plat_CGpuDevice& _roDevice);
     // Forgets every question and answer.
     void m_fn_vClear();
@@ -32,4 +35,10 @@ private:
     using tdKey = std::pair<const Scene_CCamera*, unsigned>;
     std::map<tdKey, std::pair<float, float>> m_mapAsked;
     std::map<tdKey, float> m_mapAnswers;
+    // The pixels of one read and what it gave, kept from one frame to the next.
+    std::vector<int> m_vecX;
+    std::vector<int> m_vecY;
+    std::vector<float> m_vecDepths;
+    std::unique_ptr<bool[]> m_abRead;
+    std::size_t m_uiReadCapacity = 0;
 };

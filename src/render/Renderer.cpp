@@ -31,6 +31,8 @@
 #include "scene/ZBufferProperty.h"
 
 #include <algorithm>
+#include <iterator>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -400,6 +402,7 @@ void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roStat
         }
     }
     m_fn_vSetVector(_hProgram, "uAlphaTest", fAlphaFunction, fAlphaReference, 0.0f, 0.0f, 2);
+    m_oSwitches.m_fAlphaFunction = fAlphaFunction;
     // Depth.
     if (const auto* poZ = _roState.Get<Scene_CZBufferProperty>())
     {
@@ -500,6 +503,9 @@ void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roStat
     m_fn_vSetVector(_hProgram, "uMaps", afMaps[0], afMaps[1], afMaps[2], afMaps[3]);
     m_fn_vSetVector(_hProgram, "uMapUVSets", afSets[0], afSets[1], afSets[2], afSets[3]);
     m_fn_vSetVector(_hProgram, "uDecal", fDecal, fApply, 0.0f, 0.0f, 2);
+    std::copy(std::begin(afMaps), std::end(afMaps), std::begin(m_oSwitches.m_afMaps));
+    m_oSwitches.m_afDecal[0] = fDecal;
+    m_oSwitches.m_afDecal[1] = fApply;
     m_fn_vSetVector(_hProgram, "uDecalUVSet", fDecalSet, 0.0f, 0.0f, 0.0f, 1);
 
     // Fog: its depth is the part of the view, up to the far plane, that it fills.
@@ -508,10 +514,16 @@ void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roStat
     {
         const float fDepth = std::clamp(poFog->m_fDepth, 0.0f, 1.0f);
         m_fn_vSetVector(_hProgram, "uFog", 1.0f, static_cast<float>(poFog->m_eFunction), m_fFar * (1.0f - fDepth), m_fFar);
+        m_oSwitches.m_afFog[0] = 1.0f;
+        m_oSwitches.m_afFog[1] = static_cast<float>(poFog->m_eFunction);
         m_fn_vSetVector(_hProgram, "uFogColor", poFog->m_oColor.x, poFog->m_oColor.y, poFog->m_oColor.z, 0.0f, 3);
     }
     else
+    {
         m_fn_vSetVector(_hProgram, "uFog", 0.0f);
+        m_oSwitches.m_afFog[0] = 0.0f;
+        m_oSwitches.m_afFog[1] = 0.0f;
+    }
 }
 
 void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram)
@@ -646,28 +658,65 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     const char* szDefault = bLines ? Render_CShaderLibrary::s_szLines : Render_CShaderLibrary::s_szFixedFunction;
     if (!bLines && m_poShadowedLight != nullptr && s_fn_bReceivesShadow(roState))
         szDefault = Render_CShaderLibrary::s_szShadowReceiver;
-    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(!m_strProgramOverride.empty()         ? m_strProgramOverride
-                                                              : !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
-                                                                                                     : std::string(szDefault));
+    const std::string strProgram = !m_strProgramOverride.empty()         ? m_strProgramOverride
+                                   : !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
+                                                                          : std::string(szDefault);
+    Plat_HGpuProgram hProgram = m_poShaders->GetProgram(strProgram);
     if (hProgram == 0)
         return;
     Plat_SGpuRenderState oRender;
-    m_fn_vApplyProperties(roState, hProgram, oRender, poBuffers->m_bHasColors);
-    if (m_strProgramOverride.empty() && !_roGeometry.GetShaderName().empty())
-        m_fn_vBindShaderMaps(roState, hProgram);
-    m_fn_vApplyLights(_roGeometry, hProgram);
-    m_fn_vSetMatrix(hProgram, "uWorld", fnWorldOf(_roGeometry.GetWorldTransform()));
-    m_fn_vSetMatrix(hProgram, "uView", m_oView);
-    m_fn_vSetMatrix(hProgram, "uProj", m_oProjection);
-    m_fn_vSetVector(hProgram, "uHasNormals", poBuffers->m_bHasNormals ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
-    m_fn_vSetVector(hProgram, "uHasColors", poBuffers->m_bHasColors ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
-    m_fn_vApplyConstants(_roGeometry, hProgram);
+    const auto fnApply = [&](Plat_HGpuProgram _hProgram) {
+        oRender = Plat_SGpuRenderState();
+        m_fn_vApplyProperties(roState, _hProgram, oRender, poBuffers->m_bHasColors);
+        if (m_strProgramOverride.empty() && !_roGeometry.GetShaderName().empty())
+            m_fn_vBindShaderMaps(roState, _hProgram);
+        m_fn_vApplyLights(_roGeometry, _hProgram);
+        m_fn_vSetMatrix(_hProgram, "uWorld", fnWorldOf(_roGeometry.GetWorldTransform()));
+        m_fn_vSetMatrix(_hProgram, "uView", m_oView);
+        m_fn_vSetMatrix(_hProgram, "uProj", m_oProjection);
+        m_fn_vSetVector(_hProgram, "uHasNormals", poBuffers->m_bHasNormals ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+        m_fn_vSetVector(_hProgram, "uHasColors", poBuffers->m_bHasColors ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+        m_fn_vApplyConstants(_roGeometry, _hProgram);
+    };
+    fnApply(hProgram);
+    // The general program of the fixed pipeline decides per pixel what its switches ask for; the
+    // variant built for this geometry's switches does only that work, for the same colours.
+    if (m_bSwitchVariants && (strProgram == Render_CShaderLibrary::s_szFixedFunction || strProgram == Render_CShaderLibrary::s_szShadowReceiver))
+    {
+        const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(strProgram, m_fn_strSwitchDefines());
+        if (hVariant != 0 && hVariant != hProgram)
+        {
+            hProgram = hVariant;
+            fnApply(hProgram);
+        }
+    }
     if (bLines)
         oRender.m_eCull = Plat_EGpuCull::None;
     oRender.m_uiColorMask = m_uiColorMask;
     oRender.m_fSlopeScaledBias = m_fSlopeScaledBias;
     m_roDevice.m_fn_vSetRenderState(oRender);
+    if (m_poDrawObserver != nullptr)
+        m_poDrawObserver->OnBeforeDraw(_roGeometry, strProgram);
     m_fn_vDraw(*poBuffers, hProgram);
+    if (m_poDrawObserver != nullptr)
+        m_poDrawObserver->OnAfterDraw(_roGeometry, strProgram);
+}
+
+std::string Render_CRenderer::m_fn_strSwitchDefines() const
+{
+    // Each switch as the shader reads it: int(value + 0.5), or its sign for the tests.
+    const auto fnInt = [](float _f) { return static_cast<int>(_f + 0.5f); };
+    char szDefines[256];
+    std::snprintf(szDefines, sizeof(szDefines),
+                  "#define VZ_SWITCHES\n#define VZ_LIT %d\n#define VZ_COLORS %d\n#define VZ_SPECULAR %d\n#define VZ_LIGHTS %d\n"
+                  "#define VZ_MAPS ivec4(%d, %d, %d, %d)\n#define VZ_DECAL %d\n#define VZ_APPLY %d\n#define VZ_ALPHA_TEST %d\n"
+                  "#define VZ_FOG %d\n#define VZ_FOG_FUNCTION %d\n",
+                  m_afLighting[0] > 0.5f ? 1 : 0, fnInt(m_afLighting[1]), m_afLighting[2] > 0.5f ? 1 : 0, fnInt(m_afLighting[3]),
+                  m_oSwitches.m_afMaps[0] > 0.5f ? 1 : 0, m_oSwitches.m_afMaps[1] > 0.5f ? 1 : 0, m_oSwitches.m_afMaps[2] > 0.5f ? 1 : 0,
+                  m_oSwitches.m_afMaps[3] > 0.5f ? 1 : 0, m_oSwitches.m_afDecal[0] > 0.5f ? 1 : 0, fnInt(m_oSwitches.m_afDecal[1]),
+                  m_oSwitches.m_fAlphaFunction < -0.5f ? -1 : fnInt(m_oSwitches.m_fAlphaFunction), m_oSwitches.m_afFog[0] > 0.5f ? 1 : 0,
+                  fnInt(m_oSwitches.m_afFog[1]));
+    return szDefines;
 }
 
 void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera)

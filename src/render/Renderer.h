@@ -206,6 +206,22 @@ public:
     Render_CGeometryBuffers& GetGeometryBuffers() { return *m_poBuffers; }
     const Render_SFrameStatistics& GetStatistics() const { return m_oStatistics; }
 
+    // Told of each geometry drawn through RenderImmediate, just before and just after its draw
+    // call, with the program's name: a profile of where a frame's time goes. None by default;
+    // the caller keeps it alive while installed.
+    class IDrawObserver
+    {
+    public:
+        virtual ~IDrawObserver() = default;
+        virtual void OnBeforeDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) = 0;
+        virtual void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) = 0;
+    };
+    void SetDrawObserver(IDrawObserver* _poObserver) { m_poDrawObserver = _poObserver; }
+    // Whether geometry of the fixed pipeline is drawn with the program built for its switches
+    // (lighting, maps, decal, alpha test, fog) rather than the general one that tests them per
+    // pixel: the same colours for less work per pixel. On by default.
+    void SetSwitchVariants(bool _bOn) { m_bSwitchVariants = _bOn; }
+
 private:
     // The render state and program constants of a property state.
     void m_fn_vApplyProperties(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram, Plat_SGpuRenderState& _roRender,
@@ -260,6 +276,18 @@ private:
     std::map<Plat_HGpuProgram, std::vector<std::pair<int, int>>> m_mapShaderMapUnits;
     Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
     Render_SFrameStatistics m_oStatistics;
+    IDrawObserver* m_poDrawObserver = nullptr;
+    bool m_bSwitchVariants = true;
+    // The switches the last properties applied set, besides m_afLighting.
+    struct SSwitches
+    {
+        float m_afMaps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float m_afDecal[2] = {0.0f, 0.0f};
+        float m_fAlphaFunction = -1.0f;
+        float m_afFog[2] = {0.0f, 0.0f};
+    } m_oSwitches;
+    // The defines of the variant of the fixed pipeline for the switches last applied.
+    std::string m_fn_strSwitchDefines() const;
     Render_CDepthProbes m_oDepthProbes;
     static constexpr int s_iPurgeFrames = 64;
     int m_iFramesShown = 0;

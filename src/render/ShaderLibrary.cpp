@@ -66,6 +66,28 @@ Render_CShaderLibrary::~Render_CShaderLibrary()
 {
     for (const auto& [strName, hProgram] : m_mapPrograms)
         m_roDevice.m_fn_vReleaseProgram(hProgram);
+    for (const auto& [oKey, hProgram] : m_mapVariants)
+        if (hProgram != 0)
+            m_roDevice.m_fn_vReleaseProgram(hProgram);
+}
+
+Plat_HGpuProgram Render_CShaderLibrary::GetSwitchVariant(const std::string& _strName, const std::string& _strDefines)
+{
+    const bool bShadowed = _strName == s_szShadowReceiver;
+    if (!bShadowed && _strName != s_szFixedFunction)
+        return 0;
+    const auto oKey = std::make_pair(_strName, _strDefines);
+    const auto it = m_mapVariants.find(oKey);
+    if (it != m_mapVariants.end())
+        return it->second;
+    const std::string strPrefix = _strDefines + (bShadowed ? g_szReceiveShadows : "");
+    const Plat_HGpuProgram hProgram = m_roDevice.m_fn_hCreateProgram((strPrefix + Render_g_szFixedFunctionVert).c_str(),
+                                                                     (strPrefix + Render_g_szFixedFunctionFrag).c_str());
+    if (VZ_CHECK(hProgram != 0, Basic_fnFormat("Renderer : a variant of \"%s\" is refused, drawn with the program itself", _strName.c_str())))
+        for (const SSampler& roSampler : g_aoSamplers)
+            m_roDevice.m_fn_bSetSampler(hProgram, roSampler.m_szName, roSampler.m_iUnit);
+    m_mapVariants[oKey] = hProgram;
+    return hProgram;
 }
 
 bool Render_CShaderLibrary::AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment)

@@ -11,6 +11,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "framework/GFDictionary.h"
+#include "framework/TimeManager.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
@@ -472,6 +473,52 @@ TEST_F(GameVazuvavTest, AFrameUpdatesTheGuiDrawsTheMenusThenTheGuiAndStepsTheSou
     Game_Vazuvav oGame(oServices);
     oGame.m_fn_vOnFrame();
     EXPECT_EQ(aszTrace, (std::vector<std::string>{"GUI update", "2D begin", "menu list", "GUI record", "2D end", "sound update"}));
+}
+
+TEST_F(GameVazuvavTest, TheClocksFrameDrawsWhatTheRacePosedInThatFrameThoughTheGameConnectedFirst)
+{
+    std::vector<std::string> aszTrace;
+    CGuiRecorder oGui(&aszTrace);
+    CTracedGpu oGpu(&aszTrace);
+    Gui_CGameDevice oDevice;
+    oDevice.m_fn_vSetRenderer(&oGpu);
+    Menu_CEngine oMenus;
+    CMenuList oMenuList(&aszTrace);
+    oMenus.m_fn_poGetHeaderList()[0].m_fn_vSet(MultiAPI_ECommand_Callback, static_cast<MultiAPI_CCallback*>(&oMenuList), nullptr);
+    CTracedSound oSound(&aszTrace);
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_poGui = &oGui;
+    oServices.m_poDrawDevice = &oDevice;
+    oServices.m_poMenuEngine = &oMenus;
+    oServices.m_poSound = &oSound;
+    Plat_CNullVideoDevice oVideo;
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(oGame.m_fn_bOpenWindow("Vazuvav", 320, 240, false));
+    // A race made after the window opened poses its riders on the frame's first phase, and a
+    // camera follows them on the second.
+    struct SRace
+    {
+        int OnPose(float)
+        {
+            m_paszTrace->push_back("race pose");
+            return 0;
+        }
+        int OnCameras(float)
+        {
+            m_paszTrace->push_back("race cameras");
+            return 0;
+        }
+        std::vector<std::string>* m_paszTrace;
+    } oRace{&aszTrace};
+    Reg_CSlot<int(float)> oPoseSlot;
+    Reg_CSlot<int(float)> oCamerasSlot;
+    oPoseSlot.m_fn_vSetDelegate(&oRace, &SRace::OnPose);
+    oCamerasSlot.m_fn_vSetDelegate(&oRace, &SRace::OnCameras);
+    Reg_fnConnect(GFOnFrame(), &oPoseSlot);
+    Reg_fnConnect(GFOnFrame2(), &oCamerasSlot);
+    GFTimeManager::FirePhases(0.02f, false);
+    EXPECT_EQ(aszTrace, (std::vector<std::string>{"race pose", "race cameras", "GUI update", "2D begin", "menu list", "GUI record",
+                                                  "2D end", "sound update"}));
 }
 
 TEST_F(GameVazuvavTest, TheWindowsMessagesGoThroughTheGuiAndTheLoopEndsOnTheExit)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,6 +231,36 @@ TEST_F(TimeManagerTest, StepAndFrameSignalsFollowPauseAndDebugMode)
     m_fn_iFrame(0.02);
     EXPECT_EQ(GFSpread8Slots()->m_fn_uiGetIndex(), (uiSpread8 + 1) % 8);
     EXPECT_EQ(GFSpread32Slots()->m_fn_uiGetIndex(), (uiSpread32 + 1) % 32);
+}
+
+TEST_F(TimeManagerTest, AFrameRunsItsPhasesInTheirOrderWhateverOrderTheyWereConnectedIn)
+{
+    // Connected from the last phase to the first, as a game that opens its window before a
+    // race is made connects its drawing before the race's pose.
+    std::vector<std::unique_ptr<CListener<float>>> apoListeners;
+    for (const bool bDebug : {false, true})
+        for (int i = GFFramePhase_Count - 1; i >= 0; --i)
+        {
+            const GFFramePhase ePhase = static_cast<GFFramePhase>(i);
+            if (bDebug && GFTimeManager::GetPhaseSignal(ePhase, true) == GFTimeManager::GetPhaseSignal(ePhase, false))
+                continue;
+            apoListeners.push_back(std::make_unique<CListener<float>>(GFTimeManager::GetPhaseSignal(ePhase, bDebug),
+                                                                      std::string(bDebug ? "debug " : "") + GFTimeManager::GetPhaseName(ePhase),
+                                                                      &m_astrLog));
+        }
+    CListener<float> oStep(GFOnFixedStep2(), "step", &m_astrLog);
+    CListener<> oFrameEnd(GFOnFrameEnd(), "end", &m_astrLog);
+    m_fn_iFrame(0.0);
+    EXPECT_EQ(m_astrLog, (std::vector<std::string>{"step 0.02", "pose 0.02", "cameras 0.02", "draw 0.02", "menus 0.02",
+                                                   "overlay 0.02", "present 0.02", "end"}));
+    // In debug mode the debug twins take the pose, the cameras and the overlay; the drawing and
+    // the swap are the same.
+    GFTimeManager::SetDebugMode(1);
+    m_astrLog.clear();
+    m_fn_iFrame(0.02);
+    EXPECT_EQ(m_astrLog, (std::vector<std::string>{"step 0.02", "debug pose 0.02", "debug cameras 0.02", "draw 0.02", "menus 0.02",
+                                                   "debug overlay 0.02", "present 0.02", "end"}));
+    GFTimeManager::SetDebugMode(0);
 }
 
 TEST_F(TimeManagerTest, StatisticsEveryTenthStepAndTheFlagsText)

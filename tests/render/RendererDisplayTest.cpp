@@ -225,6 +225,62 @@ TEST_F(RendererDisplayTest, EmissiveVertexColoursIgnoreTheLight)
     EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x0000FFu, 1));
 }
 
+TEST_F(RendererDisplayTest, TheProgramBuiltForAGeometrysSwitchesDrawsTheSameFrameAsTheGeneralOne)
+{
+    // Four quads side by side, each with other switches: lit with a base and a dark map, emissive vertex
+    // colours, an alpha test on a texture, fog from the vertices' alpha over a blended material.
+    const auto fnScene = [this] {
+        m_spRoot = new Scene_CNode();
+        Scene_TPointer<Scene_CTriShape> aspQuads[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            aspQuads[i] = fnQuad(5.0f, {0.2f + 0.2f * static_cast<float>(i), 0.5f, 1.0f - 0.2f * static_cast<float>(i), 0.5f});
+            aspQuads[i]->SetTranslate({0.0f, 1.5f - static_cast<float>(i), 0.0f});
+            aspQuads[i]->SetScale(0.45f);
+            m_spRoot->AttachChild(aspQuads[i].get());
+        }
+        aspQuads[0]->GetModelData()->m_vecColors.clear();
+        // A dark map beside the base map: each map read at its own unit.
+        Scene_CTexturingProperty* poTexturing = fnTexturing(0xFF40C080u);
+        Scene_CTextureMap oDark;
+        oDark.m_spTexture = new Render_CPixelTexture(4, 4, std::vector<std::uint32_t>(16, 0xFF8080FFu));
+        oDark.m_eFilter = Scene_CTextureMap::eNearest;
+        poTexturing->SetMap(Scene_CTexturingProperty::eDark, oDark);
+        aspQuads[0]->AttachProperty(poTexturing);
+        aspQuads[0]->AttachProperty(fnMaterial({0.8f, 0.6f, 1.0f}));
+        auto* poColors = new Scene_CVertexColorProperty();
+        poColors->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
+        poColors->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
+        aspQuads[1]->AttachProperty(poColors);
+        aspQuads[2]->AttachProperty(fnTexturing(0xC8FF8040u));
+        auto* poAlpha = new Scene_CAlphaProperty();
+        poAlpha->m_bTesting = true;
+        poAlpha->m_eTest = Scene_CAlphaProperty::eGreater;
+        poAlpha->m_ucReference = 128;
+        aspQuads[2]->AttachProperty(poAlpha);
+        auto* poFog = new Scene_CFogProperty();
+        poFog->m_bFog = true;
+        poFog->m_eFunction = Scene_CFogProperty::eVertexAlpha;
+        poFog->m_oColor = {0.25f, 0.5f, 0.75f};
+        aspQuads[3]->AttachProperty(poFog);
+        aspQuads[3]->AttachProperty(fnMaterial({0.3f, 0.9f, 0.2f}, 0.5f));
+        aspQuads[3]->AttachProperty(fnBlend());
+        m_fn_vLight({0.9f, 0.8f, 0.7f});
+    };
+    fnScene();
+    m_poRenderer->SetSwitchVariants(false);
+    m_fn_vDraw();
+    const std::vector<std::uint32_t> vecGeneral = m_vecFrame;
+    fnScene();
+    m_poRenderer->SetSwitchVariants(true);
+    m_fn_vDraw();
+    int iLit = 0;
+    for (std::uint32_t uiPixel : vecGeneral)
+        iLit += (uiPixel & 0xFFFFFFu) != 0 ? 1 : 0;
+    EXPECT_GT(iLit, s_iSide * s_iSide / 8);
+    EXPECT_EQ(m_vecFrame, vecGeneral);
+}
+
 TEST_F(RendererDisplayTest, AWireframeQuadLightsItsEdgesOnly)
 {
     Scene_TPointer<Scene_CTriShape> spQuad = fnQuad(5.0f);

@@ -40,6 +40,7 @@ public:
     bool m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, int _iVertexCount, const std::uint16_t* _puwIndices, int _iFirstIndex, int _iTriangleCount) override { return m_poDevice->m_fn_bDrawTriangles(_poVertices, _iVertexCount, _puwIndices, _iFirstIndex, _iTriangleCount); }
     bool m_fn_bReadBack(std::uint32_t* _puiPixels) override { return m_poDevice->m_fn_bReadBack(_puiPixels); }
     bool m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth) override { return m_poDevice->m_fn_bReadDepth(_iX, _iY, _pfDepth); }
+    void m_fn_vReadDepths(int _iCount, const int* _piX, const int* _piY, float* _pfDepths, bool* _pbRead) override { m_poDevice->m_fn_vReadDepths(_iCount, _piX, _piY, _pfDepths, _pbRead); }
     Plat_HGpuFence m_fn_hIssueFence() override { return m_poDevice->m_fn_hIssueFence(); }
     bool m_fn_bIsFenceDone(Plat_HGpuFence _hFence) override { return m_poDevice->m_fn_bIsFenceDone(_hFence); }
     void m_fn_vReleaseFence(Plat_HGpuFence _hFence) override { m_poDevice->m_fn_vReleaseFence(_hFence); }

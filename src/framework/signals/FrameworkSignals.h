@@ -75,6 +75,10 @@ using GFObjectRef = Scene_TPointer<Scene_CRefObject>;
     X(GFOnDebugFrame, int(float))                                                                              \
     X(GFOnDebugFrame2, int(float))                                                                             \
     X(GFOnDebugFrame3, int(float))                                                                             \
+    /* The frame's drawing phases, after the pose and the cameras (see GFTimeManager's frame order) */        \
+    X(GFOnFrameDraw, int(float))                                                                               \
+    X(GFOnFrameMenus, int(float))                                                                              \
+    X(GFOnFramePresent, int(float))                                                                            \
     X(GFOnFrameEnd, int())                                                                                     \
     X(GFOnStatsTick, int())                                                                                    \
     X(GFOnStatsText, int(int, const char*))                                                                    \

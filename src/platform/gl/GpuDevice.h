@@ -396,6 +396,14 @@ public:
         (void)_pfDepth;
         return false;
     }
+    // Reads the depths at _iCount pixels at once (_piX, _piY from the frame's top left), waiting
+    // for the drawing once: _pbRead[i] tells whether _pfDepths[i] was read. This one reads them
+    // one by one; a device that must wait for its drawing reads them together.
+    virtual void m_fn_vReadDepths(int _iCount, const int* _piX, const int* _piY, float* _pfDepths, bool* _pbRead)
+    {
+        for (int i = 0; i < _iCount; ++i)
+            _pbRead[i] = m_fn_bReadDepth(_piX[i], _piY[i], &_pfDepths[i]);
+    }
 
     // Fences: one issued after what was drawn so far completes when the card has done it.
     virtual Plat_HGpuFence m_fn_hIssueFence() = 0;

@@ -92,10 +92,26 @@ vec3 fnAmbientHarmonics(vec3 _vNormal)
 
 out vec4 oColor;
 
+// The switches: the constants above, or in a variant built for one set of them (VZ_SWITCHES),
+// those values fixed, so that only the work they ask for is done.
+#ifdef VZ_SWITCHES
+const vec4 kLighting = vec4(float(VZ_LIT), float(VZ_COLORS), float(VZ_SPECULAR), float(VZ_LIGHTS));
+const vec4 kMaps = vec4(VZ_MAPS);
+const vec2 kDecal = vec2(float(VZ_DECAL), float(VZ_APPLY));
+const float kAlphaFunction = float(VZ_ALPHA_TEST);
+const vec2 kFog = vec2(float(VZ_FOG), float(VZ_FOG_FUNCTION));
+#else
+#define kLighting uLighting
+#define kMaps uMaps
+#define kDecal uDecal
+#define kAlphaFunction uAlphaTest.x
+#define kFog uFog.xy
+#endif
+
 bool fnPasses(float _fAlpha)
 {
-    int iFunction = int(uAlphaTest.x + 0.5);
-    if (uAlphaTest.x < -0.5 || iFunction == 0)
+    int iFunction = int(kAlphaFunction + 0.5);
+    if (kAlphaFunction < -0.5 || iFunction == 0)
         return true;
     float fRef = uAlphaTest.y;
     if (iFunction == 1) return _fAlpha < fRef;
@@ -113,12 +129,12 @@ void main()
     vec3 vAmbient = uMatAmbient;
     vec3 vDiffuse = uMatDiffuse.rgb;
     float fAlpha = uMatDiffuse.a;
-    int iColors = int(uLighting.y + 0.5);
+    int iColors = int(kLighting.y + 0.5);
     if (iColors == 1)
     {
         vEmissive = vColor.rgb;
         // Unlit, a vertex passes its whole colour on, alpha included (the sea's depth).
-        if (uLighting.x < 0.5)
+        if (kLighting.x < 0.5)
             fAlpha = vColor.a;
     }
     else if (iColors == 2)
@@ -130,11 +146,11 @@ void main()
 
     vec3 vLit;
     vec3 vSpecular = vec3(0.0);
-    if (uLighting.x > 0.5)
+    if (kLighting.x > 0.5)
     {
         vec3 vNormal = normalize(vWorldNormal);
         vec3 vLight = uAmbientLight * vAmbient;
-        int iLights = int(uLighting.w + 0.5);
+        int iLights = int(kLighting.w + 0.5);
 #ifdef VZ_RECEIVE_SHADOWS
         bool bHarmonics = cC.w > 0.5;
         if (bHarmonics)
@@ -168,7 +184,7 @@ void main()
             }
             float fLambert = max(dot(vNormal, vToLight), 0.0);
             vLight += uLightColor[i] * vShade * vDiffuse * fLambert * fAttenuation;
-            if (uLighting.z > 0.5 && fLambert > 0.0)
+            if (kLighting.z > 0.5 && fLambert > 0.0)
             {
                 vec3 vHalf = normalize(vToLight + normalize(uEye - vWorldPosition));
                 vSpecular += uLightColor[i] * vShade * uMatSpecular.rgb * pow(max(dot(vNormal, vHalf), 0.0), uMatSpecular.w) *
@@ -182,10 +198,10 @@ void main()
         vLit = iColors == 1 ? vEmissive : (any(greaterThan(vEmissive, vec3(0.0))) ? vEmissive : vDiffuse);
 
     vec4 vResult = vec4(clamp(vLit, 0.0, 1.0), fAlpha);
-    if (uMaps.x > 0.5)
+    if (kMaps.x > 0.5)
     {
         vec4 vTexel = texture(uBaseMap, vBaseUV);
-        int iApply = int(uDecal.y + 0.5);
+        int iApply = int(kDecal.y + 0.5);
         if (iApply == 0)
             vResult = vTexel;
         else if (iApply == 1)
@@ -193,25 +209,25 @@ void main()
         else
             vResult *= vTexel;
     }
-    if (uMaps.y > 0.5)
+    if (kMaps.y > 0.5)
         vResult.rgb *= texture(uDarkMap, vDarkUV).rgb;
-    if (uMaps.z > 0.5)
+    if (kMaps.z > 0.5)
         vResult.rgb *= 2.0 * texture(uDetailMap, vDetailUV).rgb;
-    if (uDecal.x > 0.5)
+    if (kDecal.x > 0.5)
     {
         vec4 vDecal = texture(uDecalMap, vDecalUV);
         vResult.rgb = mix(vResult.rgb, vDecal.rgb, vDecal.a);
     }
-    if (uMaps.w > 0.5)
+    if (kMaps.w > 0.5)
         vResult.rgb += texture(uGlowMap, vGlowUV).rgb;
     vResult.rgb = clamp(vResult.rgb + vSpecular, 0.0, 1.0);
 
     if (!fnPasses(vResult.a))
         discard;
 
-    if (uFog.x > 0.5)
+    if (kFog.x > 0.5)
     {
-        int iFunction = int(uFog.y + 0.5);
+        int iFunction = int(kFog.y + 0.5);
         float fFog;
         if (iFunction == 2)
             fFog = 1.0 - vColor.a;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 using namespace gpu_test;
@@ -310,6 +311,27 @@ TEST_F(GlGpuDeviceTest, TheDepthDrawnReadsBackAtItsPixelFromTheTopLeft)
         if (roCase.m_bRead)
         {
             EXPECT_NEAR(fDepth, roCase.m_fDepth, 1e-4f) << roCase.m_iX << "," << roCase.m_iY;
+        }
+    }
+    // Read together, in one wait for the drawing, the same pixels give the same answers.
+    constexpr int iCount = static_cast<int>(std::size(aoCases));
+    int aiX[iCount];
+    int aiY[iCount];
+    float afDepths[iCount];
+    bool abRead[iCount];
+    for (int i = 0; i < iCount; ++i)
+    {
+        aiX[i] = aoCases[i].m_iX;
+        aiY[i] = aoCases[i].m_iY;
+        afDepths[i] = -1.0f;
+    }
+    m_poDevice->m_fn_vReadDepths(iCount, aiX, aiY, afDepths, abRead);
+    for (int i = 0; i < iCount; ++i)
+    {
+        EXPECT_EQ(abRead[i], aoCases[i].m_bRead) << aiX[i] << "," << aiY[i];
+        if (aoCases[i].m_bRead)
+        {
+            EXPECT_NEAR(afDepths[i], aoCases[i].m_fDepth, 1e-4f) << aiX[i] << "," << aiY[i];
         }
     }
     // Reading the depth leaves the frame's colours as they were.

@@ -498,6 +498,67 @@ bool Plat_CGlGpuDevice::m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth)
     return false;
 }
 
+void Plat_CGlGpuDevice::m_fn_vReadDepths(int _iCount, const int* _piX, const int* _piY, float* _pfDepths, bool* _pbRead)
+{
+    // The rectangle around the pixels inside the frame, read in one go when it is small enough;
+    // else each pixel, the drawing waited for by the first read only.
+    constexpr long s_lMostPixelsAtOnce = 256L * 256L;
+    int iLeft = m_iWidth;
+    int iTop = m_iHeight;
+    int iRight = -1;
+    int iBottom = -1;
+    for (int i = 0; i < _iCount; ++i)
+    {
+        _pbRead[i] = false;
+        if (_piX[i] < 0 || _piY[i] < 0 || _piX[i] >= m_iWidth || _piY[i] >= m_iHeight)
+            continue;
+        iLeft = std::min(iLeft, _piX[i]);
+        iRight = std::max(iRight, _piX[i]);
+        iTop = std::min(iTop, _piY[i]);
+        iBottom = std::max(iBottom, _piY[i]);
+    }
+    if (iRight < 0)
+        return;
+    m_fn_vFlush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const int iBoxWidth = iRight - iLeft + 1;
+    const int iBoxHeight = iBottom - iTop + 1;
+    GLenum eError = GL_NO_ERROR;
+    if (static_cast<long>(iBoxWidth) * iBoxHeight <= s_lMostPixelsAtOnce)
+    {
+        // The GL's rows start at the bottom: the box's first row is the frame's row iBottom.
+        m_vecDepthBox.resize(static_cast<std::size_t>(iBoxWidth) * static_cast<std::size_t>(iBoxHeight));
+        glReadPixels(iLeft, m_iHeight - 1 - iBottom, iBoxWidth, iBoxHeight, GL_DEPTH_COMPONENT, GL_FLOAT, m_vecDepthBox.data());
+        eError = glGetError();
+        if (eError == GL_NO_ERROR)
+            for (int i = 0; i < _iCount; ++i)
+                if (_piX[i] >= iLeft && _piX[i] <= iRight && _piY[i] >= iTop && _piY[i] <= iBottom)
+                {
+                    _pfDepths[i] = m_vecDepthBox[static_cast<std::size_t>(iBottom - _piY[i]) * static_cast<std::size_t>(iBoxWidth) +
+                                                 static_cast<std::size_t>(_piX[i] - iLeft)];
+                    _pbRead[i] = true;
+                }
+    }
+    else
+        for (int i = 0; i < _iCount && eError == GL_NO_ERROR; ++i)
+            if (_piX[i] >= 0 && _piY[i] >= 0 && _piX[i] < m_iWidth && _piY[i] < m_iHeight)
+            {
+                glReadPixels(_piX[i], m_iHeight - 1 - _piY[i], 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &_pfDepths[i]);
+                eError = glGetError();
+                _pbRead[i] = eError == GL_NO_ERROR;
+            }
+    auto itTarget = m_oTargets.find(m_hTarget);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, itTarget != m_oTargets.end() ? itTarget->second.m_uiFramebuffer : 0);
+    if (eError != GL_NO_ERROR)
+    {
+        for (int i = 0; i < _iCount; ++i)
+            _pbRead[i] = false;
+        if (!m_bDepthReadFailed)
+            VZ_REPORT("eError == GL_NO_ERROR", Basic_fnFormat("GPU : the frame's depth could not be read (error 0x%X)", eError));
+        m_bDepthReadFailed = true;
+    }
+}
+
 Plat_HGpuFence Plat_CGlGpuDevice::m_fn_hIssueFence()
 {
     m_fn_vFlush();

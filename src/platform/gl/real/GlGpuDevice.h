@@ -55,6 +55,7 @@ public:
     void m_fn_vSwap() override;
     bool m_fn_bReadBack(std::uint32_t* _puiPixels) override;
     bool m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth) override;
+    void m_fn_vReadDepths(int _iCount, const int* _piX, const int* _piY, float* _pfDepths, bool* _pbRead) override;
     Plat_HGpuFence m_fn_hIssueFence() override;
     bool m_fn_bIsFenceDone(Plat_HGpuFence _hFence) override;
     void m_fn_vReleaseFence(Plat_HGpuFence _hFence) override;
@@ -170,6 +171,8 @@ private:
     int m_iWidth = 0;
     // A frame whose depth cannot be read is reported once.
     bool m_bDepthReadFailed = false;
+    // The depths of the last rectangle read for a batch of probes, kept for the next frame.
+    std::vector<float> m_vecDepthBox;
     int m_iHeight = 0;
     int m_iMaxTextureSize = 0;
 
