@@ -4,9 +4,8 @@
 // are graded, the player's team (played as one who only goes on, his transfers made by the
 // market's rules) keeps a race's riders on every day of every year, the young riders arrive at
 // their ages, and no report comes back every year but those the rules want (the README's known
-// reports); every year, no two riders share a full name and the season's point-to-point stages
-// join towns whose road is about their length. The sanitizer build plays the first 45 days of
-// one seed, the plausibility build (VZV_FULL_GAMES) five years of three;
+// reports); every year, no two riders share a full name. The sanitizer build plays the first 45
+// days of one seed, the plausibility build (VZV_FULL_GAMES) five years of three;
 // VZV_RESULT_SEEDS="<first> <count>" plays other seeds.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
@@ -26,10 +25,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -166,67 +162,14 @@ private:
     Log_CHook* m_poPrevious = nullptr;
 };
 
-// A Windows-1252 text of the database in UTF-8, as the calendar's sources write it.
-std::string fnUtf8(const std::string& _strText)
-{
-    std::string strUtf8;
-    for (const char c : _strText)
-    {
-        const auto uc = static_cast<unsigned char>(c);
-        if (uc < 0x80)
-            strUtf8 += c;
-        else if (uc == 0x96)
-            strUtf8 += "\xe2\x80\x93";
-        else
-        {
-            strUtf8 += static_cast<char>(0xc0 | (uc >> 6));
-            strUtf8 += static_cast<char>(0x80 | (uc & 0x3f));
-        }
-    }
-    return strUtf8;
-}
-
-// The towns of the calendar's places by country and name, with their latitude and longitude.
-std::map<std::pair<int, std::string>, std::pair<double, double>> fnReadTowns()
-{
-    std::map<std::pair<int, std::string>, std::pair<double, double>> mapTowns;
-    const char* szSource = std::getenv("VZV_SOURCE_DIR");
-    std::ifstream oFile(std::string(szSource != nullptr ? szSource : ".") + "/data/db/calendar/places.tsv");
-    std::string strLine;
-    while (std::getline(oFile, strLine))
-    {
-        std::vector<std::string> vFields;
-        std::istringstream oLine(strLine);
-        for (std::string strField; std::getline(oLine, strField, '\t');)
-            vFields.push_back(strField);
-        if (vFields.size() == 5 && vFields[1] == "town")
-            mapTowns[{std::atoi(vFields[0].c_str()), vFields[2]}] = {std::atof(vFields[3].c_str()), std::atof(vFields[4].c_str())};
-    }
-    return mapTowns;
-}
-
-// The road between two towns: the great circle, a fifth longer for the road's bends.
-double fnRoadKm(const std::pair<double, double>& _roA, const std::pair<double, double>& _roB)
-{
-    const double dToRadians = std::acos(-1.0) / 180.0;
-    const double dA = _roA.first * dToRadians;
-    const double dB = _roB.first * dToRadians;
-    const double dCos = std::sin(dA) * std::sin(dB) + std::cos(dA) * std::cos(dB) * std::cos((_roB.second - _roA.second) * dToRadians);
-    return 1.2 * 6371.0 * std::acos(std::clamp(dCos, -1.0, 1.0));
-}
-
-// What a year's world and season look like to a player who reads their names: the full names
-// two riders or more share, and the season's point-to-point road stages ("Start – Finish" between
-// two towns of the race's country) with those whose road is within a quarter of their length.
+// What a year's world looks like to a player who reads its names: the full names two riders or
+// more share.
 struct SYearNames
 {
     std::vector<std::string> m_vstrSharedNames;
-    int m_iPointToPoint = 0;
-    int m_iWithinAQuarter = 0;
 };
 
-SYearNames fnReadYearNames(DBS_CDatabaseData* _poDatabase,
-                           const std::map<std::pair<int, std::string>, std::pair<double, double>>& _roTowns)
+SYearNames fnReadYearNames(DBS_CDatabaseData* _poDatabase)
 {
     SYearNames oYear;
     std::map<std::string, int> mapNames;
@@ -235,26 +178,6 @@ SYearNames fnReadYearNames(DBS_CDatabaseData* _poDatabase,
     for (int i = 0; i < oFirst.GetNumRows(); ++i)
         if (++mapNames[std::string(oFirst.szGet(EROW_Index, i)) + " " + oLast.szGet(EROW_Index, i)] == 2)
             oYear.m_vstrSharedNames.push_back(std::string(oFirst.szGet(EROW_Index, i)) + " " + oLast.szGet(EROW_Index, i));
-    DBS_CAccessor oName(_poDatabase, STA_stage_gene_sz_name);
-    DBS_CAccessor oRace(_poDatabase, STA_stage_fkIDrace);
-    DBS_CAccessor oType(_poDatabase, STA_stage_fkIDstage_type);
-    DBS_CAccessor oLength(_poDatabase, STA_stage_gene_f_length);
-    DBS_CAccessor oCountry(_poDatabase, STA_race_fkIDcountry);
-    for (int i = 0; i < oName.GetNumRows(); ++i)
-    {
-        const std::string strName = fnUtf8(oName.szGet(EROW_Index, i));
-        const std::size_t uiDash = strName.find(" \xe2\x80\x93 ");
-        if (oType.iGet(EROW_Index, i) != 1 || uiDash == std::string::npos)
-            continue;
-        const int iCountry = oCountry.iGet(EROW_Key, oRace.iGet(EROW_Index, i));
-        const auto itStart = _roTowns.find({iCountry, strName.substr(0, uiDash)});
-        const auto itFinish = _roTowns.find({iCountry, strName.substr(uiDash + 5)});
-        if (itStart == _roTowns.end() || itFinish == _roTowns.end() || itStart == itFinish)
-            continue;
-        const double dLength = oLength.fGet(EROW_Index, i);
-        ++oYear.m_iPointToPoint;
-        oYear.m_iWithinAQuarter += std::fabs(fnRoadKm(itStart->second, itFinish->second) - dLength) <= 0.25 * dLength ? 1 : 0;
-    }
     return oYear;
 }
 
@@ -362,10 +285,8 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     std::map<int, int> mapiMostWeeksInTheRed;
     std::set<int> setiRiders = m_fn_setiRiders();
     int iWeek = poManager->m_fn_roGetCurrentDate().m_fn_iGetWeek();
-    const auto mapTowns = fnReadTowns();
-    ASSERT_FALSE(mapTowns.empty()) << "no town in the calendar's places";
     std::map<int, SYearNames> mapYearNames;
-    mapYearNames[iStartYear] = fnReadYearNames(&m_oDatabase, mapTowns);
+    mapYearNames[iStartYear] = fnReadYearNames(&m_oDatabase);
     bool bGoesOn = true;
     while (bGoesOn)
     {
@@ -377,8 +298,8 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
         if (iYear != iYearBefore)
         {
             // The year's end, and the new year once its young riders arrived.
-            mapYearNames[iYearBefore] = fnReadYearNames(&m_oDatabase, mapTowns);
-            mapYearNames[iYear] = fnReadYearNames(&m_oDatabase, mapTowns);
+            mapYearNames[iYearBefore] = fnReadYearNames(&m_oDatabase);
+            mapYearNames[iYear] = fnReadYearNames(&m_oDatabase);
             EXPECT_EQ(m_fn_strCheckArrivals(setiRiders, iYear), "") << "the young riders of " << iYear;
             setiRiders = m_fn_setiRiders();
         }
@@ -417,14 +338,11 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     }
     const App_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
     ASSERT_TRUE(roSummary.m_bFinished);
-    mapYearNames[poManager->m_fn_iGetCurrentYear()] = fnReadYearNames(&m_oDatabase, mapTowns);
+    mapYearNames[poManager->m_fn_iGetCurrentYear()] = fnReadYearNames(&m_oDatabase);
     for (const auto& [iYear, roNames] : mapYearNames)
     {
-        std::printf("seed %u, %d: %zu full names shared; %d of %d point-to-point stages within a quarter of their length\n",
-                    GetParam(), iYear, roNames.m_vstrSharedNames.size(), roNames.m_iWithinAQuarter, roNames.m_iPointToPoint);
+        std::printf("seed %u, %d: %zu full names shared\n", GetParam(), iYear, roNames.m_vstrSharedNames.size());
         EXPECT_EQ(roNames.m_vstrSharedNames, std::vector<std::string>()) << "riders share their names in " << iYear;
-        EXPECT_GT(roNames.m_iPointToPoint, 100) << iYear;
-        EXPECT_GE(roNames.m_iWithinAQuarter * 100, roNames.m_iPointToPoint * 95) << iYear;
     }
     for (const auto& [iTeam, iWeeks] : mapiMostWeeksInTheRed)
         EXPECT_LE(iWeeks, g_iMostWeeksInTheRed) << "team " << iTeam << " in the red for " << iWeeks << " weeks in a row";

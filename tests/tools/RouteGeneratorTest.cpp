@@ -3,11 +3,7 @@
 // reader, the sprint-bonus rules, the database builder and the calendar's fixed races); and the
 // outlines the reader refuses.
 #include "RouteGenerator.h"
-#include "RouteGeography.h"
 
-#include "DatabaseText.h"
-
-#include "core/tools/Random.h"
 #include "rules/BonusSprint.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
@@ -21,8 +17,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +24,6 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <tuple>
 
 
 namespace {
@@ -115,7 +108,7 @@ protected:
         // suite, no test's folder exists yet): each test process makes its own.
         s_poSeasonFolder = std::make_unique<ScratchFolder>("route-season");
         s_strSeason = s_poSeasonFolder->m_fn_strGetPath() + "/season";
-        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, 1, oTeams, s_strSeason, &strError, &s_vstrTransfers)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, 1, oTeams, s_strSeason, &strError)) << strError;
         s_vRaces = fnReadTable(s_strSeason + "/STA_race.txt");
         s_vStages = fnReadTable(s_strSeason + "/STA_stage.txt");
         s_vCourses = fnReadTable(s_strSeason + "/STA_worldch_parcours.txt");
@@ -137,7 +130,6 @@ protected:
     static std::vector<std::map<int, std::string>> s_vRaces;
     static std::vector<std::map<int, std::string>> s_vStages;
     static std::vector<std::map<int, std::string>> s_vCourses;
-    static std::vector<std::string> s_vstrTransfers;
 };
 
 std::unique_ptr<ScratchFolder> RouteGeneratorTest::s_poSeasonFolder;
@@ -146,102 +138,6 @@ Vzr_SCalendar RouteGeneratorTest::s_oCalendar;
 std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vRaces;
 std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vStages;
 std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vCourses;
-std::vector<std::string> RouteGeneratorTest::s_vstrTransfers;
-
-// The distance by road between two places: the great circle on a sphere of the earth's mean
-// radius, a fifth longer for the road's bends.
-double fnRoadKm(const Vzr_SPosition& _roA, const Vzr_SPosition& _roB)
-{
-    const double dToRadians = std::acos(-1.0) / 180.0;
-    const double dA = _roA.m_dLatitude * dToRadians;
-    const double dB = _roB.m_dLatitude * dToRadians;
-    const double dLongitude = (_roB.m_dLongitude - _roA.m_dLongitude) * dToRadians;
-    const double dCos = std::sin(dA) * std::sin(dB) + std::cos(dA) * std::cos(dB) * std::cos(dLongitude);
-    return 1.2 * 6371.0 * std::acos(std::clamp(dCos, -1.0, 1.0));
-}
-
-// The geography of a season's stages, as the stage names tell it ("Start – Finish", "Town, time
-// trial", "Town – Summit, time trial"): the point-to-point stages (a start and another finish
-// town) and how many of them join towns whose road is within a quarter of their length; every
-// fault of the rest: a start that is no town of its race's country, and a stage that starts far
-// from where the one before finished without a transfer on a rest day.
-struct SGeography
-{
-    int m_iPointToPoint = 0;
-    int m_iWithinAQuarter = 0;
-    std::vector<std::string> m_vstrFaults;
-};
-
-SGeography fnCheckGeography(const Vzr_SCalendar& _roCalendar, const std::vector<std::map<int, std::string>>& _vStages,
-                            const std::vector<std::string>& _vstrTransfers)
-{
-    SGeography oGeography;
-    std::map<int, std::map<int, const std::map<int, std::string>*>> mapStages;
-    for (const auto& roStage : _vStages)
-        mapStages[fnInt(roStage, 1)][fnInt(roStage, 11)] = &roStage;
-    for (const Vzr_SRaceOutline& roRace : _roCalendar.m_vRaces)
-    {
-        const Vzr_SPlaces& roPlaces = _roCalendar.m_mapPlaces.at(roRace.m_iCountry);
-        const auto fnPlace = [&](const std::string& _strName) -> const Vzr_SPosition* {
-            for (std::size_t i = 0; i < roPlaces.m_vTowns.size(); ++i)
-                if (roPlaces.m_vTowns[i] == _strName)
-                    return &roPlaces.m_vTownPositions[i];
-            for (const Vzr_SClimb& roClimb : roPlaces.m_vClimbs)
-                if (roClimb.m_strName == _strName)
-                    return &roPlaces.m_mapRanges.at(roClimb.m_strRange);
-            return nullptr;
-        };
-        const Vzr_SPosition* poFinishBefore = nullptr;
-        int iDayBefore = 0;
-        for (const auto& [iNumber, poStage] : mapStages[roRace.m_iKey])
-        {
-            const std::string strWhere = "race " + std::to_string(roRace.m_iKey) + ", stage " + std::to_string(iNumber);
-            std::string strName;
-            std::string strError;
-            if (!Vzdb_fnUnescapeText(poStage->at(5), &strName, &strError))
-                oGeography.m_vstrFaults.push_back(strWhere + ": " + strError);
-            // The world championships ride a circuit of their course.
-            if (roRace.m_iClass == 12 || roRace.m_iClass == 13)
-                continue;
-            strName = strName.substr(0, strName.find(", "));
-            const std::size_t uiDash = strName.find(" \x96 ");
-            const std::string strStart = strName.substr(0, uiDash);
-            const std::string strFinish = uiDash == std::string::npos ? strStart : strName.substr(uiDash + 3);
-            const Vzr_SPosition* poStart = fnPlace(strStart);
-            const Vzr_SPosition* poFinish = fnPlace(strFinish);
-            const bool bStartIsATown =
-                std::find(roPlaces.m_vTowns.begin(), roPlaces.m_vTowns.end(), strStart) != roPlaces.m_vTowns.end();
-            if (!bStartIsATown || poFinish == nullptr)
-            {
-                oGeography.m_vstrFaults.push_back(strWhere + " \"" + strName + "\" is not between places of its country");
-                continue;
-            }
-            const bool bFinishIsATown =
-                std::find(roPlaces.m_vTowns.begin(), roPlaces.m_vTowns.end(), strFinish) != roPlaces.m_vTowns.end();
-            const double dLength = fnFloat(*poStage, 12);
-            if (fnInt(*poStage, 6) == 1 && bFinishIsATown && strFinish != strStart)
-            {
-                const double dRoad = fnRoadKm(*poStart, *poFinish);
-                ++oGeography.m_iPointToPoint;
-                if (std::fabs(dRoad - dLength) <= 0.25 * dLength)
-                    ++oGeography.m_iWithinAQuarter;
-            }
-            const int iDay = fnInt(*poStage, 4) / 86400;
-            if (poFinishBefore != nullptr && fnRoadKm(*poFinishBefore, *poStart) > VZR_NEAR_KM + 0.5)
-            {
-                const bool bStated = std::any_of(_vstrTransfers.begin(), _vstrTransfers.end(), [&](const std::string& _strLine) {
-                    return _strLine.rfind(strWhere + ": a transfer of ", 0) == 0 && _strLine.find(" to " + strStart) != std::string::npos;
-                });
-                if (!bStated || iDay - iDayBefore < 2)
-                    oGeography.m_vstrFaults.push_back(strWhere + " starts " + std::to_string(fnRoadKm(*poFinishBefore, *poStart)) +
-                                                      " km from the finish before it, " + (bStated ? "the day after" : "with no transfer"));
-            }
-            poFinishBefore = poFinish;
-            iDayBefore = iDay;
-        }
-    }
-    return oGeography;
-}
 
 TEST_F(RouteGeneratorTest, SeasonHoldsTheFixedRacesAndItsStagesAgreeWithTheirRaces)
 {
@@ -304,46 +200,6 @@ TEST_F(RouteGeneratorTest, SeasonHoldsTheFixedRacesAndItsStagesAgreeWithTheirRac
     const auto& roDebug = *m_fn_poRace(110);
     EXPECT_EQ(fnInt(roDebug, 12), 574);
     EXPECT_EQ(fnInt(roDebug, 13), 574);
-}
-
-// The season crosses its countries as a race would: every point-to-point stage joins towns whose
-// road is about its length, and each stage starts near where the one before finished, or after a
-// transfer on a rest day that the generator states. Seed 1 here, and two seeds more (or those of
-// VZV_RESULT_SEEDS="<first> <count>").
-TEST_F(RouteGeneratorTest, StagesJoinTownsAsFarApartAsTheyAreLongAndStartNearTheFinishBefore)
-{
-    const SGeography oSeason = fnCheckGeography(s_oCalendar, s_vStages, s_vstrTransfers);
-    EXPECT_EQ(oSeason.m_vstrFaults, std::vector<std::string>());
-    EXPECT_GT(oSeason.m_iPointToPoint, 150);
-    EXPECT_EQ(oSeason.m_iWithinAQuarter, oSeason.m_iPointToPoint);
-    for (const std::string& rstrTransfer : s_vstrTransfers)
-        EXPECT_NE(rstrTransfer.find(": a transfer of "), std::string::npos) << rstrTransfer;
-
-    std::vector<std::uint32_t> vuiSeeds = {2, 3};
-    unsigned int uiFirst = 0;
-    int iCount = 0;
-    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"); szSeeds != nullptr && std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2)
-    {
-        vuiSeeds.clear();
-        for (int i = 0; i < iCount; ++i)
-            vuiSeeds.push_back(uiFirst + static_cast<std::uint32_t>(i));
-    }
-    Vzr_STeams oTeams;
-    std::string strError;
-    ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
-    for (std::uint32_t uiSeed : vuiSeeds)
-    {
-        SCOPED_TRACE(uiSeed);
-        std::vector<std::string> vstrTransfers;
-        const std::string strFolder = "seed" + std::to_string(uiSeed);
-        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strFolder, &strError, &vstrTransfers)) << strError;
-        const SGeography oOther = fnCheckGeography(s_oCalendar, fnReadTable(strFolder + "/STA_stage.txt"), vstrTransfers);
-        EXPECT_EQ(oOther.m_vstrFaults, std::vector<std::string>());
-        std::printf("seed %u: %d of %d point-to-point stages within a quarter of their length, %zu transfers\n", uiSeed,
-                    oOther.m_iWithinAQuarter, oOther.m_iPointToPoint, vstrTransfers.size());
-        EXPECT_GE(oOther.m_iWithinAQuarter * 100, oOther.m_iPointToPoint * 95);
-        std::filesystem::remove_all(strFolder);
-    }
 }
 
 // The grand tours and the major week-long tours dress their leaders in jerseys of their own,
@@ -775,8 +631,7 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         SCOPED_TRACE(roCase.m_szStages);
         std::filesystem::remove_all("bad");
         std::filesystem::create_directories("bad");
-        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\t48.86\t2.35\n"
-                                           "3\ttown\tLyon\t45.76\t4.84\n";
+        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\n3\ttown\tLyon\n";
         std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
         std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
                                        << "# a comment\n"
@@ -794,150 +649,6 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
     std::string strError;
     EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
     EXPECT_NE(strError.find("bad/places.tsv:2: "), std::string::npos) << strError;
-}
-
-// A place the stages cannot be laid out from is refused with its line: a town or a range without
-// its latitude and longitude, or with one off the globe, and a climb whose range has no position.
-TEST(RouteOutlines, APlaceWithoutItsPositionIsRefusedWithItsName)
-{
-    const struct
-    {
-        const char* m_szPlaces;
-        const char* m_szLine;
-        const char* m_szReason;
-    } s_aoCases[] = {
-        {"3\ttown\tParis\t48.86\t2.35\n3\ttown\tLyon\n", "places.tsv:3: ", "the town Lyon needs its latitude and longitude"},
-        {"3\ttown\tLyon\t45.76\n", "places.tsv:2: ", "the town Lyon needs its latitude and longitude"},
-        {"3\ttown\tLyon\tnorth\t4.84\n", "places.tsv:2: ", "the town Lyon needs its latitude and longitude"},
-        {"3\ttown\tLyon\t95.0\t4.84\n", "places.tsv:2: ", "the town Lyon needs its latitude and longitude"},
-        {"3\trange\tAlpes\t45.2\t186.0\n", "places.tsv:2: ", "the range Alpes needs its latitude and longitude"},
-        {"3\trange\tAlpes\t45.2\t6.4\n3\trange\tAlpes\t45.3\t6.4\n", "places.tsv:3: ", "the range Alpes is given twice"},
-        {"3\ttown\tGrenoble\t45.19\t5.72\n3\tclimb\tAlpe d'Huez\t13.8\t8.1\tAlpes\n", "places.tsv:3: ",
-         "the range Alpes of the climb Alpe d'Huez has no \"range\" line"},
-    };
-    for (const auto& roCase : s_aoCases)
-    {
-        SCOPED_TRACE(roCase.m_szPlaces);
-        std::filesystem::remove_all("bad");
-        std::filesystem::create_directories("bad");
-        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n" << roCase.m_szPlaces;
-        std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
-        std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n";
-        Vzr_SCalendar oCalendar;
-        std::string strError;
-        EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
-        EXPECT_NE(strError.find(roCase.m_szLine), std::string::npos) << strError;
-        EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
-    }
-}
-
-// The places of a race's stages: a stage that no road of its country can hold, or a named pair
-// of towns too far apart or too close for its length, is refused with the race, the stage and
-// the town named; a race that can be laid out is, the same way for the same seed.
-TEST(RouteGeography, ARaceIsLaidOutBetweenTownsItsStagesCanJoinOrRefused)
-{
-    // Four towns of northern France (Rouen 134 km by road from Paris, Lille 245 km), and hills
-    // near Reims.
-    Vzr_SPlaces oPlaces;
-    for (const auto& [szTown, dLatitude, dLongitude] : {std::tuple{"Paris", 48.86, 2.35}, std::tuple{"Rouen", 49.44, 1.10},
-                                                         std::tuple{"Lille", 50.63, 3.06}, std::tuple{"Reims", 49.26, 4.03}})
-    {
-        oPlaces.m_vTowns.emplace_back(szTown);
-        oPlaces.m_vTownPositions.push_back({dLatitude, dLongitude});
-    }
-    oPlaces.m_vClimbs.push_back({"Mur", 100, 8.0f, "Hills"});
-    oPlaces.m_mapRanges["Hills"] = {49.6, 3.6};
-    const auto fnRace = [](std::vector<std::pair<Vzr_EKind, int>> _vStages) {
-        Vzr_SRaceOutline oRace;
-        oRace.m_iKey = 7;
-        oRace.m_iCountry = 3;
-        int iDay = 1;
-        for (const auto& [eKind, iKm] : _vStages)
-            oRace.m_vStages.push_back({eKind, iKm * 10, 0, iDay++, 5, ""});
-        return oRace;
-    };
-    const struct
-    {
-        const char* m_szCase;
-        Vzr_SRaceOutline m_oRace;
-        int m_iStart;
-        int m_iFinish;
-        const char* m_szReason; // empty: laid out
-    } s_aoCases[] = {
-        {"a stage longer than any road", fnRace({{Vzr_eKind_Flat, 160}, {Vzr_eKind_Flat, 400}}), -1, -1, "stage 2 (400 km): no town"},
-        {"a first stage longer than any road", fnRace({{Vzr_eKind_Hilly, 500}}), -1, -1, "stage 1 (500 km): no town"},
-        {"a named pair too close", fnRace({{Vzr_eKind_Flat, 260}}), 0, 1, "stage 1 (260 km): the road from Paris to Rouen is "},
-        {"a named pair too far", fnRace({{Vzr_eKind_Cobbled, 80}}), 0, 2, "the road from Paris to Lille"},
-        {"a summit out of reach", fnRace({{Vzr_eKind_Mountain, 600}}), -1, -1, "stage 1 (600 km): no range's summit"},
-        {"a loop of its named town", fnRace({{Vzr_eKind_Hilly, 250}}), 2, 2, ""},
-        {"a named pair that fits", fnRace({{Vzr_eKind_Flat, 140}}), 1, 0, ""},
-        {"a stage race", fnRace({{Vzr_eKind_Prologue, 5}, {Vzr_eKind_Flat, 200}, {Vzr_eKind_Mountain, 150}, {Vzr_eKind_Hilly, 180}}),
-         -1, -1, ""},
-    };
-    for (const auto& roCase : s_aoCases)
-    {
-        SCOPED_TRACE(roCase.m_szCase);
-        CRandomUnique oRandom(5);
-        std::vector<Vzr_SStagePlaces> vPlaces;
-        std::string strError;
-        const bool bLaidOut = Vzr_fnPlanRace(roCase.m_oRace, oPlaces, roCase.m_iStart, roCase.m_iFinish, oRandom, &vPlaces, &strError);
-        if (*roCase.m_szReason != '\0')
-        {
-            EXPECT_FALSE(bLaidOut);
-            EXPECT_NE(strError.find("race 7, "), std::string::npos) << strError;
-            EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
-            continue;
-        }
-        ASSERT_TRUE(bLaidOut) << strError;
-        ASSERT_EQ(vPlaces.size(), roCase.m_oRace.m_vStages.size());
-        for (std::size_t i = 0; i < vPlaces.size(); ++i)
-        {
-            SCOPED_TRACE(i);
-            const Vzr_SStagePlaces& roStage = vPlaces[i];
-            const Vzr_EKind eKind = roCase.m_oRace.m_vStages[i].m_eKind;
-            ASSERT_GE(roStage.m_iStart, 0);
-            const Vzr_SPosition& roStart = oPlaces.m_vTownPositions[static_cast<std::size_t>(roStage.m_iStart)];
-            const double dLength = roCase.m_oRace.m_vStages[i].m_iLength / 10.0;
-            if (eKind == Vzr_eKind_Mountain)
-            {
-                EXPECT_EQ(roStage.m_iFinish, -1);
-                EXPECT_EQ(roStage.m_strRange, "Hills");
-                EXPECT_LE(std::fabs(fnRoadKm(roStart, oPlaces.m_mapRanges["Hills"]) - dLength), 0.25 * dLength);
-            }
-            else if (eKind == Vzr_eKind_Prologue)
-            {
-                EXPECT_EQ(roStage.m_iFinish, roStage.m_iStart);
-            }
-            else if (roStage.m_iFinish != roStage.m_iStart)
-            {
-                EXPECT_LE(std::fabs(fnRoadKm(roStart, oPlaces.m_vTownPositions[static_cast<std::size_t>(roStage.m_iFinish)]) - dLength),
-                          0.25 * dLength);
-            }
-            if (roCase.m_iStart >= 0 && i == 0)
-            {
-                EXPECT_EQ(roStage.m_iStart, roCase.m_iStart);
-            }
-            if (roCase.m_iFinish >= 0 && i + 1 == vPlaces.size())
-            {
-                EXPECT_EQ(roStage.m_iFinish, roCase.m_iFinish);
-            }
-            // Day after day, the next stage sets off from where this one finished, or near it.
-            if (i > 0)
-            {
-                const Vzr_SStagePlaces& roBefore = vPlaces[i - 1];
-                const Vzr_SPosition& roFinish = roBefore.m_iFinish >= 0 ? oPlaces.m_vTownPositions[static_cast<std::size_t>(roBefore.m_iFinish)]
-                                                                         : oPlaces.m_mapRanges[roBefore.m_strRange];
-                EXPECT_LE(fnRoadKm(roFinish, roStart), VZR_NEAR_KM);
-                EXPECT_FALSE(roStage.m_bTransfer);
-            }
-        }
-        CRandomUnique oAgain(5);
-        std::vector<Vzr_SStagePlaces> vAgain;
-        ASSERT_TRUE(Vzr_fnPlanRace(roCase.m_oRace, oPlaces, roCase.m_iStart, roCase.m_iFinish, oAgain, &vAgain, &strError));
-        for (std::size_t i = 0; i < vPlaces.size(); ++i)
-            EXPECT_TRUE(vAgain[i].m_iStart == vPlaces[i].m_iStart && vAgain[i].m_iFinish == vPlaces[i].m_iFinish &&
-                        vAgain[i].m_strRange == vPlaces[i].m_strRange);
-    }
 }
 
 TEST(RouteTool, RefusesABadCalendarAndWritesNothing)

@@ -69,13 +69,10 @@ int main(int _iArgc, char** _aszArgv)
         std::fprintf(stderr, "vzroute: the world: %s; nothing was written\n", strError.c_str());
         return 1;
     }
-    std::vector<std::string> vstrTransfers;
-    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError, &vstrTransfers))
+    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError))
     {
         std::fprintf(stderr, "vzroute: %s; nothing was written\n", strError.c_str());
         return 1;
     }
-    for (const std::string& rstrTransfer : vstrTransfers)
-        std::printf("vzroute: %s\n", rstrTransfer.c_str());
     return 0;
 }

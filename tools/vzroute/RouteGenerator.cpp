@@ -3,7 +3,6 @@
 #include "RouteGenerator.h"
 
 #include "LadderStages.h"
-#include "RouteGeography.h"
 #include "Roads.h"
 
 #include "DatabaseText.h"
@@ -361,22 +360,17 @@ public:
           m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
           m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
           m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u)),
-          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u)),
-          m_oPlaceRandom(static_cast<int>(_uiSeed * 2654435761u + 311u))
+          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u))
     {
     }
 
     bool m_fn_bMake(std::string* _pstrError);
     bool m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError) const;
-    const std::vector<std::string>& m_fn_rvstrGetTransfers() const { return m_vstrTransfers; }
 
 private:
     const Vzr_SPlaces* m_fn_poPlaces(int _iCountry, std::string* _pstrError) const;
     bool m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                         const Vzr_SStagePlaces& _roPlaces, std::string* _pstrError);
-    // The places of a race's stages; a one-day race named after its towns ("Start–Finish",
-    // "Start–Via–Finish") rides between them when the country's list holds them.
-    bool m_fn_bPlanRace(const Vzr_SRaceOutline& _roRace, std::vector<Vzr_SStagePlaces>* _pvPlaces, std::string* _pstrError);
+                         const std::string& _strStart, std::string* _pstrError);
     bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
                            SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError);
     bool m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
@@ -398,24 +392,12 @@ private:
     CRandomUnique m_oTeamRandom;
     CRandomUnique m_oCourseRandom;
     CRandomUnique m_oRoadRandom;
-    CRandomUnique m_oPlaceRandom;
     std::vector<SStage> m_vStages;
-    std::vector<std::string> m_vstrTransfers;
     std::map<int, std::vector<int>> m_mapRaceTeams;
     std::vector<SCourse> m_vCourses;
-    // The stage's planned finishing town (empty for a summit finish) and the range of its summit.
+    // The finishing town a one-day race's name gives ("Start–Finish"), empty for none.
     std::string m_strWantedFinish;
-    std::string m_strWantedRange;
 };
-
-// A town's position in its country's list (the origin for a name the list lacks).
-Vzr_SPosition fnTownPosition(const Vzr_SPlaces& _roPlaces, const std::string& _strTown)
-{
-    const auto itTown = std::find(_roPlaces.m_vTowns.begin(), _roPlaces.m_vTowns.end(), _strTown);
-    if (itTown == _roPlaces.m_vTowns.end() || _roPlaces.m_vTownPositions.size() != _roPlaces.m_vTowns.size())
-        return {};
-    return _roPlaces.m_vTownPositions[static_cast<std::size_t>(itTown - _roPlaces.m_vTowns.begin())];
-}
 
 const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError) const
 {
@@ -496,39 +478,6 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
                       " has no pass for a mountain stage in places.tsv";
         return false;
     }
-    // A mountain stage crosses the passes of the range its summit finish was planned in; the
-    // other stages the climbs of a range on their way, when one is.
-    const std::string strStart = *_pstrStart;
-    const Vzr_SPosition oStart = fnTownPosition(_roPlaces, strStart);
-    const Vzr_SPosition oFinish = bMountain ? _roPlaces.m_mapRanges.at(m_strWantedRange) : fnTownPosition(_roPlaces, m_strWantedFinish);
-    const double dReach = _roOutline.m_iLength / 10.0 * (1.0 + VZR_ROAD_TOLERANCE);
-    if (bMountain)
-        std::erase_if(vCandidates, [&](const Vzr_SClimb* _poClimb) { return _poClimb->m_strRange != m_strWantedRange; });
-    else
-    {
-        std::vector<const Vzr_SClimb*> vOnTheWay = vCandidates;
-        std::erase_if(vOnTheWay, [&](const Vzr_SClimb* _poClimb) {
-            const auto itRange = _roPlaces.m_mapRanges.find(_poClimb->m_strRange);
-            return itRange == _roPlaces.m_mapRanges.end() ||
-                   Vzr_fnRoadKm(oStart, itRange->second) + Vzr_fnRoadKm(itRange->second, oFinish) > dReach;
-        });
-        if (!vOnTheWay.empty())
-            vCandidates = std::move(vOnTheWay);
-    }
-    // The intermediate sprints' towns: those on the way from the start to the finish, or the
-    // three the least out of it.
-    std::vector<std::pair<double, std::string>> vByDetour;
-    for (std::size_t i = 0; i < _roPlaces.m_vTowns.size(); ++i)
-        if (_roPlaces.m_vTowns[i] != strStart && _roPlaces.m_vTowns[i] != m_strWantedFinish)
-            vByDetour.emplace_back(Vzr_fnRoadKm(oStart, _roPlaces.m_vTownPositions[i]) + Vzr_fnRoadKm(_roPlaces.m_vTownPositions[i], oFinish),
-                                   _roPlaces.m_vTowns[i]);
-    std::stable_sort(vByDetour.begin(), vByDetour.end(), [](const auto& _roA, const auto& _roB) { return _roA.first < _roB.first; });
-    std::vector<std::string> vSprintTowns;
-    for (const auto& [dRoad, strTown] : vByDetour)
-        if (dRoad <= dReach || vSprintTowns.size() < 3)
-            vSprintTowns.push_back(strTown);
-    if (vSprintTowns.empty())
-        vSprintTowns.push_back(strStart);
     for (int iAttempt = 0; iAttempt < 40; ++iAttempt)
     {
         // The climbs of one range, drawn among the ranges that have some.
@@ -584,7 +533,13 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             vGaps[static_cast<std::size_t>(i)] = iGap;
             iLeft -= iGap;
         }
-        const std::string strFinish = m_strWantedFinish;
+        const std::vector<std::string>& vTowns = _roPlaces.m_vTowns;
+        std::string strStart = *_pstrStart;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        std::string strFinish = m_strWantedFinish;
+        while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
+            strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
 
         std::string strFinishType = bStageRace ? (bHilly ? "finish_hillstage" : "finish_flatstage") : "finish_classic";
         std::string strFinishName = strFinish;
@@ -653,7 +608,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         std::vector<std::pair<int, std::string>> vSprints;
         for (int k = 1; k <= iNumSprints; ++k)
         {
-            const std::string& strTown = vSprintTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vSprintTowns.size()) - 1))];
+            const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
             vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
         }
         oProfile.m_fn_vPlaceAlong(vSprints);
@@ -684,6 +639,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
         // Ten seconds split a bunch sprint on flat roads; elsewhere the field breaks up.
         _poStage->m_fGap = bMountain || bHilly ? 20.0f : 10.0f;
+        *_pstrStart = strStart;
         *_pstrProfile = "        <start altitude=\"" + fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml();
         return true;
     }
@@ -707,8 +663,7 @@ bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_
         std::vector<const Vzr_SClimb*> vCandidates;
         for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
             if (Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient) <= Vzr_eCategory_2 &&
-                std::max(roClimb.m_iLength, s_iMinSection) <= _roOutline.m_iLength - fnTenths(2) &&
-                (m_strWantedRange.empty() || roClimb.m_strRange == m_strWantedRange))
+                std::max(roClimb.m_iLength, s_iMinSection) <= _roOutline.m_iLength - fnTenths(2))
                 vCandidates.push_back(&roClimb);
         if (vCandidates.empty())
         {
@@ -793,7 +748,7 @@ void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
 }
 
 bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                              const Vzr_SStagePlaces& _roPlaces, std::string* _pstrError)
+                              const std::string& _strStart, std::string* _pstrError)
 {
     const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
     if (poPlaces == nullptr)
@@ -806,9 +761,23 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_iMonth = _roOutline.m_iMonth;
     _poStage->m_iLength = _roOutline.m_iLength;
     std::string strProfile;
-    std::string strStart = poPlaces->m_vTowns[static_cast<std::size_t>(_roPlaces.m_iStart)];
-    m_strWantedFinish = _roPlaces.m_iFinish >= 0 ? poPlaces->m_vTowns[static_cast<std::size_t>(_roPlaces.m_iFinish)] : std::string();
-    m_strWantedRange = _roPlaces.m_strRange;
+    std::string strStart = _strStart;
+    m_strWantedFinish.clear();
+    if (_roRace.m_vStages.size() == 1)
+    {
+        // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides
+        // between them when the country's list holds them.
+        const std::string& strName = _roRace.m_strName;
+        const std::size_t uiFirst = strName.find('\x96');
+        const std::size_t uiLast = strName.rfind('\x96');
+        const auto fnIsTown = [&](const std::string& _strTown) {
+            return std::find(poPlaces->m_vTowns.begin(), poPlaces->m_vTowns.end(), _strTown) != poPlaces->m_vTowns.end();
+        };
+        if (uiFirst != std::string::npos && fnIsTown(strName.substr(0, uiFirst)))
+            strStart = strName.substr(0, uiFirst);
+        if (uiLast != std::string::npos && fnIsTown(strName.substr(uiLast + 1)))
+            m_strWantedFinish = strName.substr(uiLast + 1);
+    }
     switch (_roOutline.m_eKind)
     {
     case Vzr_eKind_Prologue:
@@ -817,6 +786,9 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     case Vzr_eKind_MountainTimeTrial:
     case Vzr_eKind_TeamTimeTrial:
     {
+        const std::vector<std::string>& vTowns = poPlaces->m_vTowns;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
         if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _poStage, &strProfile, _pstrError))
             return false;
         break;
@@ -841,33 +813,6 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     return true;
 }
 
-bool CRoutes::m_fn_bPlanRace(const Vzr_SRaceOutline& _roRace, std::vector<Vzr_SStagePlaces>* _pvPlaces, std::string* _pstrError)
-{
-    const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
-    if (poPlaces == nullptr)
-    {
-        *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": " + *_pstrError;
-        return false;
-    }
-    int iStart = -1;
-    int iFinish = -1;
-    if (_roRace.m_vStages.size() == 1)
-    {
-        const std::string& strName = _roRace.m_strName;
-        const std::size_t uiFirst = strName.find('\x96');
-        const std::size_t uiLast = strName.rfind('\x96');
-        const auto fnTown = [&](const std::string& _strTown) {
-            const auto itTown = std::find(poPlaces->m_vTowns.begin(), poPlaces->m_vTowns.end(), _strTown);
-            return itTown == poPlaces->m_vTowns.end() ? -1 : static_cast<int>(itTown - poPlaces->m_vTowns.begin());
-        };
-        if (uiFirst != std::string::npos)
-            iStart = fnTown(strName.substr(0, uiFirst));
-        if (uiLast != std::string::npos)
-            iFinish = fnTown(strName.substr(uiLast + 1));
-    }
-    return Vzr_fnPlanRace(_roRace, *poPlaces, iStart, iFinish, m_oPlaceRandom, _pvPlaces, _pstrError);
-}
-
 bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError)
 {
     const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roOutline.m_iCountry, _pstrError);
@@ -877,8 +822,6 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
         return false;
     }
     _poCourse->m_poOutline = &_roOutline;
-    // A course's time trial finishes in its city.
-    m_strWantedRange.clear();
     std::vector<const Vzr_SClimb*> vClimbs;
     double dGain = 0.0;
     int iFixed = 0;
@@ -1041,9 +984,7 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
     int iNextKey = 1;
     for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
     {
-        std::vector<Vzr_SStagePlaces> vPlaces;
-        if (!m_fn_bPlanRace(roRace, &vPlaces, _pstrError))
-            return false;
+        std::string strStart;
         for (std::size_t i = 0; i < roRace.m_vStages.size(); ++i)
         {
             const Vzr_SStageOutline& roOutline = roRace.m_vStages[i];
@@ -1057,21 +998,9 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
                 oStage.m_iKey = iNextKey++;
             }
             oStage.m_iNumber = static_cast<int>(i) + 1;
-            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, vPlaces[i], _pstrError))
+            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, strStart, _pstrError))
                 return false;
-            if (vPlaces[i].m_bTransfer && i > 0)
-            {
-                const Vzr_SPlaces& roPlaces = m_roCalendar.m_mapPlaces.at(roRace.m_iCountry);
-                const Vzr_SStagePlaces& roBefore = vPlaces[i - 1];
-                const std::string strFrom = roBefore.m_iFinish >= 0 ? roPlaces.m_vTowns[static_cast<std::size_t>(roBefore.m_iFinish)]
-                                                                    : "the " + roBefore.m_strRange + " summit";
-                const Vzr_SPosition oFrom = roBefore.m_iFinish >= 0 ? roPlaces.m_vTownPositions[static_cast<std::size_t>(roBefore.m_iFinish)]
-                                                                    : roPlaces.m_mapRanges.at(roBefore.m_strRange);
-                const double dRoad = Vzr_fnRoadKm(oFrom, roPlaces.m_vTownPositions[static_cast<std::size_t>(vPlaces[i].m_iStart)]);
-                m_vstrTransfers.push_back("race " + std::to_string(roRace.m_iKey) + ", stage " + std::to_string(i + 1) + ": a transfer of " +
-                                          std::to_string(static_cast<int>(std::lround(dRoad))) + " km from " + strFrom + " to " +
-                                          roPlaces.m_vTowns[static_cast<std::size_t>(vPlaces[i].m_iStart)]);
-            }
+            strStart = oStage.m_strFinishTown;
             oStage.m_strFile = !roOutline.m_strFile.empty()
                                    ? roOutline.m_strFile
                                    : "top_race" + std::to_string(roRace.m_iKey) + "_stage_" + std::to_string(oStage.m_iNumber) + ".xml";
@@ -1361,12 +1290,8 @@ std::string CRoutes::m_fn_strOther(int _iCountry, bool _bMountain) const
 }
 
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError, std::vector<std::string>* _pvstrTransfers)
+                    const std::string& _strFolder, std::string* _pstrError)
 {
     CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams);
-    if (!oRoutes.m_fn_bMake(_pstrError) || !oRoutes.m_fn_bWrite(_strFolder, _pstrError))
-        return false;
-    if (_pvstrTransfers != nullptr)
-        *_pvstrTransfers = oRoutes.m_fn_rvstrGetTransfers();
-    return true;
+    return oRoutes.m_fn_bMake(_pstrError) && oRoutes.m_fn_bWrite(_strFolder, _pstrError);
 }

@@ -26,9 +26,6 @@ bool Vzr_fnReadWorldTeams(const std::string& _strWorldFolder, Vzr_STeams* _poTea
 // "TQ_Stages/"; files of those names are replaced, others left alone. False, with the reason,
 // when the outlines ask for what cannot be made (a mountain stage in a country without passes,
 // two stages on one key, a climb that no stage length can hold, no course named "Varese"...) or
-// the folder cannot be written: nothing is written then. _pvstrTransfers, when given, receives a
-// line for each stage that starts far from where the one before finished (a transfer, on a rest
-// day unless no other plan holds):
-// the race, the stage, the places and the road between them.
+// the folder cannot be written: nothing is written then.
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError, std::vector<std::string>* _pvstrTransfers = nullptr);
+                    const std::string& _strFolder, std::string* _pstrError);

@@ -96,13 +96,6 @@ bool fnParseFloat(const std::string& _strText, float* _pfValue)
     return !_strText.empty() && oResult.ec == std::errc() && oResult.ptr == szEnd && std::isfinite(*_pfValue);
 }
 
-bool fnParseDouble(const std::string& _strText, double* _pdValue)
-{
-    const char* szEnd = _strText.data() + _strText.size();
-    const auto oResult = std::from_chars(_strText.data(), szEnd, *_pdValue);
-    return !_strText.empty() && oResult.ec == std::errc() && oResult.ptr == szEnd && std::isfinite(*_pdValue);
-}
-
 // A length in kilometres as tenths; false for a malformed one (a length of 0 or less is the
 // caller's to refuse, with its own words).
 bool fnParseLength(const std::string& _strText, int* _piTenths)
@@ -155,7 +148,6 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
     std::vector<SLine> vLines;
     if (!fnReadLines(_strFolder + "/places.tsv", "country\tkind\tname\tlength\tgradient\trange", &vLines, _pstrError))
         return false;
-    std::vector<const SLine*> vClimbLines;
     for (const SLine& roLine : vLines)
     {
         const std::vector<std::string>& v = roLine.m_vFields;
@@ -166,22 +158,8 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
         if (!fnParseName(roLine, v[2], &strName, _pstrError))
             return false;
         Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces[iCountry];
-        if (v[1] == "town" || v[1] == "range")
-        {
-            Vzr_SPosition oPosition;
-            if (v.size() != 5 || !fnParseDouble(v[3], &oPosition.m_dLatitude) || !fnParseDouble(v[4], &oPosition.m_dLongitude) ||
-                std::fabs(oPosition.m_dLatitude) > 90.0 || std::fabs(oPosition.m_dLongitude) > 180.0)
-                return roLine.m_fn_bFail(_pstrError, "the " + v[1] + " " + v[2] +
-                                                         " needs its latitude and longitude in degrees (-90 to 90, -180 to 180)");
-            if (v[1] == "range")
-            {
-                if (!roPlaces.m_mapRanges.emplace(strName, oPosition).second)
-                    return roLine.m_fn_bFail(_pstrError, "the range " + v[2] + " is given twice");
-                continue;
-            }
+        if (v[1] == "town" && v.size() == 3)
             roPlaces.m_vTowns.push_back(strName);
-            roPlaces.m_vTownPositions.push_back(oPosition);
-        }
         else if (v[1] == "climb" && v.size() == 6)
         {
             Vzr_SClimb oClimb{strName, 0, 0.0f, std::string()};
@@ -195,22 +173,9 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
                 return roLine.m_fn_bFail(_pstrError, "the climb " + v[2] + " has a gradient of " + v[4] +
                                                          " %: a climb rises, by 30 % at most");
             roPlaces.m_vClimbs.push_back(oClimb);
-            vClimbLines.push_back(&roLine);
         }
         else
-            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" or a \"range\" (5 fields) or a \"climb\" (6 fields)");
-    }
-    // Every climb's range needs its position, wherever in the file its line stands.
-    for (const SLine* poLine : vClimbLines)
-    {
-        int iCountry = 0;
-        fnParseInt(poLine->m_vFields[0], &iCountry);
-        std::string strRange;
-        fnParseName(*poLine, poLine->m_vFields[5], &strRange, _pstrError);
-        const Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces.at(iCountry);
-        if (roPlaces.m_mapRanges.count(strRange) == 0)
-            return poLine->m_fn_bFail(_pstrError, "the range " + poLine->m_vFields[5] + " of the climb " + poLine->m_vFields[2] +
-                                                      " has no \"range\" line with its latitude and longitude");
+            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" (3 fields) or a \"climb\" (6 fields)");
     }
     return true;
 }

@@ -27,20 +27,10 @@ struct Vzr_SClimb
     std::string m_strRange; // the mountains or hills it belongs to
 };
 
-// Where a place lies on the globe, in degrees (north and east positive).
-struct Vzr_SPosition
-{
-    double m_dLatitude = 0.0;
-    double m_dLongitude = 0.0;
-};
-
 struct Vzr_SPlaces
 {
     std::vector<std::string> m_vTowns; // Windows-1252
-    std::vector<Vzr_SPosition> m_vTownPositions; // one per town, in the same order
     std::vector<Vzr_SClimb> m_vClimbs;
-    // The ranges' positions by name: where the summit finishes of their climbs lie.
-    std::map<std::string, Vzr_SPosition> m_mapRanges;
 };
 
 // The stage kinds of an outline token.
@@ -135,8 +125,7 @@ int Vzr_fnGetNumSprints(Vzr_EKind _eKind, int _iLength, int _iNumStages);
 // Reads "places.tsv", "races.tsv" and "courses.tsv" of the folder. False, with "file:line:
 // reason", on the first line it refuses: a length of 0 or less, a gradient over 30 %, a stage
 // of over 15 checkpoints, a date outside January to October, two stages of a race on one day,
-// a key given twice, a text Windows-1252 cannot hold, a field it cannot read, a town or a range
-// without its latitude and longitude, a climb whose range has no line of its own.
+// a key given twice, a text Windows-1252 cannot hold, a field it cannot read.
 bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError);
 
 // Reads the kit table ("country	kit": a country key, "mountain" or "default", and a kit name of

@@ -1,4 +1,4 @@
-// Forest placement on a stage of the season (Karlsruhe to Ulm, over the Swabian hills): how much forest the
+// Forest placement on a stage of the season (from Augsburg, Bavarian hills): how much forest the
 // road sees, hedges along the hedged-field strips, and crops in rows.
 #include "LandscapeTestSupport.h"
 
@@ -116,9 +116,8 @@ TEST(LandscapeForestsAuthoredTest, ForestsCoverPartOfTheRoadsSurroundingsHedgesF
 }
 
 // The forest cover near the road by relief: the open farmland of the northern plains (fields and
-// the copses beside them; Flanders barer still), a flat road into the wooded Pyrenean foothills,
-// the wooded hills of southern Germany and the Low Countries' uplands, and the Alps below the
-// tree line.
+// the copses beside them), the wooded hills of southern Germany and the Low Countries' uplands,
+// and the Alps below the tree line.
 TEST(LandscapeForestsAuthoredTest, TheForestCoverNearTheRoadSuitsTheStagesRelief)
 {
     const struct
@@ -128,12 +127,12 @@ TEST(LandscapeForestsAuthoredTest, TheForestCoverNearTheRoadSuitsTheStagesRelief
         float m_fMin;
         float m_fMax;
     } aoCases[] = {
-        {"top_race100_stage_1", "flat, Chambery - Le Puy-en-Velay", 0.15f, 0.35f},
-        {"top_race68_stage_1", "flat, Namur - Wevelgem", 0.08f, 0.30f},
-        {"top_race511_stage_1", "flat, from Carcassonne", 0.20f, 0.50f},
-        {"top_race106_stage_2", "hilly, Karlsruhe - Ulm", 0.08f, 0.30f},
-        {"top_race87_stage_1", "hilly, Heerlen - Assen", 0.08f, 0.30f},
-        {"top_race168_stage_5", "mountain, Lienz", 0.15f, 0.35f},
+        {"top_race100_stage_1", "flat, Douai", 0.15f, 0.35f},
+        {"top_race68_stage_1", "flat, Leuven", 0.15f, 0.35f},
+        {"top_race511_stage_1", "flat, Blois", 0.10f, 0.35f},
+        {"top_race106_stage_2", "hilly, Augsburg", 0.08f, 0.30f},
+        {"top_race87_stage_1", "hilly, Sittard", 0.08f, 0.30f},
+        {"top_race168_stage_5", "mountain, St. Anton", 0.15f, 0.35f},
     };
     for (const auto& roCase : aoCases)
     {
