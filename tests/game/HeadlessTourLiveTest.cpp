@@ -306,7 +306,9 @@ TEST(HeadlessTourLiveTest, TheTourRacedLiveRacesAsTheSportAndAsTheQuickSimulatio
     std::printf("live tours won by %zu different riders\n", setiLiveWinners.size());
     // No rider wins every tour of the comparison (with more than one seed played).
     if (fnSeeds().size() > 1)
+    {
         EXPECT_GT(setiLiveWinners.size(), 1u);
+    }
     EXPECT_GE(iLiveFlatToSprinters, iQuickFlatToSprinters);
     EXPECT_GE(iLiveMountainToClimbers, iQuickMountainToClimbers);
 }
