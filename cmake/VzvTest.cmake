@@ -70,9 +70,12 @@ function(vzv_add_test name)
     target_compile_definitions(${name} PRIVATE VZV_CAREER_SAVE="${VZV_CAREER_SAVE}")
     list(APPEND properties FIXTURES_REQUIRED career_save)
   endif()
+  # The cases are listed when CTest starts; on a busy machine a program's start can take longer
+  # than CMake's 5 seconds, and one listing cut short stops the whole run.
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})
 endfunction()
