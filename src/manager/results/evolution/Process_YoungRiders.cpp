@@ -373,8 +373,9 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
         iSumOfMaxima += std::max(0, oAreaMaxima.iGet(EROW_Index, iAreaIndex));
 
     CRandom& roRandom = *fn_poGetRandom();
+    // The name tables and the names riders hold, read when the first young rider is named.
     std::unique_ptr<SNames> poNames;
-    std::set<std::string> setstrFullNames = fnReadFullNames(poDatabase);
+    std::set<std::string> setstrFullNames;
     const int iCurrentYear = _iYear;
     DBS_CAccessor oAreas(poDatabase, STA_newrider_area_IDnewrider_area);
     DBS_CAccessor oCountries(poDatabase, STA_newrider_area_gene_li_countries);
@@ -444,7 +445,10 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
             fnRespectPotential(poDatabase, iCyclist);
 
             if (poNames == nullptr)
+            {
                 poNames = std::make_unique<SNames>(fnReadNames());
+                setstrFullNames = fnReadFullNames(poDatabase);
+            }
             const auto [strFirst, strLast] = fnDrawFreeName(*poNames, iCountry, m_oRandom, &setstrFullNames);
             DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_firstname).szSet(EROW_Key, iCyclist, strFirst.c_str());
             DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_lastname).szSet(EROW_Key, iCyclist, strLast.c_str());
