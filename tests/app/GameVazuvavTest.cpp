@@ -430,6 +430,33 @@ private:
     std::vector<std::string>* m_paszTrace;
 };
 
+// A game's GUI, draw path, menus and sound, each noting its frame steps in one trace.
+struct STracedServices
+{
+    explicit STracedServices(const Game_Vazuvav::SServices& _roServices)
+        : m_oGui(&m_aszTrace), m_oGpu(&m_aszTrace), m_oMenuList(&m_aszTrace), m_oSound(&m_aszTrace), m_oServices(_roServices)
+    {
+        m_oDevice.m_fn_vSetRenderer(&m_oGpu);
+        m_oMenus.m_fn_poGetHeaderList()[0].m_fn_vSet(MultiAPI_ECommand_Callback, static_cast<MultiAPI_CCallback*>(&m_oMenuList),
+                                                     nullptr);
+        m_oServices.m_poGui = &m_oGui;
+        m_oServices.m_poDrawDevice = &m_oDevice;
+        m_oServices.m_poMenuEngine = &m_oMenus;
+        m_oServices.m_poSound = &m_oSound;
+    }
+    STracedServices(const STracedServices&) = delete;
+    STracedServices& operator=(const STracedServices&) = delete;
+
+    std::vector<std::string> m_aszTrace;
+    CGuiRecorder m_oGui;
+    CTracedGpu m_oGpu;
+    Gui_CGameDevice m_oDevice;
+    Menu_CEngine m_oMenus;
+    CMenuList m_oMenuList;
+    CTracedSound m_oSound;
+    Game_Vazuvav::SServices m_oServices;
+};
+
 // The game's idle passes, counted; at the third the game is asked to end.
 class CIdleCounter
 {
@@ -456,43 +483,19 @@ private:
 
 TEST_F(GameVazuvavTest, AFrameUpdatesTheGuiDrawsTheMenusThenTheGuiAndStepsTheSound)
 {
-    std::vector<std::string> aszTrace;
-    CGuiRecorder oGui(&aszTrace);
-    CTracedGpu oGpu(&aszTrace);
-    Gui_CGameDevice oDevice;
-    oDevice.m_fn_vSetRenderer(&oGpu);
-    Menu_CEngine oMenus;
-    CMenuList oMenuList(&aszTrace);
-    oMenus.m_fn_poGetHeaderList()[0].m_fn_vSet(MultiAPI_ECommand_Callback, static_cast<MultiAPI_CCallback*>(&oMenuList), nullptr);
-    CTracedSound oSound(&aszTrace);
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poGui = &oGui;
-    oServices.m_poDrawDevice = &oDevice;
-    oServices.m_poMenuEngine = &oMenus;
-    oServices.m_poSound = &oSound;
-    Game_Vazuvav oGame(oServices);
+    STracedServices oTraced(m_fn_oServices());
+    std::vector<std::string>& aszTrace = oTraced.m_aszTrace;
+    Game_Vazuvav oGame(oTraced.m_oServices);
     oGame.m_fn_vOnFrame();
     EXPECT_EQ(aszTrace, (std::vector<std::string>{"GUI update", "2D begin", "menu list", "GUI record", "2D end", "sound update"}));
 }
 
 TEST_F(GameVazuvavTest, TheClocksFrameDrawsWhatTheRacePosedInThatFrameThoughTheGameConnectedFirst)
 {
-    std::vector<std::string> aszTrace;
-    CGuiRecorder oGui(&aszTrace);
-    CTracedGpu oGpu(&aszTrace);
-    Gui_CGameDevice oDevice;
-    oDevice.m_fn_vSetRenderer(&oGpu);
-    Menu_CEngine oMenus;
-    CMenuList oMenuList(&aszTrace);
-    oMenus.m_fn_poGetHeaderList()[0].m_fn_vSet(MultiAPI_ECommand_Callback, static_cast<MultiAPI_CCallback*>(&oMenuList), nullptr);
-    CTracedSound oSound(&aszTrace);
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poGui = &oGui;
-    oServices.m_poDrawDevice = &oDevice;
-    oServices.m_poMenuEngine = &oMenus;
-    oServices.m_poSound = &oSound;
+    STracedServices oTraced(m_fn_oServices());
+    std::vector<std::string>& aszTrace = oTraced.m_aszTrace;
     Plat_CNullVideoDevice oVideo;
-    Game_Vazuvav oGame(oServices);
+    Game_Vazuvav oGame(oTraced.m_oServices);
     ASSERT_TRUE(oGame.m_fn_bOpenWindow("Vazuvav", 320, 240, false));
     // A race made after the window opened poses its riders on the frame's first phase, and a
     // camera follows them on the second.
