@@ -9,6 +9,7 @@
 // need them report so and change nothing else.
 #pragma once
 
+#include "app/GameStateTable.h"
 #include "app/GameWindow.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
@@ -97,17 +98,19 @@ unsigned App_fnRoundVideoMemoryMB(std::uint64_t _uiBytes);
 class Game_Vazuvav final : public GameManager_IGame
 {
 public:
-    static constexpr int s_iNumStates = 38;
-    static constexpr int s_iNumActions = 43;
+    // The state table's size, from the game's state table (app/GameStateTable.h).
+    static constexpr int s_iNumStates = App_g_iNumGameStates;
+    static constexpr int s_iNumActions = App_g_iNumGameActions;
     // The cell of the state table that leads nowhere: the action is ignored.
-    static constexpr int s_iNoTransition = 3;
+    static constexpr int s_iNoTransition = App_eGameState_Unreachable;
     // The state a game starts in.
-    static constexpr int s_iInitialState = 1;
+    static constexpr int s_iInitialState = App_eGameState_Start;
     // The state of the race watched in 3D.
-    static constexpr int s_iRace3DState = 25;
+    static constexpr int s_iRace3DState = App_eGameState_Race3D;
     // The states the player chooses his team in: a career's, a network game's lobby, a season's
     // and a race game's.
-    static constexpr int s_aiTeamChoiceStates[] = {13, 14, 16, 20};
+    static constexpr int s_aiTeamChoiceStates[] = {App_eGameState_CareerSetup, App_eGameState_SeasonSetup,
+                                                   App_eGameState_RaceGameSetup, App_eGameState_GameLoaded};
     // The step of the game clock once the game exists (seconds).
     static constexpr float s_fDefaultStep = 0.1f;
     // A game-centre link is refreshed this often (seconds).
