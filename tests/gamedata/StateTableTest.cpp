@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,4 +117,36 @@ TEST(StateTable, TheCheckFindsAScriptsFileThatIsNotTheTables)
     EXPECT_EQ(fnRunTool(VZSCHEMA_PATH, "states-header states.tsv State.h", &strErrors), 1);
     EXPECT_NE(strErrors.find("states.tsv: line 11: no state Nowhere above this line"), std::string::npos) << strErrors;
     EXPECT_FALSE(std::filesystem::exists("State.h"));
+}
+
+// The game's table names every row of the local database's state and action tables, by the row's
+// own name, and no other.
+TEST(StateTable, TheGamesTableNamesTheRowsOfTheLocalDatabase)
+{
+    Vzs_SStateTable oTable;
+    std::string strError;
+    ASSERT_TRUE(Vzs_fnReadStateTable(fnReadFile(fnSourcePath("data/flow/states.tsv")), &oTable, &strError)) << strError;
+    const struct
+    {
+        const char* m_szContent;
+        const char* m_szPrefix;
+        const std::vector<Vzs_SStateEntry>* m_poEntries;
+    } aoKinds[] = {
+        {"data/db/content/SYS_game_state.txt", "SYS_game_state_", &oTable.m_oStates},
+        {"data/db/content/SYS_game_action.txt", "SYS_game_action_", &oTable.m_oActions},
+    };
+    for (const auto& roKind : aoKinds)
+    {
+        // The rows after the two header lines: "<key>\t<name>".
+        std::vector<std::string> oRows;
+        std::istringstream oContent(fnReadFile(fnSourcePath(roKind.m_szContent)));
+        std::string strLine;
+        for (int iLine = 0; std::getline(oContent, strLine); ++iLine)
+            if (iLine >= 2 && !strLine.empty())
+                oRows.push_back(strLine);
+        std::vector<std::string> oTableRows;
+        for (const Vzs_SStateEntry& roEntry : *roKind.m_poEntries)
+            oTableRows.push_back(std::to_string(roEntry.m_iId) + "\t" + roKind.m_szPrefix + roEntry.m_strName);
+        EXPECT_EQ(oTableRows, oRows) << roKind.m_szContent;
+    }
 }
