@@ -1,6 +1,7 @@
-// The race as the game object runs it: the game manager of the mode, the stage's file, the
-// race resolved without the 3D view and the end of a race, and the databases let go when a game
-// ends. The 3D race (its stage built into the world, its client) is in GameRaceLifecycle.cpp.
+// The race as the game object runs it: the game manager of the mode, the stage of the game, the
+// race resolved without the 3D view and the end of a race (both by the stage day the game
+// without a window plays, game/StageDay.h), and the databases let go when a game ends. The 3D
+// race (its stage built into the world, its client) is in GameRaceLifecycle.cpp.
 #include "app/GameVazuvav.h"
 #include "app/GameWorld.h"
 
@@ -17,18 +18,6 @@
 #include "manager/modes/GameManagerFactory.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "stage/RaceSpline.h"
-
-namespace {
-
-// A stage file name stays inside the stage folder: no parent folder, no other root, and the
-// folder separator of the data is '/'.
-bool fnIsSafeStageFileName(const std::string& _strName)
-{
-    return !_strName.empty() && _strName.front() != '/' && _strName.find("..") == std::string::npos &&
-           _strName.find('\\') == std::string::npos && _strName.find(':') == std::string::npos;
-}
-
-} // namespace
 
 // ---- The game manager -----------------------------------------------------------------------
 
@@ -76,24 +65,6 @@ void Game_Vazuvav::m_fn_vReleaseServerDatabases()
 
 // ---- The stage ------------------------------------------------------------------------------
 
-std::string Game_Vazuvav::fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage)
-{
-    const bool bLadder = RegFire0(IsLadderSignal()) != 0;
-    if (_poDatabase == nullptr || _poDatabase->GetTable(STA_stage) == nullptr)
-        return std::string();
-    DBS_CAccessor oFile(_poDatabase, bLadder ? STA_stage_gene_sz_stage_xml_ladder : STA_stage_gene_sz_stage_xml);
-    if (!oFile.IsKey(_iStage))
-        return std::string();
-    const char* szFile = oFile.szGet(EROW_Key, _iStage);
-    const std::string strFile = szFile != nullptr ? szFile : "";
-    if (strFile.empty())
-        return std::string();
-    if (!VZ_CHECK(fnIsSafeStageFileName(strFile),
-                  Basic_fnFormat("the stage file '%s' of stage %d lies outside the stage folder: it is not read", strFile.c_str(), _iStage)))
-        return std::string();
-    return "./TQ_Stages/" + strFile;
-}
-
 int Game_Vazuvav::m_fn_iGetGameStageID()
 {
     DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetClientDatabase());
@@ -115,8 +86,8 @@ int Game_Vazuvav::m_fn_iGetGameRaceID()
 
 // ---- The simulated race ---------------------------------------------------------------------
 
-// The stage of the day resolved by the quick simulation in the race object's construction; its
-// end comes at once, through the race's end signal, as for a race that stopped.
+// The stage of the day, as the game without a window plays it: resolved by the quick simulation
+// in the race object's construction, then ended at once, as a race that stopped.
 void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase, bool _bRaceLeft)
 {
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to simulate the race of"))
@@ -144,47 +115,19 @@ void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase, bool _bRac
         m_fn_vInRaceServerEnded(false, false);
     }
     m_iNumJournalPictures = 0;
-    // The rules come from the menus' copy of the game database when it holds one.
-    DBS_CDatabaseData* poClient = RegFire0(fn_poEvent_GetClientDatabase());
-    DBS_CDatabaseData* poRules = poClient != nullptr && poClient->GetTable(STA_race) != nullptr ? poClient : _poDatabase;
-    m_oBonusSprint.m_fn_vLoad(RegFire0(fn_poEvent_GetCurrentRaceID()), poRules);
-    if (!_bRaceLeft)
-        m_poGameManager->m_fn_vPreStage();
-
-    const int iStage = RegFire0(fn_poEvent_GetCurrentStageID());
-    const std::string strPath = fn_szGetStageFilePath(_poDatabase, iStage);
+    m_oStageDay.m_fn_bOpen(*m_poGameManager, _poDatabase, !_bRaceLeft);
     m_fn_vDropLeftoverRace();
-    App_fnUseQuickSimulation();
-    m_poInRaceServer = App_fnNewResolvedRace(_poDatabase, iStage, m_oBonusSprint, &strPath);
-    m_bStageToEnd = true;
+    m_poInRaceServer = m_oStageDay.m_fn_poResolve(*m_poGameManager, _poDatabase);
     Log_fnText("case SYS_game_action_SimulatingRace InRaceServerEnded");
-    RegFire0(NotifyRaceStopSignal());
-}
-
-int Game_Vazuvav::m_fn_iOnNotifyRaceStop()
-{
     m_fn_vInRaceServerEnded(true, true);
-    return 0;
 }
 
 void Game_Vazuvav::m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResults)
 {
-    // A race that has not stopped has no results to give.
-    const bool bStopped =
-        m_poInRaceServer != nullptr &&
-        VZ_CHECK(m_poInRaceServer->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped, "bloody hell! invalid mode after simulation!");
-    if (_bWithResults && (m_poInRaceServer != nullptr || m_bStageToEnd))
-    {
-        if (VZ_CHECK(m_poGameManager != nullptr, "no game manager to end the stage"))
-        {
-            // A stage raced by no race (of no race kind) ends without results: the game goes on.
-            if (bStopped)
-                m_poGameManager->m_fn_vEndStage(&m_poInRaceServer->m_fn_roGetSprintList(), m_poInRaceServer->m_fn_iQuery(), &m_oBonusSprint);
-            else
-                m_poGameManager->m_fn_vEndStage(nullptr, 0, nullptr);
-        }
-    }
-    m_bStageToEnd = false;
+    // The stage ends with the race's results when it stopped; without a race (none could be
+    // made for the stage) it ends without results and the game goes on.
+    if (_bWithResults && VZ_CHECK(m_poGameManager != nullptr, "no game manager to end the stage"))
+        m_oStageDay.m_fn_vClose(*m_poGameManager, m_poInRaceServer.get());
     VZ_CHECK(m_poInRaceServer != nullptr, "m_poInRaceServer!=NULL");
     // The stage built for a race that could not be made goes too: the next race builds its own.
     m_fn_vDeleteRace();

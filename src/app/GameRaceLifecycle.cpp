@@ -112,7 +112,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         m_poWorld->m_fn_vResetNumJournalPictures();
     RegFire1(SetLoadingMode(), g_iLoadingStage);
     const int iStage = RegFire0(GetGameStageID());
-    const std::string strPath = fn_szGetStageFilePath(_poDatabase, iStage);
+    const std::string strPath = App_fnGetStageFilePath(_poDatabase, iStage);
     m_fn_vHideWorldRoot(true);
     const std::string strWeather = fnWeatherName(_poDatabase, iStage);
 
@@ -242,7 +242,7 @@ void Game_Vazuvav::m_fn_vStartClient(DBS_CDatabaseData* _poDatabase)
     const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
     const int iRace = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
     if (poDatabase != nullptr)
-        m_oBonusSprint.m_fn_vLoad(iRace, poDatabase);
+        m_oStageDay.m_fn_roGetSprintBonus().m_fn_vLoad(iRace, poDatabase);
     // Without a race path there is nothing to show: the race, if any, runs unseen.
     if (!VZ_CHECK(m_poRaceSpline != nullptr, Basic_fnFormat("stage %d has no race path to show: no race client", iStage)))
         return;
@@ -292,15 +292,15 @@ void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage,
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
     if (poStage != nullptr)
-        m_poInRaceServer = App_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline, m_oBonusSprint,
-                                                _roRequest.m_oSettings, m_oServices.m_poNetManager, _roRequest.m_iKind);
+        m_poInRaceServer = App_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline,
+                                                m_oStageDay.m_fn_roGetSprintBonus(), _roRequest.m_oSettings,
+                                                m_oServices.m_poNetManager, _roRequest.m_iKind);
     if (m_poInRaceServer == nullptr)
     {
         // No stage to race on, or no race of its kind: the stage ends at once without results,
         // and the scripts are told as for any race's end.
         Log_fnText(Basic_fnFormat("[game] stage %d cannot be raced: it ends without results", _iStage));
-        m_bStageToEnd = true;
-        RegFire0(NotifyRaceStopSignal());
+        m_fn_vInRaceServerEnded(true, true);
         return;
     }
     m_bTacticsRegistered = true;
@@ -379,11 +379,7 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
 {
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to race the stage of"))
         return;
-    // The rules come from the menus' copy of the game database when it holds one.
-    DBS_CDatabaseData* poClient = RegFire0(fn_poEvent_GetClientDatabase());
-    DBS_CDatabaseData* poRules = poClient != nullptr && poClient->GetTable(STA_race) != nullptr ? poClient : _poDatabase;
-    m_oBonusSprint.m_fn_vLoad(RegFire0(fn_poEvent_GetCurrentRaceID()), poRules);
-    m_poGameManager->m_fn_vPreStage();
+    m_oStageDay.m_fn_bOpen(*m_poGameManager, _poDatabase);
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
     // The stage is built as for any race shown in 3D: the route its scene's roads give is the
@@ -451,7 +447,7 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     }
 
     Log_fnPrintf("[game] fill race bonus...\n");
-    m_oBonusSprint.m_fn_vLoad(g_iDebugRaceBonusRace, poDatabase);
+    m_oStageDay.m_fn_roGetSprintBonus().m_fn_vLoad(g_iDebugRaceBonusRace, poDatabase);
     Log_fnPrintf("[game] fill race bonus done.\n");
 
     Log_fnPrintf("[game] running server...\n");

@@ -1,6 +1,7 @@
-// The game's state machine: the table of the states each action leads to, the step of an
-// action (the scripts told of the state left and entered and of the action), the native work of
-// the actions, and the state written into the game table for the clients.
+// The game's state machine: the table of the states each action leads to (made from the game's
+// state table, data/flow/states.tsv), the step of an action (the scripts told of the state left
+// and entered and of the action), the native work of the actions, and the state written into
+// the game table for the clients.
 #include "app/GameVazuvav.h"
 #include "app/GameTables.h"
 
@@ -21,60 +22,6 @@
 
 namespace {
 
-// The transitions of the states beyond the three every state has: (state, action, new state).
-struct STransition
-{
-    int m_iState;
-    int m_iAction;
-    int m_iNewState;
-};
-
-constexpr STransition g_aoTransitions[] = {
-    {1, 1, 4},    {1, 12, 18},  {1, 30, 29},
-    {4, 4, 9},    {4, 14, 6},   {4, 37, 11},
-    {6, 3, 8},    {6, 4, 9},    {6, 8, 7},    {6, 14, 6},   {6, 41, 36},
-    {7, 14, 6},
-    {8, 5, 11},   {8, 16, 6},   {8, 20, 11},  {8, 21, 11},  {8, 22, 11},  {8, 23, 11},  {8, 24, 11},  {8, 38, 11},
-    {9, 5, 11},   {9, 16, 6},   {9, 18, 21},  {9, 20, 11},  {9, 21, 11},  {9, 22, 11},  {9, 23, 11},  {9, 24, 11},
-    {9, 28, 28},  {9, 33, 18},  {9, 35, 25},
-    {11, 9, 13},  {11, 10, 15}, {11, 11, 19}, {11, 12, 18}, {11, 13, 14}, {11, 16, 6},  {11, 30, 29}, {11, 33, 18},
-    {11, 36, 18}, {11, 39, 25},
-    {12, 14, 21}, {12, 15, 17}, {12, 33, 18},
-    {13, 14, 21}, {13, 15, 17}, {13, 16, 6},  {13, 17, 12},
-    {14, 14, 21}, {14, 15, 17}, {14, 16, 6},  {14, 17, 12},
-    {15, 14, 16}, {15, 16, 6},
-    {16, 14, 21}, {16, 15, 17}, {16, 16, 6},  {16, 17, 12}, {16, 33, 18},
-    {17, 15, 18},
-    {18, 18, 21}, {18, 28, 28}, {18, 33, 18}, {18, 35, 25},
-    {19, 14, 20}, {19, 16, 6},
-    {20, 16, 19}, {20, 18, 21},
-    {21, 16, 20}, {21, 28, 28}, {21, 29, 29}, {21, 33, 18}, {21, 35, 25},
-    {25, 25, 25}, {25, 26, 27}, {25, 27, 30}, {25, 35, 25}, {25, 41, 36}, {25, 42, 36},
-    {27, 27, 30}, {27, 32, 29},
-    {28, 25, 25}, {28, 26, 27}, {28, 27, 30}, {28, 28, 28}, {28, 31, 29}, {28, 35, 25},
-    {29, 26, 27}, {29, 27, 30}, {29, 28, 28}, {29, 31, 29}, {29, 33, 18},
-    {30, 26, 27}, {30, 28, 28}, {30, 31, 29},
-    {36, 16, 6},  {36, 40, 11},
-};
-// The race watched in 3D may be left for the quick simulation of its stage (25: 26 -> 27): the
-// player who leaves a race keeps his game.
-static_assert(std::size(g_aoTransitions) == 97, "the state table sets 97 cells besides its defaults");
-
-// The actions whose work is native.
-enum EAction
-{
-    eAction_Leave = 2,
-    eAction_QuitGame = 7,
-    eAction_DebugRace = 19,
-    eAction_Race3D = 25,
-    eAction_SimulatingRace = 26,
-    eAction_StartCalendar = 29,
-    eAction_QuickStage = 34,
-    eAction_BuildStage = 35,
-    eAction_Race3DDefaults = 39,
-    eAction_AbortRace = 42,
-};
-
 // The stage action 34 prepares, and the invitation it makes (type, division).
 constexpr int g_iQuickStage = 574;
 constexpr int g_iInvitationType = 1;
@@ -84,16 +31,18 @@ constexpr int g_iInvitationDivision = 7;
 
 void Game_Vazuvav::m_fn_vInitStateTable()
 {
+    // Every state's transitions first, then each state's own in their place.
     for (auto& raiRow : m_aiStateTable)
     {
         for (std::int32_t& riCell : raiRow)
             riCell = s_iNoTransition;
-        raiRow[eAction_Leave] = 2;
-        raiRow[eAction_QuitGame] = 6;
-        raiRow[eAction_DebugRace] = 26;
+        for (const App_SGameTransition& roTransition : App_g_aoGameTransitions)
+            if (roTransition.m_iState == App_g_iEveryGameState)
+                raiRow[roTransition.m_iAction] = roTransition.m_iNewState;
     }
-    for (const STransition& roTransition : g_aoTransitions)
-        m_aiStateTable[roTransition.m_iState][roTransition.m_iAction] = roTransition.m_iNewState;
+    for (const App_SGameTransition& roTransition : App_g_aoGameTransitions)
+        if (roTransition.m_iState != App_g_iEveryGameState)
+            m_aiStateTable[roTransition.m_iState][roTransition.m_iAction] = roTransition.m_iNewState;
 }
 
 int Game_Vazuvav::m_fn_iGetTransition(int _iState, int _iAction) const
@@ -167,29 +116,29 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDataba
 {
     switch (_iAction)
     {
-    case eAction_Leave:
+    case App_eGameAction_Leave:
         m_fn_vReleaseServerDatabases();
         break;
-    case eAction_QuitGame:
-    case eAction_AbortRace:
+    case App_eGameAction_QuitGame:
+    case App_eGameAction_AbortRace:
         m_fn_vStopGame();
         break;
-    case eAction_Race3DDefaults:
+    case App_eGameAction_Race3DDefaults:
         m_fn_vStartRaceWithDefaults(_poDatabase);
         break;
-    case eAction_DebugRace:
+    case App_eGameAction_DebugRace:
         m_fn_vLaunchDebugRace();
         break;
-    case eAction_Race3D:
+    case App_eGameAction_Race3D:
         m_fn_vStartRace3D(_poDatabase);
         break;
-    case eAction_BuildStage:
+    case App_eGameAction_BuildStage:
         m_fn_vBuildStage(RegFire0(fn_poEvent_GetClientDatabase()));
         break;
-    case eAction_SimulatingRace:
+    case App_eGameAction_SimulatingRace:
         m_fn_vSimulateRace(_poDatabase, _iLeftState == s_iRace3DState);
         break;
-    case eAction_StartCalendar:
+    case App_eGameAction_StartCalendar:
         if (VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to start the calendar of"))
         {
             const int iYear = DBS_CAccessor(_poDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
@@ -197,7 +146,7 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDataba
             m_poGameManager->m_fn_vInit();
         }
         break;
-    case eAction_QuickStage:
+    case App_eGameAction_QuickStage:
         RegFire1(SelectStage(), g_iQuickStage);
         if (VZ_CHECK(m_poGameManager != nullptr, "no game to prepare the stage of"))
         {

@@ -151,7 +151,6 @@ void Game_Vazuvav::m_fn_vConnectSlots()
     m_oIdleSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iLoopTimer);
     m_oGetClientDatabaseSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetClientDatabase);
     m_oGetLocalDatabaseSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetLocalDatabase);
-    m_oNotifyRaceStopSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnNotifyRaceStop);
     m_oSendEventSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent);
     m_oSendEvent2Slot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent2);
     m_oSendEvent2ClientOnlySlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent2ClientOnly);
@@ -176,7 +175,6 @@ void Game_Vazuvav::m_fn_vConnectSlots()
     Reg_fnConnect(UpdateProgress(), &m_oUpdateProgressSlot);
     Reg_fnConnect(EndProgressSignal(), &m_oEndProgressSlot);
     Reg_fnConnect(GFOnIdle(), &m_oIdleSlot);
-    Reg_fnConnect(NotifyRaceStopSignal(), &m_oNotifyRaceStopSlot);
     Reg_fnConnect(IsLadderSignal(), &m_oIsLadderSlot);
     Reg_fnConnect(NotifyGameCenter(), &m_oNotifyGameCenterSlot);
     Reg_fnConnect(SendSoundEventSignal(), &m_oSendSoundEventSlot);
@@ -363,7 +361,7 @@ int Game_Vazuvav::m_fn_iLoopTimer()
     if (m_poInRaceServer != nullptr && m_poInRaceServer->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped)
     {
         Log_fnText("m_fn_vLoopTimer InRaceServerEnded");
-        RegFire0(NotifyRaceStopSignal());
+        m_fn_vInRaceServerEnded(true, true);
     }
     // Outside the frame and the window's messages: the scripts may be asked about a close.
     m_fn_vAnswerWindowClose();
@@ -779,7 +777,7 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
             m_poGameManager->m_fn_vDayTurn();
             continue;
         }
-        m_poGameManager->m_fn_vPreStage();
+        m_poStageRunner->m_fn_vOpenStage(*m_poGameManager);
         m_poStageRunner->m_fn_vRunStage(*m_poGameManager);
     }
     Log_fnText("[game] debug career stopped");

@@ -9,11 +9,12 @@
 // need them report so and change nothing else.
 #pragma once
 
+#include "app/GameStateTable.h"
 #include "app/GameWindow.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "platform/gl/DisplayProbe.h"
-#include "rules/BonusSprint.h"
+#include "game/StageDay.h"
 #include "scene/TimeController.h"
 
 #include <cstdint>
@@ -97,17 +98,19 @@ unsigned App_fnRoundVideoMemoryMB(std::uint64_t _uiBytes);
 class Game_Vazuvav final : public GameManager_IGame
 {
 public:
-    static constexpr int s_iNumStates = 38;
-    static constexpr int s_iNumActions = 43;
+    // The state table's size, from the game's state table (app/GameStateTable.h).
+    static constexpr int s_iNumStates = App_g_iNumGameStates;
+    static constexpr int s_iNumActions = App_g_iNumGameActions;
     // The cell of the state table that leads nowhere: the action is ignored.
-    static constexpr int s_iNoTransition = 3;
+    static constexpr int s_iNoTransition = App_eGameState_Unreachable;
     // The state a game starts in.
-    static constexpr int s_iInitialState = 1;
+    static constexpr int s_iInitialState = App_eGameState_Start;
     // The state of the race watched in 3D.
-    static constexpr int s_iRace3DState = 25;
+    static constexpr int s_iRace3DState = App_eGameState_Race3D;
     // The states the player chooses his team in: a career's, a network game's lobby, a season's
     // and a race game's.
-    static constexpr int s_aiTeamChoiceStates[] = {13, 14, 16, 20};
+    static constexpr int s_aiTeamChoiceStates[] = {App_eGameState_CareerSetup, App_eGameState_SeasonSetup,
+                                                   App_eGameState_RaceGameSetup, App_eGameState_GameLoaded};
     // The step of the game clock once the game exists (seconds).
     static constexpr float s_fDefaultStep = 0.1f;
     // A game-centre link is refreshed this often (seconds).
@@ -268,16 +271,15 @@ public:
     void m_fn_vStartClient(DBS_CDatabaseData* _poDatabase);
     // The race client and the built stage let go (the race path too when no race runs on it).
     void m_fn_vStopClient() override;
-    // Ends the race on the game's side: its results to the manager (_bWithResults), the race
-    // deleted, "NotifyRaceStop" to the scripts (_bNotifyScripts).
+    // Ends the race on the game's side: the stage day closed, its results to the manager when
+    // the race stopped (_bWithResults), the race deleted, "NotifyRaceStop" to the scripts
+    // (_bNotifyScripts). Called when the race stops, when none could be made and when the
+    // game leaves it.
     void m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResults);
     // Empties the game database (its users told) and the menus' copy.
     void m_fn_vReleaseServerDatabases();
     // Replaces the manager by a new one of the mode; only the mode is used.
     void m_fn_vCreateGameManager(int _iMode);
-    // "./TQ_Stages/<file>" of a stage (the ladder's file in a ladder game); "" for a stage
-    // without a file or a file name that would leave the stage folder (reported).
-    static std::string fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage);
     int m_fn_iGetGameStageID();
     int m_fn_iGetGameRaceID();
     bool m_fn_bIsLadder() const { return m_bLadder != 0; }
@@ -299,7 +301,7 @@ public:
     int m_fn_iDoAction(int _iAction) override;
     bool m_fn_bHasRaceServer() override { return m_poInRaceServer != nullptr; }
     // The sprint-bonus rules of the race last loaded.
-    GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
+    GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oStageDay.m_fn_roGetSprintBonus(); }
     // Whether the stage file's scrambled digest is the expected text, all 32 bytes of it; a file
     // that cannot be opened fails.
     bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override;
@@ -522,7 +524,6 @@ private:
     int m_fn_iOnEndProgress();
     DBS_CDatabaseData* m_fn_poOnGetClientDatabase() { return m_oServices.m_poClientDatabase; }
     DBS_CDatabaseData* m_fn_poOnGetLocalDatabase() { return m_oServices.m_poLocalDatabase; }
-    int m_fn_iOnNotifyRaceStop();
     int m_fn_iOnSendEvent(int _iA, int _iB, int _iC, int _iD, const char* _szText);
     int m_fn_iOnSendEvent2(IRS2_CEventStackEntry* _poRecord);
     int m_fn_iOnSendEvent2ClientOnly(IRS2_CEventStackEntry* _poRecord);
@@ -548,14 +549,13 @@ private:
     GFTimeManager m_oTimeManager;
     App_CGameWindow m_oWindow;
     int m_bDestroying = 0;
-    // The 20 answers, in connection order (the options' three are connected by the options).
+    // The 19 answers, in connection order (the options' three are connected by the options).
     Reg_CSlot<int(int)> m_oSetLoadingModeSlot;
     Reg_CSlot<int(int, int, float, float, const char*)> m_oUpdateProgressSlot;
     Reg_CSlot<int()> m_oEndProgressSlot;
     Reg_CSlot<int()> m_oIdleSlot;
     Reg_CSlot<DBS_CDatabaseData*()> m_oGetClientDatabaseSlot;
     Reg_CSlot<DBS_CDatabaseData*()> m_oGetLocalDatabaseSlot;
-    Reg_CSlot<int()> m_oNotifyRaceStopSlot;
     Reg_CSlot<int(int, int, int, int, const char*)> m_oSendEventSlot;
     Reg_CSlot<int(IRS2_CEventStackEntry*)> m_oSendEvent2Slot;
     Reg_CSlot<int(IRS2_CEventStackEntry*)> m_oSendEvent2ClientOnlySlot;
@@ -574,7 +574,8 @@ private:
     int m_iState = s_iInitialState;
     std::string m_szCursorImage;
     std::unique_ptr<VabGameCenter> m_poGameCenterLink;
-    GM2_CBonusSprint m_oBonusSprint;
+    // The day of the stage raced: its race's rules, its pre-stage and its end.
+    App_CStageDay m_oStageDay;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
     // The view of the race, made by the scripts once the race exists (or by the debug race).
@@ -587,8 +588,6 @@ private:
     Scene_TPointer<Scene_CTimeController> m_spGrassController;
     // The race object runs the tactics, registered for it.
     bool m_bTacticsRegistered = false;
-    // A simulated race asked for the end of the day's stage, with or without a race object.
-    bool m_bStageToEnd = false;
     // The frame's draw, menus and present phases.
     Reg_CSlot<int(float)> m_oFrameSlot;
     Reg_CSlot<int(float)> m_oMenusSlot;

@@ -538,7 +538,7 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     // leaves the rules' roster and roles as they are and simulates it.
     if (m_eGame == App_eGame_Career && m_fn_bPlayerTeamRides(iRace))
         RegFire1(SetFavorisForStage(), iStage);
-    m_poManager->m_fn_vPreStage();
+    m_oStageRunner.m_fn_vOpenStage(*m_poManager);
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vCountRaceStart(iRace);
     m_oStageRunner.m_fn_vRunStage(*m_poManager);

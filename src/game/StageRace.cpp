@@ -4,12 +4,13 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
-#include "race/quicksim/SimulatedRace.h"
 #include "race/server/field/CyclistManager.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/kinds/TeamTimeTrialRace.h"
@@ -56,14 +57,21 @@ int fnStageKind(DBS_CDatabaseData* _poDatabase, int _iStage)
     return iKind;
 }
 
+// A stage file name stays inside the stage folder: no parent folder, no other root, and the
+// folder separator of the data is '/'.
+bool fnIsSafeStageFileName(const std::string& _strName)
+{
+    return !_strName.empty() && _strName.front() != '/' && _strName.find("..") == std::string::npos &&
+           _strName.find('\\') == std::string::npos && _strName.find(':') == std::string::npos;
+}
+
 // The arguments of a race the game makes without showing it: the stage's file loaded, no
 // network.
-IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus,
-                                    const std::string* _pstrStageFile = nullptr)
+IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
 {
     // A stage without a file name loads nothing either: the empty stage it gives leaves the
     // race its fallbacks (an arrival at the end of the road, the relief's rules).
-    std::string strStageFile = _pstrStageFile != nullptr ? *_pstrStageFile : fn_szGetStageFilePath(_poDatabase, _iStage);
+    std::string strStageFile = App_fnGetStageFilePath(_poDatabase, _iStage);
     if (!VZ_CHECK(!strStageFile.empty(), Basic_fnFormat("stage %d names no stage file", _iStage)))
         strStageFile = "./TQ_Stages/";
     IRS2_SRaceArguments oArguments;
@@ -94,14 +102,32 @@ void App_fnUseQuickSimulation()
         IRS2_fnRegisterQuickSimulation();
 }
 
+std::string App_fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    const bool bLadder = RegFire0(IsLadderSignal()) != 0;
+    if (_poDatabase == nullptr || _poDatabase->GetTable(STA_stage) == nullptr)
+        return std::string();
+    DBS_CAccessor oFile(_poDatabase, bLadder ? STA_stage_gene_sz_stage_xml_ladder : STA_stage_gene_sz_stage_xml);
+    if (!oFile.IsKey(_iStage))
+        return std::string();
+    const char* szFile = oFile.szGet(EROW_Key, _iStage);
+    const std::string strFile = szFile != nullptr ? szFile : "";
+    if (strFile.empty())
+        return std::string();
+    if (!VZ_CHECK(fnIsSafeStageFileName(strFile),
+                  Basic_fnFormat("the stage file '%s' of stage %d lies outside the stage folder: it is not read", strFile.c_str(), _iStage)))
+        return std::string();
+    return "./TQ_Stages/" + strFile;
+}
+
 std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
-                                                          GM2_CBonusSprint& _roSprintBonus, const std::string* _pstrStageFile)
+                                                          GM2_CBonusSprint& _roSprintBonus)
 {
     const int iKind = fnStageKind(_poDatabase, _iStage);
     if (iKind == 0)
         return nullptr;
     // As the game makes a race it does not show: no race spline, simulation-only.
-    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus, _pstrStageFile);
+    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus);
     oArguments.m_iSimulationOnly = 1;
     return fnNewRace(iKind, oArguments);
 }
@@ -199,7 +225,7 @@ App_SLiveRace App_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2
     App_SLiveRace oLive;
     if (fnStageKind(_poDatabase, _iStage) == 0)
         return oLive;
-    CStageData* poStage = App_fnPrepareRaceStage(fn_szGetStageFilePath(_poDatabase, _iStage), std::string());
+    CStageData* poStage = App_fnPrepareRaceStage(App_fnGetStageFilePath(_poDatabase, _iStage), std::string());
     if (poStage == nullptr)
         return oLive;
     oLive.m_poSpline = std::make_unique<CRaceSpline>(*poStage, false, RACESPLINE_MINI_RACE_LENGTH);

@@ -17,12 +17,16 @@ class Net_CManager;
 // Registers the quick simulation for the races when none is registered yet.
 void App_fnUseQuickSimulation();
 
+// The path of a stage's file in the stage folder ("./TQ_Stages/<file>"; a ladder game's file
+// when the game is one); "" for a stage without a file or unknown to the database, and, reported,
+// for a file name that would lead outside the stage folder.
+std::string App_fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage);
+
 // Loads the stage's file and builds its race object of the stage's kind (normal race, time
 // trial or team time trial) with the rules given, already resolved. Null, reported, for a
-// stage of no race kind. The stage file is the stage's own unless one is given ("" loads none).
+// stage of no race kind.
 std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
-                                                          GM2_CBonusSprint& _roSprintBonus,
-                                                          const std::string* _pstrStageFile = nullptr);
+                                                          GM2_CBonusSprint& _roSprintBonus);
 
 // A stage's race raced live: the race spline it runs on outlives the race object.
 struct App_SLiveRace

@@ -1,5 +1,5 @@
-// The stage runner: the rules, the stage file, the race object of the stage's kind resolved
-// simulation-only, and the end of stage with the race's checkpoints.
+// The stage runner: the stage day opened, the race object of the stage's kind resolved
+// simulation-only or raced live, and the day closed with the race's checkpoints.
 #include "game/StageRunner.h"
 
 #include "game/StageRace.h"
@@ -28,6 +28,11 @@ App_CStageRunner::App_CStageRunner()
     App_fnUseQuickSimulation();
 }
 
+void App_CStageRunner::m_fn_vOpenStage(GM2_CGameManager_Abstract& _roManager)
+{
+    m_oDay.m_fn_bOpen(_roManager, _roManager.m_fn_poGetDatabase());
+}
+
 void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
 {
     DBS_CDatabaseData* poDatabase = _roManager.m_fn_poGetDatabase();
@@ -36,17 +41,10 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
 
     App_SLiveRace oLive;
     std::unique_ptr<IRS2_CAbstractRace>& poRace = oLive.m_poRace;
-    if (VZ_CHECK(iStage > 0 && DBS_CAccessor(poDatabase, STA_stage_fkIDrace).IsKey(iStage),
-                 Basic_fnFormat("no stage %d to race: it ends without results", iStage)))
-    {
-        const int iRace = DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage);
-        m_oSprintBonus.m_fn_vLoad(iRace, poDatabase);
-
-        if (m_bLive)
-            oLive = App_fnNewLiveRace(poDatabase, iStage, m_oSprintBonus);
-        else
-            poRace = App_fnNewResolvedRace(poDatabase, iStage, m_oSprintBonus);
-    }
+    if (!m_bLive)
+        poRace = m_oDay.m_fn_poResolve(_roManager, poDatabase);
+    else if (App_CStageDay::s_fn_bIsKnownStage(poDatabase, iStage))
+        oLive = App_fnNewLiveRace(poDatabase, iStage, m_oDay.m_fn_roGetSprintBonus());
     if (m_bLive && poRace != nullptr && App_fnRunLiveRace(*poRace))
     {
         const App_SLiveTally oTally = App_fnTallyStarters(*poRace, poDatabase);
@@ -57,9 +55,8 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
                  Basic_fnFormat("stage %d: %d of %d starters neither crossed the finish once nor withdrew", iStage,
                                 oTally.m_iUnaccounted, oTally.m_iStarters));
     }
-    if (poRace != nullptr &&
-        !VZ_CHECK(poRace->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
-                  "bloody hell! invalid mode after simulation!"))
+    // A race that has not stopped gives no results (reported once, here).
+    if (poRace != nullptr && !App_CStageDay::s_fn_bHasStopped(*poRace))
         poRace.reset();
     m_dRaceSeconds += fnSecondsSince(oRaceStart);
 
@@ -68,10 +65,7 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
         m_fn_vKeepCheckpoints(poRace->m_fn_roGetSprintList());
 
     const auto oEndStart = std::chrono::steady_clock::now();
-    if (poRace != nullptr)
-        _roManager.m_fn_vEndStage(&poRace->m_fn_roGetSprintList(), poRace->m_fn_iQuery(), &m_oSprintBonus);
-    else
-        _roManager.m_fn_vEndStage(nullptr, 0, nullptr);
+    m_oDay.m_fn_vClose(_roManager, poRace.get());
     m_dEndStageSeconds += fnSecondsSince(oEndStart);
 
     // The race, then the path it ran on.

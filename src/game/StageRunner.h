@@ -1,17 +1,17 @@
 // App_CStageRunner: races the manager's current stage in the game object's place, without the
-// 3D race. On a stage day, once the manager's pre-stage has run, it loads the sprint-bonus rules
-// of the stage's race and the stage's file, builds the race object of the stage's kind
-// simulation-only (its constructor resolves the whole stage and leaves it Stopped) or, raced
-// live, runs it with the computer teams' tactics until it stops, hands the race's checkpoints
-// with the rules to the manager's end of stage, and deletes the race. Either way the end of
-// stage is the same.
+// 3D race, by the stage day the game in its window plays too (StageDay.h): the day opened (the
+// sprint-bonus rules of the stage's race, the manager's pre-stage), the race object of the
+// stage's kind built simulation-only (its constructor resolves the whole stage and leaves it
+// Stopped) or, raced live, run with the computer teams' tactics until it stops, the day closed
+// with the race's checkpoints and the rules, and the race deleted. Either way the end of stage
+// is the same.
 //
 // Whatever goes wrong, the stage ends and the game goes on: a rules file that does not load
 // leaves the built-in rule only, a stage file that does not load leaves the simulation its
 // fallbacks, and a stage of no known kind (or a race left running) ends without results.
 #pragma once
 
-#include "rules/BonusSprint.h"
+#include "game/StageDay.h"
 
 #include <vector>
 
@@ -33,7 +33,9 @@ public:
     // Registers the quick simulation for the races when none is registered yet.
     App_CStageRunner();
 
-    // Races and ends the manager's current stage. The manager's pre-stage has run.
+    // Opens the manager's current stage: its race's rules, then the manager's pre-stage.
+    void m_fn_vOpenStage(GM2_CGameManager_Abstract& _roManager);
+    // Races and ends the manager's current stage, once opened.
     void m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager);
 
     // Whether the stages are raced live by the race server and the tactics rather than
@@ -47,7 +49,7 @@ public:
     int m_fn_iGetLiveUnaccounted() const { return m_iLiveUnaccounted; }
 
     // The rules of the last race raced (the built-in rule before any).
-    const GM2_CBonusSprint& m_fn_roGetSprintBonus() const { return m_oSprintBonus; }
+    const GM2_CBonusSprint& m_fn_roGetSprintBonus() const { return m_oDay.m_fn_roGetSprintBonus(); }
     // The checkpoints of the last stage run, the arrival last; empty when it ended without
     // results.
     const std::vector<App_SCheckpoint>& m_fn_roGetLastCheckpoints() const { return m_aoLastCheckpoints; }
@@ -64,7 +66,7 @@ private:
     int m_iLiveStages = 0;
     int m_iLiveStarters = 0;
     int m_iLiveUnaccounted = 0;
-    GM2_CBonusSprint m_oSprintBonus;
+    App_CStageDay m_oDay;
     std::vector<App_SCheckpoint> m_aoLastCheckpoints;
     double m_dRaceSeconds = 0.0;
     double m_dEndStageSeconds = 0.0;

@@ -205,7 +205,7 @@ TEST_F(GameObjectTest, AskingForAStageDayDuringADayTurnIsReportedAndAnswered)
     App_CStageRunner oStages;
     for (int i = 0; i < 10 && poManager->m_fn_bIsStageDay(); ++i)
     {
-        poManager->m_fn_vPreStage();
+        oStages.m_fn_vOpenStage(*poManager);
         oStages.m_fn_vRunStage(*poManager);
     }
     ASSERT_FALSE(poManager->m_fn_bIsStageDay());

@@ -5,13 +5,17 @@
 //   vzschema registry <schema folder> <out.cpp>      the tables of the schema registry
 //   vzschema tables <schema folder> <out folder>     a vzdb text folder: every table, no rows
 //   vzschema lint <schema folder> <source root>      the schema check of the source tree
+//   vzschema states-header <state table> <out.h>     the state machine's header
+//   vzschema states-script <state table> <out.cn>    the scripts' names of the states and actions
+//   vzschema states-check <state table> <file.cn>    whether the scripts' file is the table's
 //
-// A schema with a fault is refused with its file and line, and nothing is written. Files are
+// A schema or a state table with a fault is refused with its file and line, and nothing is written. Files are
 // replaced only when their content changes, so that a build does not recompile for nothing.
 // The exit status is 0 on success, 1 on a fault or a finding, 2 on a wrong command line.
 #include "SchemaLint.h"
 #include "SchemaOutput.h"
 #include "SchemaSource.h"
+#include "StateTable.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +34,10 @@ int fnUsage()
     std::fprintf(stderr, "usage: vzschema header <schema folder> <out.h>\n"
                          "       vzschema registry <schema folder> <out.cpp>\n"
                          "       vzschema tables <schema folder> <out folder>\n"
-                         "       vzschema lint <schema folder> <source root>\n");
+                         "       vzschema lint <schema folder> <source root>\n"
+                         "       vzschema states-header <state table> <out.h>\n"
+                         "       vzschema states-script <state table> <out.cn>\n"
+                         "       vzschema states-check <state table> <file.cn>\n");
     return 2;
 }
 
@@ -74,6 +81,43 @@ int fnWrite(const std::map<std::string, std::string>& _oFiles)
     return 0;
 }
 
+std::string fnReadFile(const std::string& _strPath, bool* _pbRead)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    *_pbRead = static_cast<bool>(oFile);
+    return *_pbRead ? std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>()) : std::string();
+}
+
+// The state table's commands: its header, its scripts' file, and the check that the scripts'
+// file in the sources is the one the table gives.
+int fnStateCommand(const std::string& _strCommand, const std::string& _strTable, const std::string& _strOut)
+{
+    bool bRead = false;
+    const std::string strText = fnReadFile(_strTable, &bRead);
+    if (!bRead)
+    {
+        std::fprintf(stderr, "vzschema: cannot read %s\n", _strTable.c_str());
+        return 1;
+    }
+    Vzs_SStateTable oTable;
+    std::string strError;
+    if (!Vzs_fnReadStateTable(strText, &oTable, &strError))
+    {
+        std::fprintf(stderr, "vzschema: %s: %s\n", _strTable.c_str(), strError.c_str());
+        return 1;
+    }
+    if (_strCommand == "states-header")
+        return fnWrite({{_strOut, Vzs_fnMakeStateHeader(oTable)}});
+    const std::string strScript = Vzs_fnMakeStateScript(oTable);
+    if (_strCommand == "states-script")
+        return fnWrite({{_strOut, strScript}});
+    if (fnReadFile(_strOut, &bRead) == strScript)
+        return 0;
+    std::fprintf(stderr, "vzschema: %s is not what %s gives: write it again with `vzschema states-script %s %s`\n", _strOut.c_str(),
+                 _strTable.c_str(), _strTable.c_str(), _strOut.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int _iArgc, char** _aszArgv)
@@ -82,6 +126,8 @@ int main(int _iArgc, char** _aszArgv)
     if (oArgs.size() != 3)
         return fnUsage();
     const std::string& strCommand = oArgs[0];
+    if (strCommand == "states-header" || strCommand == "states-script" || strCommand == "states-check")
+        return fnStateCommand(strCommand, oArgs[1], oArgs[2]);
     if (strCommand != "header" && strCommand != "registry" && strCommand != "tables" && strCommand != "lint")
         return fnUsage();
 

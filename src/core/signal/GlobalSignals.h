@@ -20,7 +20,6 @@ class IRS2_CEventStackEntry;
     X(fn_poEvent_GetClientDatabase, DBS_CDatabaseData*())                                                      \
     X(GetLocalDatabase, DBS_CDatabaseData*())                                                                  \
     X(EndProgressSignal, int())                                                                                \
-    X(NotifyRaceStopSignal, int())                                                                             \
     X(IsLadderSignal, int())                                                                                   \
     X(NotifyGameCenter, int())                                                                                 \
     X(fn_poEvent_GetCurrentYear, int())                                                                        \

@@ -1,0 +1,120 @@
+// The day of a stage is one for the game in its window and the game without one: a career's
+// first stage day simulated by the game object's action and raced by the headless game's stage
+// runner, each on its own copy of the installation with the same seed, leaves the same game
+// database.
+#include "../game/GameInstallation.h"
+#include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "game/StageRunner.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "manager/modes/GameManagerFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int g_iCareerMode = 1;
+constexpr int g_iSeed = 7;
+constexpr int g_iMaxDays = 400;
+
+// A career's manager on the game database, started as the headless career starts it and turned
+// to its first stage day.
+void fnStartCareer(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData& _roDatabase)
+{
+    const int iYear = DBS_CAccessor(&_roDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
+    _roManager.m_fn_vSelectStartDate(1, 1, iYear);
+    _roManager.m_fn_vInitBeforeTeamSelected();
+    _roManager.m_fn_vInit();
+    _roManager.m_fn_vUpdateFirstAndLastStage();
+    for (int i = 0; i < g_iMaxDays && !_roManager.m_fn_bIsStageDay(); ++i)
+        _roManager.m_fn_vDayTurn();
+}
+
+std::string fnReadFile(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+}
+
+using FKeep = std::function<void(GM2_CGameManager_Abstract&)>;
+
+// What a way of playing the stage day did to the game: the stage it raced, the one the calendar
+// went on to, and the game database after it, saved.
+struct SPlayed
+{
+    int m_iStage = 0;
+    int m_iNextStage = 0;
+    std::string m_strDatabase;
+};
+
+// A career's first stage day played on a copy of the installation: the career's manager started
+// and turned to the stage day as the headless career does it, then handed to _fnPlayDay, which
+// plays the day and has what it left kept (the stage the calendar went on to, the game database
+// saved in the scratch folder) before it lets the game go.
+template <typename TPlayDay>
+SPlayed fnPlay(const std::string& _strCopy, TPlayDay&& _fnPlayDay)
+{
+    SGameInstallation oInstallation(VZV_GAME_DIR, _strCopy, g_iSeed);
+    SPlayed oPlayed;
+    if (!oInstallation.m_fn_bIsLoaded())
+        return oPlayed;
+    DBS_CDatabaseData& roDatabase = oInstallation.m_fn_roGetDatabase();
+    DBS_CAccessor(&roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);
+    std::unique_ptr<GM2_CGameManager_Abstract> poManager = GM2_fnNewGameManager(g_iCareerMode, &roDatabase);
+    fnStartCareer(*poManager, roDatabase);
+    oPlayed.m_iStage = poManager->m_fn_bIsStageDay() ? poManager->m_fn_iGetCurrentStageID() : 0;
+    const std::string strSaved = (std::filesystem::current_path() / (_strCopy + ".cdb")).string();
+    const FKeep fnKeep = [&](GM2_CGameManager_Abstract& _roManager) {
+        oPlayed.m_iNextStage = _roManager.m_fn_iGetCurrentStageID();
+        EXPECT_TRUE(roDatabase.Save(strSaved.c_str(), false));
+        oPlayed.m_strDatabase = fnReadFile(strSaved);
+    };
+    _fnPlayDay(std::move(poManager), roDatabase, fnKeep);
+    return oPlayed;
+}
+
+} // namespace
+
+TEST(StageDayTest, TheGameObjectAndTheHeadlessGamePlayAStageDayToTheSameDatabase)
+{
+    // The window's game, given the manager: from the calendar, the simulation's action (26).
+    const SPlayed oWindow = fnPlay("stage-day-window", [](std::unique_ptr<GM2_CGameManager_Abstract> _poManager,
+                                                          DBS_CDatabaseData& _roDatabase, const FKeep& _fnKeep) {
+        Game_Vazuvav::SServices oServices;
+        oServices.m_poServerDatabase = &_roDatabase;
+        Game_Vazuvav oGame(oServices);
+        oGame.m_fn_vSetGameManager(std::move(_poManager));
+        oGame.m_fn_iDoAction(30);
+        oGame.m_fn_iDoAction(26);
+        EXPECT_EQ(oGame.m_fn_iGetState(), 27);
+        _fnKeep(*oGame.m_fn_poGetGameManager());
+    });
+
+    // The headless game's stage runner; the state the game object's machine writes into the game
+    // table for its clients is written as it writes it.
+    const SPlayed oHeadless = fnPlay("stage-day-headless", [](std::unique_ptr<GM2_CGameManager_Abstract> _poManager,
+                                                              DBS_CDatabaseData& _roDatabase, const FKeep& _fnKeep) {
+        App_CStageRunner oRunner;
+        oRunner.m_fn_vOpenStage(*_poManager);
+        oRunner.m_fn_vRunStage(*_poManager);
+        DBS_CAccessor(&_roDatabase, GAM_config_gene_i_state).iSet(EROW_Index, 0, 27);
+        _fnKeep(*_poManager);
+    });
+
+    ASSERT_NE(oWindow.m_iStage, 0) << "no stage day in the career's first year";
+    EXPECT_EQ(oHeadless.m_iStage, oWindow.m_iStage);
+    // The stage ended both ways: the calendar moved on to the next one.
+    EXPECT_NE(oWindow.m_iNextStage, oWindow.m_iStage);
+    EXPECT_EQ(oHeadless.m_iNextStage, oWindow.m_iNextStage);
+    ASSERT_FALSE(oWindow.m_strDatabase.empty());
+    EXPECT_TRUE(oHeadless.m_strDatabase == oWindow.m_strDatabase) << "the two stage days left different game databases";
+}
