@@ -184,3 +184,23 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
     oRun.m_fn_vCheck("tour-played", fnPlaysRace([](App_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
     fnExpectWalked(oRun);
 }
+
+TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("single-stage-null"), oDisplay);
+    SNewGame oGame;
+    fnAddNewGame(oRun, "5");
+    oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+    oRun.m_fn_vCheck("race-choice-fits", fnNoOverflow());
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
+    oRun.m_fn_vClick("race-choose", "race.choose");
+    fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
+    fnAddStart(oRun, g_iStateRaceDay, 5);
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
+    oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
+    fnExpectWalked(oRun);
+}
