@@ -450,6 +450,15 @@ float IRC2_CCameraManager::m_fn_fGetLength() const
     return m_poSpline ? m_poSpline->fnGetLength() : 0.0f;
 }
 
+float IRC2_CCameraManager::m_fn_fGetFinishLine() const
+{
+    // The road goes on past the finish, where the riders roll out: the line is the last of the
+    // race's distances, when the path gives them.
+    if (m_poSpline == nullptr || m_poSpline->fnGetSprintDistances().size() < 2)
+        return m_fn_fGetLength();
+    return std::min(m_poSpline->fnGetSprintDistances().back(), m_fn_fGetLength());
+}
+
 void IRC2_CCameraManager::m_fn_vPlace(float _fDt, const CStageData* _poStage)
 {
     const float fTime = m_spCamera ? m_spCamera->GetLastUpdateTime() : 0.0f;
@@ -490,12 +499,12 @@ void IRC2_CCameraManager::m_fn_vPlace(float _fDt, const CStageData* _poStage)
         m_fn_vPlaceRoadside();
         break;
     case s_iModeAcrossFinish:
-        m_fn_vPlaceAcross(m_fn_fGetLength());
+        m_fn_vPlaceAcross(m_fn_fGetFinishLine());
         break;
     case s_iModeAcrossRider:
         if (!m_poFollowed)
             return;
-        m_fn_vPlaceAcross(std::min(m_fn_fGetLength(), m_poFollowed->m_fn_fGetDisplayedPosition()));
+        m_fn_vPlaceAcross(std::min(m_fn_fGetFinishLine(), m_poFollowed->m_fn_fGetDisplayedPosition()));
         break;
     case s_iModeStartShot:
         m_fn_vPlaceStartShot();
@@ -821,7 +830,7 @@ bool IRC2_CCameraManager::m_fn_bPlaceMotorbike(float _fDt)
 
 void IRC2_CCameraManager::m_fn_vPlaceTelephoto()
 {
-    const float L = m_fn_fGetLength();
+    const float L = m_fn_fGetFinishLine();
     const IRC2_CCyclist* poHead = m_poPeloton ? m_poPeloton->m_fn_poGetFirstCyclist() : nullptr;
     const float fHead = poHead ? poHead->m_fn_fGetDisplayedPosition() : L;
     const float fTarget = std::clamp(fHead, std::min(m_fFinishVisibleFrom, L), L);
@@ -930,7 +939,7 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oComputeRoadsideCamera(float _fPosition)
 
 void IRC2_CCameraManager::m_fn_vComputeFinishCamera()
 {
-    const float L = m_fn_fGetLength();
+    const float L = m_fn_fGetFinishLine();
     const float afLines[2] = {0.2f, 0.8f};
     float afReach[2] = {};
     Scene_CPoint3 aoCamera[2];
