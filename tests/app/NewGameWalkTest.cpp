@@ -2,6 +2,7 @@
 // race game of the calendar, and a tour of the player's own made in the tour editor, saved,
 // edited again and played.
 #include "NewGameWalk.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,22 @@ App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)>
         const int iExpected = _fnRace(_roHarness);
         return iRace == iExpected ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
     };
+}
+
+// The game's scripts in a folder of the scratch folder, with a function that tells whether a
+// button can be pressed.
+App_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+{
+    namespace fs = std::filesystem;
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    const fs::path oScripts = _oFolder / "scripts";
+    fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
+    std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"buttons_test.cn\"\n";
+    std::ofstream(oScripts / "buttons_test.cn") << "export func i32x UiTest_ButtonUsable(szx id)\n{\n"
+                                                   "    return Button_IsUsable(Ui_SlotOfId(id));\n}\n";
+    oSetup.m_strScriptsFolder = oScripts.string();
+    oSetup.m_strRunFolder = (_oFolder / "run").string();
+    return oSetup;
 }
 
 } // namespace
@@ -187,8 +204,9 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
 
 TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
 {
+    ScratchFolder oScratch("single-stage");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("single-stage-null"), oDisplay);
+    App_CProgramHarness oRun(fnButtonsSetup(oScratch.m_fn_oGetPath(), "single-stage-null"), oDisplay);
     SNewGame oGame;
     fnAddNewGame(oRun, "5");
     oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
@@ -202,5 +220,11 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
     oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
     oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
+    // The team rides the stage: its race can be watched.
+    oRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"})
+                   ? ""
+                   : "\"Watch in 3D\" cannot be pressed (roster " + _roRun.m_fn_strControlText("prep.roster.count") + ")";
+    });
     fnExpectWalked(oRun);
 }
