@@ -63,7 +63,12 @@ App_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const ch
     fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
     std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"buttons_test.cn\"\n";
     std::ofstream(oScripts / "buttons_test.cn") << "export func i32x UiTest_ButtonUsable(szx id)\n{\n"
-                                                   "    return Button_IsUsable(Ui_SlotOfId(id));\n}\n";
+                                                   "    return Button_IsUsable(Ui_SlotOfId(id));\n}\n"
+                                                   // The race's preparation shown for another team (0: the player's).
+                                                   "export func void UiTest_PrepForTeam(szx team)\n{\n"
+                                                   "    gPrepTeam = atoi(team);\n"
+                                                   "    if (gPrepTeam == 0)\n        gPrepTeam = Season_Team();\n"
+                                                   "    Prep_ReadRoster();\n    Prep_ShowRoster();\n}\n";
     oSetup.m_strScriptsFolder = oScripts.string();
     oSetup.m_strRunFolder = (_oFolder / "run").string();
     return oSetup;
@@ -225,6 +230,28 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"})
                    ? ""
                    : "\"Watch in 3D\" cannot be pressed (roster " + _roRun.m_fn_strControlText("prep.roster.count") + ")";
+    });
+    // A team the race did not invite (a game made before teams were refused) is told why its race
+    // cannot be watched; the player's own team again, nothing is said.
+    auto piOutsider = std::make_shared<int>(0);
+    oRun.m_fn_vDo("prep-outsider", [piOutsider](App_CProgramHarness& _roRun) {
+        for (const int iTeam : fnPlayableTeams(_roRun))
+            if (!fnRidesRace(_roRun, iTeam, fnGameRace(_roRun)))
+                *piOutsider = iTeam;
+        _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {std::to_string(*piOutsider)});
+    });
+    oRun.m_fn_vCheck("prep-outsider-told", [piOutsider](App_CProgramHarness& _roRun) -> std::string {
+        if (*piOutsider == 0)
+            return "every team rides the race";
+        if (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}))
+            return "\"Watch in 3D\" can be pressed for team " + std::to_string(*piOutsider);
+        const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
+        return strSaid == "This race did not invite your team." ? "" : "the preparation says \"" + strSaid + "\"";
+    });
+    oRun.m_fn_vDo("prep-own-team", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {"0"}); });
+    oRun.m_fn_vCheck("prep-own-team-silent", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
+        return strSaid.empty() && _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "the preparation says \"" + strSaid + "\"";
     });
     fnExpectWalked(oRun);
 }
