@@ -227,7 +227,7 @@ const SOption g_aoOptions[] = {
          if (v)
              o.m_strSaveToLoad = fnCut(*v, 1023);
      }},
-    {"-launchdebugrace", EValue_Required, "[stage file]|start a debug race (tq_stages/top_roubaix.xml by default)",
+    {"-launchdebugrace", EValue_Required, "[stage file]|start a debug race (on its stage's own file by default)",
      [](App_SCommandLine& o, const std::string* v) {
          o.m_bLaunchDebugRace = true;
          if (v)

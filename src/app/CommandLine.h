@@ -58,7 +58,8 @@ struct App_SCommandLine
     bool m_bDebug = false;
     int m_iAssertMode = 0; // 1 with "-noassert", 2 with "-assert"
     bool m_bLaunchDebugRace = false;
-    std::string m_strDebugRaceStage = "tq_stages/top_roubaix.xml";
+    // Empty: the debug race rides its stage's own file.
+    std::string m_strDebugRaceStage;
     std::string m_strDebugRaceScriptArgument;
 
     // Script compilation.

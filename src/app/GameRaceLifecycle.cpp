@@ -434,8 +434,14 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     if (poDatabase == nullptr)
         poDatabase = poServer;
     const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
+    // The stage's own file unless one was named; with a world, its whole scene is built under the
+    // world's root, as a race watched in 3D has it.
+    const std::string strPath =
+        m_oServices.m_strDebugRaceStage.empty() ? fn_szGetStageFilePath(poDatabase, iStage) : m_oServices.m_strDebugRaceStage;
+    const std::string strWeather = fnWeatherName(poServer, iStage);
     m_fn_vHideWorldRoot(true);
-    CStageData* poStage = App_fnPrepareRaceStage(m_oServices.m_strDebugRaceStage, fnWeatherName(poServer, iStage));
+    CStageData* poStage =
+        m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather) : App_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage == nullptr)
         return;

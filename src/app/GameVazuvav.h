@@ -155,8 +155,8 @@ public:
         // database is kept before a race.
         bool m_bMiniRace = false;
         bool m_bNoReplay = false;
-        // The stage file of the debug race.
-        std::string m_strDebugRaceStage = "tq_stages/top_roubaix.xml";
+        // The stage file of the debug race (empty: the file of the stage it races).
+        std::string m_strDebugRaceStage;
         // The folder the replay database goes to (empty: the profile's replay folder, or
         // "Replay/" without a profile).
         std::string m_strReplayFolder;

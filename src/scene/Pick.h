@@ -6,9 +6,32 @@
 
 #include "scene/Object.h"
 
+#include <functional>
 #include <vector>
 
 class Scene_CGeometry;
+
+// Where the line from the origin along the direction (of any length) crosses the triangle: its
+// parameter along the direction into *_pfAlong (negative behind the origin, 1 at the
+// direction's end). False when the line passes beside the triangle or runs in its plane.
+bool Scene_fnLineCrossesTriangle(const Scene_CPoint3& _roOrigin, const Scene_CPoint3& _roDirection, const Scene_CPoint3& _roA,
+                                 const Scene_CPoint3& _roB, const Scene_CPoint3& _roC, float* _pfAlong);
+
+// Whether the segment from p to q goes through the triangle, its ends (a thousandth of its
+// length at each) excluded.
+bool Scene_fnSegmentCrossesTriangle(const Scene_CPoint3& _roP, const Scene_CPoint3& _roQ, const Scene_CPoint3& _roA,
+                                    const Scene_CPoint3& _roB, const Scene_CPoint3& _roC);
+
+// Walks the geometry under the object, a node's children in their order, going into an object
+// only when _fnEnter accepts it; _fnGeometry is given each geometry reached and stops the walk by
+// returning false. False when the walk was stopped.
+bool Scene_fnVisitGeometry(Scene_CObject& _roObject, const std::function<bool(Scene_CObject&)>& _fnEnter,
+                           const std::function<bool(Scene_CGeometry&)>& _fnGeometry);
+
+// Gives the world corners of each triangle the geometry draws (a triangle naming a vertex the
+// geometry does not hold is skipped).
+void Scene_fnForEachWorldTriangle(const Scene_CGeometry& _roGeometry,
+                                  const std::function<void(const Scene_CPoint3&, const Scene_CPoint3&, const Scene_CPoint3&)>& _fnTriangle);
 
 class Scene_CPickRecord
 {
@@ -38,7 +61,6 @@ public:
     const std::vector<Scene_CPickRecord>& GetResults() const { return m_vecResults; }
 
 private:
-    bool m_fn_bPick(Scene_CObject& _roObject, const Scene_CPoint3& _roOrigin, const Scene_CPoint3& _roDirection);
     void m_fn_vPickGeometry(Scene_CGeometry& _roGeometry, const Scene_CPoint3& _roOrigin, const Scene_CPoint3& _roDirection);
 
     Scene_TPointer<Scene_CObject> m_spTarget;

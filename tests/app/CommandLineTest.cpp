@@ -83,7 +83,7 @@ TEST(CommandLine, OptionalAndGreedyValues)
 
     oLine = fnParse({"-launchdebugrace"});
     EXPECT_TRUE(oLine.m_bLaunchDebugRace);
-    EXPECT_EQ(oLine.m_strDebugRaceStage, "tq_stages/top_roubaix.xml");
+    EXPECT_EQ(oLine.m_strDebugRaceStage, "");
     // The next argument is always taken, even an option, which then has no effect.
     oLine = fnParse({"-launchdebugrace", "-mute"});
     EXPECT_EQ(oLine.m_strDebugRaceStage, "tq_stages/-mute");

@@ -621,6 +621,33 @@ TEST_F(GameObjectTest, TheDebugRaceStartsItsServerAndClientOnTheDebugStage)
     }
 }
 
+// "-launchdebugrace" without a stage file: the debug race rides the file of the stage it races,
+// over the whole of its length.
+TEST_F(GameObjectTest, TheDebugRaceWithoutAFileRidesItsStageOverItsWholeLength)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    if (RessourceManager::m_fn_poGetSingleton() == nullptr)
+    {
+        fs::create_directories("Database");
+        roDatabase.Save("Database/OfficialRelease.cdb", true);
+    }
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_bLaunchDebugRace = true;
+    oServices.m_strDebugRaceStage.clear();
+    Game_Vazuvav oGame(oServices);
+    oGame.m_fn_iDoAction(19);
+    ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+    const CRaceSpline* poSpline = oGame.m_fn_poGetInRaceClient()->m_fn_poGetSpline();
+    ASSERT_NE(poSpline, nullptr);
+    ASSERT_NE(oGame.m_fn_poGetGameManager(), nullptr);
+    const int iStage = oGame.m_fn_poGetGameManager()->m_fn_iGetCurrentStageID();
+    // The path's units are ten metres.
+    const float fStageUnits = 100.0f * DBS_CAccessor(oServices.m_poServerDatabase, STA_stage_gene_f_length).fGet(EROW_Key, iStage);
+    ASSERT_GT(fStageUnits, 2000.0f) << "stage " << iStage;
+    EXPECT_NEAR(poSpline->fnGetLength(), fStageUnits, 0.05f * fStageUnits) << "stage " << iStage;
+}
+
 // The race speed option keys the speed table of the local database: its row's factor is the
 // race's time factor, and a key the table lacks races at 1.0.
 TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksGivesOne)

@@ -80,6 +80,29 @@ int fnTeamRiders(App_CProgramHarness& _roRun, int _iTeam)
     return iRiders;
 }
 
+// The race of the game's stage (0 before one is chosen).
+int fnGameRace(App_CProgramHarness& _roRun)
+{
+    const int iStage = fnGameInt(_roRun, GAM_config_fkIDstage, 0);
+    return iStage > 0 ? DBS_CAccessor(fnGameDatabase(_roRun), STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0;
+}
+
+// Whether the team rides the race: an invitation it rides on names it.
+bool fnRidesRace(App_CProgramHarness& _roRun, int _iTeam, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return false;
+    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor oRides(poDatabase, STA_invitation_state_gene_b_dorace);
+    for (int i = 0; i < oTeam.GetNumRows(); ++i)
+        if (oTeam.iGet(EROW_Index, i) == _iTeam && oRace.iGet(EROW_Index, i) == _iRace)
+            return oRides.iGet(EROW_Key, oState.iGet(EROW_Index, i)) != 0;
+    return false;
+}
+
 App_CProgramHarness::FCheck fnStateIs(int _iState)
 {
     return [_iState](App_CProgramHarness& _roRun) -> std::string {
@@ -147,8 +170,10 @@ void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool
     _roRun.m_fn_vClick("next", "newgame.next");
 }
 
-// The team choice: the list holds the teams a player may run; the last of them, clicked, shows
-// its jersey and its riders; chosen, the game's user runs it.
+// The team choice: the list holds the teams a player may run; the last of them (in a race game,
+// the last that rides its race), clicked, shows its jersey and its riders; chosen, the game's
+// user runs it. In a race game, a team its race did not invite is said not to ride it and is
+// refused when chosen.
 void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
@@ -156,10 +181,55 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
     _roRun.m_fn_vCheck("team-rows", fnTableRows("team.list", [](App_CProgramHarness& _roHarness) {
         return static_cast<int>(fnPlayableTeams(_roHarness).size());
     }));
-    _roRun.m_fn_vDo("team-pick", [_poGame](App_CProgramHarness& _roHarness) {
-        const std::vector<int> aiTeams = fnPlayableTeams(_roHarness);
+    if (_iState == g_iStateRaceTeam)
+    {
+        _roRun.m_fn_vCheck("race-invites", [](App_CProgramHarness& _roHarness) -> std::string {
+            const int iRace = fnGameRace(_roHarness);
+            int iRiding = 0;
+            for (const int iTeam : fnPlayableTeams(_roHarness))
+                iRiding += fnRidesRace(_roHarness, iTeam, iRace) ? 1 : 0;
+            return iRiding > 0 ? "" : "race " + std::to_string(iRace) + " invited no team a player may run";
+        });
+        // A team the race did not invite, when there is one: said, then refused.
+        auto piOutsider = std::make_shared<int>(0);
+        _roRun.m_fn_vDo("outsider-pick", [piOutsider](App_CProgramHarness& _roHarness) {
+            const int iRace = fnGameRace(_roHarness);
+            for (const int iTeam : fnPlayableTeams(_roHarness))
+                if (!fnRidesRace(_roHarness, iTeam, iRace))
+                    *piOutsider = iTeam;
+            if (*piOutsider != 0)
+                _roHarness.m_fn_iCallScript("UiTest_ChooseTeam", {std::to_string(*piOutsider)});
+        });
+        _roRun.m_fn_vWaitFrames("outsider-shown", 1);
+        _roRun.m_fn_vCheck("outsider-said", [piOutsider](App_CProgramHarness& _roHarness) -> std::string {
+            const bool bSaid = !_roHarness.m_fn_strControlText("team.rides").empty();
+            return bSaid == (*piOutsider != 0) ? "" : "team " + std::to_string(*piOutsider) + (bSaid ? " is" : " is not") + " said not to ride";
+        });
+        _roRun.m_fn_vClickOn(
+            "outsider-choose", [piOutsider](App_CProgramHarness&) { return *piOutsider != 0 ? std::string("team.choose") : std::string(); },
+            [](App_CProgramHarness& _roHarness) -> std::string {
+                if (_roHarness.m_fn_iGetState() != g_iStateRaceTeam)
+                    return "the team choice was left";
+                return _roHarness.m_fn_poFindControl("team.refused.ok") != nullptr ? "" : "the team was not refused";
+            });
+        _roRun.m_fn_vClickOn("outsider-ok", [piOutsider](App_CProgramHarness&) {
+            return *piOutsider != 0 ? std::string("team.refused.ok") : std::string();
+        });
+        _roRun.m_fn_vWaitForControl("outsider-closed", "team.refused.ok", false);
+    }
+    _roRun.m_fn_vDo("team-pick", [_poGame, _iState](App_CProgramHarness& _roHarness) {
+        std::vector<int> aiTeams = fnPlayableTeams(_roHarness);
+        if (_iState == g_iStateRaceTeam)
+        {
+            const int iRace = fnGameRace(_roHarness);
+            std::erase_if(aiTeams, [&](int _iTeam) { return !fnRidesRace(_roHarness, _iTeam, iRace); });
+        }
         _poGame->m_iTeam = aiTeams.empty() ? 0 : aiTeams.back();
         _roHarness.m_fn_iCallScript("UiTest_ChooseTeam", {std::to_string(_poGame->m_iTeam)});
+    });
+    _roRun.m_fn_vCheck("team-rides", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strSaid = _roHarness.m_fn_strControlText("team.rides");
+        return strSaid.empty() ? "" : "the team chosen is said not to ride: \"" + strSaid + "\"";
     });
     _roRun.m_fn_vWaitFrames("team-shown", 1);
     _roRun.m_fn_vCheck("team-riders", fnTableRows("team.riders", [_poGame](App_CProgramHarness& _roHarness) {

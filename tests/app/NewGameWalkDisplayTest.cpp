@@ -32,3 +32,25 @@ TEST(NewGameWalkDisplay, ARaceGameShowsTheHeightProfileOfEachStageItsRowClicked)
     for (std::size_t i = 1; i < aauiProfiles.size(); ++i)
         EXPECT_NE(aauiProfiles[i], aauiProfiles[i - 1]) << "stage " << i + 1 << " shows the picture of the stage before";
 }
+
+// "Single stage" leads to its set-up as a player sees it: the manager's name, the races and their
+// stages, the team, the desk, then the race day's preparation with the stage's profile drawn.
+TEST(NewGameWalkDisplay, ASingleStageFromTheMainMenuToItsRaceDay)
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("single-stage"), oDisplay);
+    SNewGame oGame;
+    fnAddNewGame(oRun, "5");
+    oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
+    oRun.m_fn_vClick("race-choose", "race.choose");
+    fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
+    fnAddStart(oRun, g_iStateRaceDay, 5);
+    oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
+    oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
+    const int iStatus = oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_EQ(iStatus, 0);
+}

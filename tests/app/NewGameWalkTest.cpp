@@ -2,6 +2,7 @@
 // race game of the calendar, and a tour of the player's own made in the tour editor, saved,
 // edited again and played.
 #include "NewGameWalk.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,27 @@ App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)>
         const int iExpected = _fnRace(_roHarness);
         return iRace == iExpected ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
     };
+}
+
+// The game's scripts in a folder of the scratch folder, with a function that tells whether a
+// button can be pressed.
+App_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+{
+    namespace fs = std::filesystem;
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    const fs::path oScripts = _oFolder / "scripts";
+    fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
+    std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"buttons_test.cn\"\n";
+    std::ofstream(oScripts / "buttons_test.cn") << "export func i32x UiTest_ButtonUsable(szx id)\n{\n"
+                                                   "    return Button_IsUsable(Ui_SlotOfId(id));\n}\n"
+                                                   // The race's preparation shown for another team (0: the player's).
+                                                   "export func void UiTest_PrepForTeam(szx team)\n{\n"
+                                                   "    gPrepTeam = atoi(team);\n"
+                                                   "    if (gPrepTeam == 0)\n        gPrepTeam = Season_Team();\n"
+                                                   "    Prep_ReadRoster();\n    Prep_ShowRoster();\n}\n";
+    oSetup.m_strScriptsFolder = oScripts.string();
+    oSetup.m_strRunFolder = (_oFolder / "run").string();
+    return oSetup;
 }
 
 } // namespace
@@ -182,5 +204,54 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
     oRun.m_fn_vCheck("tour-played", fnPlaysRace([](App_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
+    fnExpectWalked(oRun);
+}
+
+TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
+{
+    ScratchFolder oScratch("single-stage");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnButtonsSetup(oScratch.m_fn_oGetPath(), "single-stage-null"), oDisplay);
+    SNewGame oGame;
+    fnAddNewGame(oRun, "5");
+    oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+    oRun.m_fn_vCheck("race-choice-fits", fnNoOverflow());
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
+    oRun.m_fn_vClick("race-choose", "race.choose");
+    fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
+    fnAddStart(oRun, g_iStateRaceDay, 5);
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
+    oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
+    // The team rides the stage: its race can be watched.
+    oRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"})
+                   ? ""
+                   : "\"Watch in 3D\" cannot be pressed (roster " + _roRun.m_fn_strControlText("prep.roster.count") + ")";
+    });
+    // A team the race did not invite (a game made before teams were refused) is told why its race
+    // cannot be watched; the player's own team again, nothing is said.
+    auto piOutsider = std::make_shared<int>(0);
+    oRun.m_fn_vDo("prep-outsider", [piOutsider](App_CProgramHarness& _roRun) {
+        for (const int iTeam : fnPlayableTeams(_roRun))
+            if (!fnRidesRace(_roRun, iTeam, fnGameRace(_roRun)))
+                *piOutsider = iTeam;
+        _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {std::to_string(*piOutsider)});
+    });
+    oRun.m_fn_vCheck("prep-outsider-told", [piOutsider](App_CProgramHarness& _roRun) -> std::string {
+        if (*piOutsider == 0)
+            return "every team rides the race";
+        if (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}))
+            return "\"Watch in 3D\" can be pressed for team " + std::to_string(*piOutsider);
+        const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
+        return strSaid == "This race did not invite your team." ? "" : "the preparation says \"" + strSaid + "\"";
+    });
+    oRun.m_fn_vDo("prep-own-team", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {"0"}); });
+    oRun.m_fn_vCheck("prep-own-team-silent", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
+        return strSaid.empty() && _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "the preparation says \"" + strSaid + "\"";
+    });
     fnExpectWalked(oRun);
 }

@@ -2,15 +2,26 @@
 // the race's preparation lights its clock, the player's rider rows, its orders and its speeds,
 // and a row clicked selects its rider; then the finish's screens come in their order before the
 // results. Screenshots are taken by F12 on the title and in the race, and by the race's button.
-// Each step's frame is kept under the build's artefacts.
+// Each step's frame is kept under the build's artefacts. The debug race rides its stage in its
+// scenery.
 #include "RaceWalk.h"
 
+#include "app/GameVazuvav.h"
 #include "core/file/File.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
 #include "picture/BmpPicture.h"
+#include "race/client/RaceAbstract.h"
+#include "scene/Node.h"
+#include "stage/RaceSpline.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -144,6 +155,49 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     oRun.m_fn_vClick("replay-done", "race.replay.next");
     oRun.m_fn_vWaitForScreen("results", "results");
 
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// "-launchdebugrace" without a stage file: the debug race rides its own stage's file over the
+// stage's whole length (the path's units are ten metres), its scene built in the world and drawn
+// (the frame is not a black void).
+TEST(RaceWalkDisplay, TheDebugRaceRidesItsStageInItsScenery)
+{
+    ScratchFolder oScratch("debug-race");
+    RealHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "debug-race");
+    std::erase(oSetup.m_astrArguments, std::string("-minirace"));
+    oSetup.m_astrArguments.push_back("-launchdebugrace");
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitUntil("client", [](App_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        return poGame != nullptr && poGame->m_fn_poGetInRaceClient() != nullptr ? "" : "no race client";
+    }, 3000);
+    oRun.m_fn_vCheck("stage-length", [](App_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        const CRaceSpline* poSpline = poGame->m_fn_poGetInRaceClient()->m_fn_poGetSpline();
+        if (poSpline == nullptr || poGame->m_fn_poGetGameManager() == nullptr)
+            return "no race path";
+        const int iStage = poGame->m_fn_poGetGameManager()->m_fn_iGetCurrentStageID();
+        const float fUnits =
+            100.0f * DBS_CAccessor(poGame->m_fn_poGetServerDatabase(), STA_stage_gene_f_length).fGet(EROW_Key, iStage);
+        return fUnits > 0.0f && std::fabs(poSpline->fnGetLength() - fUnits) <= 0.05f * fUnits
+                   ? ""
+                   : "stage " + std::to_string(iStage) + " of " + std::to_string(fUnits) + " units raced on a path of " +
+                         std::to_string(poSpline->fnGetLength());
+    });
+    oRun.m_fn_vWaitFrames("drawn", 30);
+    oRun.m_fn_vCheck("scenery", [](App_CProgramHarness& _roRun) -> std::string {
+        Scene_CNode* poRoot = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetWorldRoot();
+        if (poRoot == nullptr || poRoot->GetChildCount() == 0)
+            return "the world holds no scene";
+        const std::vector<std::uint32_t>& auiFrame = _roRun.m_fn_rauiGetFrame();
+        const auto iBlack = std::count_if(auiFrame.begin(), auiFrame.end(), [](std::uint32_t _uiPixel) { return (_uiPixel & 0xFFFFFFu) == 0u; });
+        return iBlack * 4 < static_cast<long>(auiFrame.size()) ? ""
+                                                                : std::to_string(iBlack) + " of " + std::to_string(auiFrame.size()) +
+                                                                      " pixels are black";
+    });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

@@ -456,6 +456,23 @@ const SPlacesAt* fnFrameOnTheSameCourse(const std::vector<SPlacesAt>& _raoLive, 
     return nullptr;
 }
 
+// What the race screen tells of the distance at a race time: covered and to go.
+struct SDistanceAt
+{
+    float m_fTime = 0.0f;
+    std::string m_strDone;
+    std::string m_strLeft;
+};
+
+// Keeps what the race screen tells of the distance on this frame, the race time it shows rising.
+void fnKeepDistance(App_CProgramHarness& _roRun, const IRC2_CRace_Abstract& _roClient, std::vector<SDistanceAt>& _raoShown)
+{
+    const float fTime = _roClient.m_fn_bIsReplay() ? _roClient.m_fn_fGetDisplayClock() : _roClient.m_fn_fGetRaceTime();
+    if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoShown.empty() && fTime <= _raoShown.back().m_fTime))
+        return;
+    _raoShown.push_back({fTime, _roRun.m_fn_strControlText("race.done"), _roRun.m_fn_strControlText("race.left")});
+}
+
 // "12.3 km" as metres; -1 for a text that is no distance.
 float fnShownMetres(const std::string& _strText)
 {
@@ -467,6 +484,26 @@ float fnShownMetres(const std::string& _strText)
     {
         return -1.0f;
     }
+}
+
+// Whether the screen tells the distance a log of the live race told nearest that race time (within
+// a tenth of a kilometre, the figure's last digit, and the live frames' spacing); "" when it does.
+std::string fnDistanceDiffers(const std::vector<SDistanceAt>& _raoLive, float _fTime, const std::string& _strDone, const std::string& _strLeft)
+{
+    if (_raoLive.empty())
+        return "the live race told no distance";
+    const auto itNearest = std::min_element(_raoLive.begin(), _raoLive.end(), [_fTime](const SDistanceAt& _roA, const SDistanceAt& _roB) {
+        return std::fabs(_roA.m_fTime - _fTime) < std::fabs(_roB.m_fTime - _fTime);
+    });
+    if (std::fabs(itNearest->m_fTime - _fTime) > 2.0f)
+        return "no live frame near " + std::to_string(_fTime) + " s";
+    const float fTolerance = 150.0f;
+    if (std::fabs(fnShownMetres(_strDone) - fnShownMetres(itNearest->m_strDone)) > fTolerance ||
+        std::fabs(fnShownMetres(_strLeft) - fnShownMetres(itNearest->m_strLeft)) > fTolerance || fnShownMetres(_strDone) < 0.0f ||
+        fnShownMetres(_strLeft) < 0.0f)
+        return "at " + std::to_string(_fTime) + " s the replay tells \"" + _strDone + "\" covered and \"" + _strLeft + "\" to go, the live race told \"" +
+               itNearest->m_strDone + "\" and \"" + itNearest->m_strLeft + "\" at " + std::to_string(itNearest->m_fTime) + " s";
+    return "";
 }
 
 // The rider whose two places differ most, and by how much; "" when every one is within
@@ -500,20 +537,28 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "again");
     std::vector<SPlacesAt> aoLive;
     std::vector<SPlacesAt> aoLiveShown;
+    std::vector<SDistanceAt> aoLiveDistance;
+    int iLiveProfile = 0;
     std::string strFinishCovered;
     {
         App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
         strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
-        // Where the live race places its riders, until the finish's screens show the recorded race.
-        oRun.m_fn_vSetFrameWatcher([&aoLive, &aoLiveShown](App_CProgramHarness& _roRun) {
+        // Where the live race places its riders, and the distance it tells, until the finish's
+        // screens show the recorded race.
+        oRun.m_fn_vSetFrameWatcher([&aoLive, &aoLiveShown, &aoLiveDistance](App_CProgramHarness& _roRun) {
             const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
             if (poClient != nullptr && !poClient->m_fn_bIsReplay() && !poClient->m_fn_bIsPodiumShown())
             {
                 fnKeepReceived(*poClient, aoLive);
                 fnKeepShown(*poClient, aoLiveShown);
+                if (_roRun.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseRace)
+                    fnKeepDistance(_roRun, *poClient, aoLiveDistance);
             }
         });
         fnToTheRace(oRun);
+        oRun.m_fn_vDo("live-profile", [&iLiveProfile](App_CProgramHarness& _roRun) {
+            iLiveProfile = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {"race.profile"});
+        });
         oRun.m_fn_vClick("speed-10", "race.speed.10");
         oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
         oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
@@ -581,8 +626,15 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
         return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
     });
+    // The replay draws the stage's profile the live race drew.
+    oRun.m_fn_vCheck("replay-profile", [&iLiveProfile](App_CProgramHarness& _roRun) -> std::string {
+        const int iHeights = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {"race.profile"});
+        return iHeights >= 2 && iHeights == iLiveProfile ? ""
+                                                          : "the replay's profile reaches " + std::to_string(iHeights) + " heights, the live race's " +
+                                                                std::to_string(iLiveProfile);
+    });
     // Paused, and sought to each race time as the slider seeks: the riders stand where the live
-    // race placed them then.
+    // race placed them then, and the screen tells the distance the live race told.
     oRun.m_fn_vClick("replay-pause", "race.replay.speed0");
     for (std::size_t c = 0; c < aoChecked.size(); ++c)
     {
@@ -605,6 +657,13 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
                 afShown.push_back(poClient->m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
             const std::string strDiffer = fnPlacesDiffer(afShown, roLive.m_afPositions);
             return strDiffer.empty() ? "" : "at " + std::to_string(roLive.m_fTime) + " s " + strDiffer;
+        });
+        oRun.m_fn_vCheck(strStep + "-distance", [&aoLiveDistance](App_CProgramHarness& _roRun) -> std::string {
+            const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+            if (poClient == nullptr)
+                return "no race client";
+            return fnDistanceDiffers(aoLiveDistance, poClient->m_fn_fGetDisplayClock(), _roRun.m_fn_strControlText("race.done"),
+                                     _roRun.m_fn_strControlText("race.left"));
         });
     }
     // From its start again, fast, to its end.

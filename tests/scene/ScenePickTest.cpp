@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 TEST(ScenePick, CentreRayHitsTheQuadAhead)
 {
     Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
@@ -103,5 +106,83 @@ TEST(ScenePick, StripsArePickedLikeTriangles)
         Scene_CPick oPick;
         oPick.SetTarget(spRoot.get());
         EXPECT_EQ(oPick.PickObjects(roCase.oOrigin, roCase.oDirection), roCase.bHit) << roCase.oOrigin.x << " " << roCase.oOrigin.y;
+    }
+}
+
+// A segment against a triangle: the line of sight of the race camera. Crossing from either
+// side counts; its ends touching the triangle, a segment stopping short or passing beside, in
+// the triangle's plane or along an edge's outside do not.
+TEST(ScenePick, ASegmentCrossesATriangleBetweenItsEnds)
+{
+    const Scene_CPoint3 oA(10.0f, -1.0f, -1.0f);
+    const Scene_CPoint3 oB(10.0f, 1.0f, -1.0f);
+    const Scene_CPoint3 oC(10.0f, 0.0f, 1.0f);
+    struct SCase
+    {
+        const char* szName;
+        Scene_CPoint3 oP;
+        Scene_CPoint3 oQ;
+        bool bCrosses;
+    };
+    const SCase aoCases[] = {
+        {"through", {0.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, true},
+        {"through from behind", {20.0f, 0.1f, 0.2f}, {0.0f, 0.1f, 0.2f}, true},
+        {"slanting through", {0.0f, -5.0f, 0.0f}, {20.0f, 5.0f, 0.0f}, true},
+        {"stops short", {0.0f, 0.0f, 0.0f}, {9.5f, 0.0f, 0.0f}, false},
+        {"starts beyond", {10.5f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, false},
+        {"ends on it", {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, false},
+        {"beside", {0.0f, 2.0f, 0.0f}, {20.0f, 2.0f, 0.0f}, false},
+        {"past the slanted edge", {0.0f, 0.9f, 0.9f}, {20.0f, 0.9f, 0.9f}, false},
+        {"in its plane", {10.0f, -5.0f, 0.0f}, {10.0f, 5.0f, 0.0f}, false},
+    };
+    for (const SCase& roCase : aoCases)
+        EXPECT_EQ(Scene_fnSegmentCrossesTriangle(roCase.oP, roCase.oQ, oA, oB, oC), roCase.bCrosses) << roCase.szName;
+    // The line's parameter where it crosses, behind its origin too.
+    float fAlong = 0.0f;
+    ASSERT_TRUE(Scene_fnLineCrossesTriangle({20.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, oA, oB, oC, &fAlong));
+    EXPECT_NEAR(fAlong, -5.0f, 1e-5f);
+}
+
+// The geometry walk goes into what is accepted only, in the children's order, and stops when
+// asked; the triangles are given in world coordinates.
+TEST(ScenePick, TheGeometryWalkAndItsWorldTriangles)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_TPointer<Scene_CNode> spMoved = new Scene_CNode();
+    spMoved->SetTranslate({0.0f, 0.0f, 5.0f});
+    Scene_CTriShape* poNear = SceneTest_fnMakeQuad(10.0f);
+    Scene_CTriShape* poFar = SceneTest_fnMakeQuad(20.0f);
+    Scene_CTriShape* poCulled = SceneTest_fnMakeQuad(30.0f);
+    poCulled->SetAppCulled(true);
+    spMoved->AttachChild(poNear);
+    spMoved->AttachChild(poFar);
+    spRoot->AttachChild(spMoved.get());
+    spRoot->AttachChild(poCulled);
+    spRoot->Update(0.0f);
+
+    const auto fnNotCulled = [](Scene_CObject& _roObject) { return !_roObject.GetAppCulled(); };
+    std::vector<Scene_CGeometry*> vecMet;
+    EXPECT_TRUE(Scene_fnVisitGeometry(*spRoot, fnNotCulled, [&](Scene_CGeometry& _roGeometry) {
+        vecMet.push_back(&_roGeometry);
+        return true;
+    }));
+    EXPECT_EQ(vecMet, (std::vector<Scene_CGeometry*>{poNear, poFar}));
+    vecMet.clear();
+    EXPECT_FALSE(Scene_fnVisitGeometry(*spRoot, fnNotCulled, [&](Scene_CGeometry& _roGeometry) {
+        vecMet.push_back(&_roGeometry);
+        return false;
+    }));
+    EXPECT_EQ(vecMet, (std::vector<Scene_CGeometry*>{poNear}));
+
+    std::vector<Scene_CPoint3> vecCorners;
+    const auto fnKeep = [&](const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c) {
+        vecCorners.insert(vecCorners.end(), {a, b, c});
+    };
+    Scene_fnForEachWorldTriangle(*poNear, fnKeep);
+    ASSERT_EQ(vecCorners.size(), 6u);
+    for (const Scene_CPoint3& roCorner : vecCorners)
+    {
+        EXPECT_FLOAT_EQ(roCorner.x, 10.0f);
+        EXPECT_NEAR(std::fabs(roCorner.z - 5.0f), 0.5f, 1e-5f);
     }
 }

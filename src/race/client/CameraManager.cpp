@@ -18,7 +18,6 @@
 #include "race/client/RoadPlacement.h"
 #include "race/client/World.h"
 #include "scene/Geometry.h"
-#include "scene/GeometryData.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -118,30 +117,6 @@ Scene_CPoint3 fnNearestOnTriangle(const Scene_CPoint3& _roP, const Scene_CPoint3
     const float v = vb / fDenominator;
     const float w = vc / fDenominator;
     return _roA + oAB * v + oAC * w;
-}
-
-// Whether the segment from p to q goes through the triangle (its ends excluded).
-bool fnSegmentCrossesTriangle(const Scene_CPoint3& _roP, const Scene_CPoint3& _roQ, const Scene_CPoint3& _roA, const Scene_CPoint3& _roB,
-                              const Scene_CPoint3& _roC)
-{
-    const Scene_CPoint3 oDirection = _roQ - _roP;
-    const Scene_CPoint3 oEdge1 = _roB - _roA;
-    const Scene_CPoint3 oEdge2 = _roC - _roA;
-    const Scene_CPoint3 oH = oDirection.Cross(oEdge2);
-    const float fDeterminant = oEdge1.Dot(oH);
-    if (std::fabs(fDeterminant) < 1e-12f)
-        return false;
-    const float fInverse = 1.0f / fDeterminant;
-    const Scene_CPoint3 oS = _roP - _roA;
-    const float u = oS.Dot(oH) * fInverse;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    const Scene_CPoint3 oQ = oS.Cross(oEdge1);
-    const float v = oDirection.Dot(oQ) * fInverse;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    const float t = oEdge2.Dot(oQ) * fInverse;
-    return t > 0.001f && t < 0.999f;
 }
 
 // A rider's size on the road: half his length along it, half his width across, his height.
@@ -475,6 +450,15 @@ float IRC2_CCameraManager::m_fn_fGetLength() const
     return m_poSpline ? m_poSpline->fnGetLength() : 0.0f;
 }
 
+float IRC2_CCameraManager::m_fn_fGetFinishLine() const
+{
+    // The road goes on past the finish, where the riders roll out: the line is the last of the
+    // race's distances, when the path gives them.
+    if (m_poSpline == nullptr || m_poSpline->fnGetSprintDistances().size() < 2)
+        return m_fn_fGetLength();
+    return std::min(m_poSpline->fnGetSprintDistances().back(), m_fn_fGetLength());
+}
+
 void IRC2_CCameraManager::m_fn_vPlace(float _fDt, const CStageData* _poStage)
 {
     const float fTime = m_spCamera ? m_spCamera->GetLastUpdateTime() : 0.0f;
@@ -515,12 +499,12 @@ void IRC2_CCameraManager::m_fn_vPlace(float _fDt, const CStageData* _poStage)
         m_fn_vPlaceRoadside();
         break;
     case s_iModeAcrossFinish:
-        m_fn_vPlaceAcross(m_fn_fGetLength());
+        m_fn_vPlaceAcross(m_fn_fGetFinishLine());
         break;
     case s_iModeAcrossRider:
         if (!m_poFollowed)
             return;
-        m_fn_vPlaceAcross(std::min(m_fn_fGetLength(), m_poFollowed->m_fn_fGetDisplayedPosition()));
+        m_fn_vPlaceAcross(std::min(m_fn_fGetFinishLine(), m_poFollowed->m_fn_fGetDisplayedPosition()));
         break;
     case s_iModeStartShot:
         m_fn_vPlaceStartShot();
@@ -662,52 +646,30 @@ void IRC2_CCameraManager::m_fn_vGatherScenery(const Scene_CPoint3& _roCentre)
         return;
     // The race world's riders, wheels, vehicles and markers move: the riders are met as boxes.
     const Scene_CObject* poMoving = m_poVehicles ? m_poVehicles->m_fn_spGetWorldRootNode() : nullptr;
-    std::vector<Scene_CObject*> vecStack{m_spScenery.get()};
-    while (!vecStack.empty())
-    {
-        Scene_CObject* poObject = vecStack.back();
-        vecStack.pop_back();
-        if (poObject == nullptr || poObject == poMoving || poObject->GetAppCulled())
-            continue;
-        const Scene_CBound& roBound = poObject->GetWorldBound();
+    const auto fnEnter = [&](Scene_CObject& _roObject) {
+        if (&_roObject == poMoving || _roObject.GetAppCulled())
+            return false;
+        const Scene_CBound& roBound = _roObject.GetWorldBound();
         const float fReach = s_fGatherRadius + roBound.GetRadius();
-        if ((roBound.GetCenter() - _roCentre).SqrLength() > fReach * fReach)
-            continue;
-        if (Scene_CNode* poNode = poObject->AsNode())
-        {
-            for (int i = 0; i < poNode->GetChildCount(); ++i)
-                vecStack.push_back(poNode->GetAt(i));
-            continue;
-        }
-        Scene_CGeometry* poGeometry = poObject->AsGeometry();
-        const Scene_CGeometryData* poData = poGeometry ? poGeometry->GetModelData() : nullptr;
-        if (poData == nullptr)
-            continue;
-        const Scene_CTransform& roWorld = poGeometry->GetWorldTransform();
-        std::array<std::uint16_t, 3> aTriangle;
-        for (int t = 0; t < poData->GetDrawnTriangleCount(); ++t)
-        {
-            if (!poData->GetDrawnTriangle(t, aTriangle))
-                continue;
-            if (std::max({aTriangle[0], aTriangle[1], aTriangle[2]}) >= poData->m_vecPositions.size())
-                continue;
-            STriangle oTriangle;
-            for (int c = 0; c < 3; ++c)
-                oTriangle.m_aoCorners[static_cast<std::size_t>(c)] = roWorld * poData->m_vecPositions[aTriangle[static_cast<std::size_t>(c)]];
-            const Scene_CPoint3& a = oTriangle.m_aoCorners[0];
-            const Scene_CPoint3& b = oTriangle.m_aoCorners[1];
-            const Scene_CPoint3& c = oTriangle.m_aoCorners[2];
-            oTriangle.m_oMin = Scene_CPoint3(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}));
-            oTriangle.m_oMax = Scene_CPoint3(std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}));
-            // Only what may come near a place of the race camera about the centre.
-            const float fNear = s_fGatherRadius;
-            if (oTriangle.m_oMax.x < _roCentre.x - fNear || oTriangle.m_oMin.x > _roCentre.x + fNear ||
-                oTriangle.m_oMax.y < _roCentre.y - fNear || oTriangle.m_oMin.y > _roCentre.y + fNear ||
-                oTriangle.m_oMax.z < _roCentre.z - fNear || oTriangle.m_oMin.z > _roCentre.z + fNear)
-                continue;
-            m_vecScenery.push_back(oTriangle);
-        }
-    }
+        return (roBound.GetCenter() - _roCentre).SqrLength() <= fReach * fReach;
+    };
+    const auto fnTriangle = [&](const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c) {
+        STriangle oTriangle;
+        oTriangle.m_aoCorners = {a, b, c};
+        oTriangle.m_oMin = Scene_CPoint3(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}));
+        oTriangle.m_oMax = Scene_CPoint3(std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}));
+        // Only what may come near a place of the race camera about the centre.
+        const float fNear = s_fGatherRadius;
+        if (oTriangle.m_oMax.x < _roCentre.x - fNear || oTriangle.m_oMin.x > _roCentre.x + fNear ||
+            oTriangle.m_oMax.y < _roCentre.y - fNear || oTriangle.m_oMin.y > _roCentre.y + fNear ||
+            oTriangle.m_oMax.z < _roCentre.z - fNear || oTriangle.m_oMin.z > _roCentre.z + fNear)
+            return;
+        m_vecScenery.push_back(oTriangle);
+    };
+    Scene_fnVisitGeometry(*m_spScenery, fnEnter, [&](Scene_CGeometry& _roGeometry) {
+        Scene_fnForEachWorldTriangle(_roGeometry, fnTriangle);
+        return true;
+    });
 }
 
 float IRC2_CCameraManager::m_fn_fGetRoom(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roNear)
@@ -757,7 +719,7 @@ bool IRC2_CCameraManager::m_fn_bIsSceneryBetween(const Scene_CPoint3& _roFrom, c
         if (oMax.x < roTriangle.m_oMin.x || oMin.x > roTriangle.m_oMax.x || oMax.y < roTriangle.m_oMin.y || oMin.y > roTriangle.m_oMax.y ||
             oMax.z < roTriangle.m_oMin.z || oMin.z > roTriangle.m_oMax.z)
             continue;
-        if (fnSegmentCrossesTriangle(_roFrom, _roTo, roTriangle.m_aoCorners[0], roTriangle.m_aoCorners[1], roTriangle.m_aoCorners[2]))
+        if (Scene_fnSegmentCrossesTriangle(_roFrom, _roTo, roTriangle.m_aoCorners[0], roTriangle.m_aoCorners[1], roTriangle.m_aoCorners[2]))
             return true;
     }
     return false;
@@ -868,7 +830,7 @@ bool IRC2_CCameraManager::m_fn_bPlaceMotorbike(float _fDt)
 
 void IRC2_CCameraManager::m_fn_vPlaceTelephoto()
 {
-    const float L = m_fn_fGetLength();
+    const float L = m_fn_fGetFinishLine();
     const IRC2_CCyclist* poHead = m_poPeloton ? m_poPeloton->m_fn_poGetFirstCyclist() : nullptr;
     const float fHead = poHead ? poHead->m_fn_fGetDisplayedPosition() : L;
     const float fTarget = std::clamp(fHead, std::min(m_fFinishVisibleFrom, L), L);
@@ -977,7 +939,7 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oComputeRoadsideCamera(float _fPosition)
 
 void IRC2_CCameraManager::m_fn_vComputeFinishCamera()
 {
-    const float L = m_fn_fGetLength();
+    const float L = m_fn_fGetFinishLine();
     const float afLines[2] = {0.2f, 0.8f};
     float afReach[2] = {};
     Scene_CPoint3 aoCamera[2];

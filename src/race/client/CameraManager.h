@@ -190,6 +190,8 @@ private:
     void m_fn_vSetZoomedFrustum();
     void m_fn_vGoToFixedCamera(int _iIndex);
     float m_fn_fGetLength() const;
+    // Where the race finishes along the path (the path's end when it gives no finish).
+    float m_fn_fGetFinishLine() const;
     // How far the picker finds the ground above a point (a negative value: nothing found).
     float m_fn_fPickUp(const Scene_CPoint3& _roFrom);
     // The race camera's place for the view asked (distance, pitch, yaw about the look-at point

@@ -3,7 +3,8 @@
 // followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
 // riders of the user team that lead the group selects exactly them; and each of the four presets
 // over a bunch of rider-sized boxes between two walls stands a rider's length from every polygon
-// and shows the riders. The frames are kept as pictures in the build folder.
+// and shows the riders; the finish cameras, on a road that runs on past the line, show the line
+// and the riders crossing it. The frames are kept as pictures in the build folder.
 #include "RaceDisplayBench.h"
 
 #include "core/basic/Assert.h"
@@ -347,3 +348,112 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
 }
 
 } // namespace camera_presets_display
+
+namespace finish_camera_display {
+
+constexpr int s_iWidth = 640;
+constexpr int s_iHeight = 360;
+constexpr std::uint32_t s_uiGround = 0x1e6620;
+constexpr std::uint32_t s_uiRoad = 0x505050;
+constexpr std::uint32_t s_uiLine = 0xf0f0f0;
+constexpr std::uint32_t s_uiCrossing = 0xd01010;
+constexpr std::uint32_t s_uiBehind = 0x2040d0;
+
+// On a road that runs 500 on past the finish line, three riders crossing the line and a bunch of
+// ten 30 behind: the finish telephoto and the view across the finish each show the white line
+// and the riders crossing it.
+TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
+{
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RaceFinishCameraTest", s_iWidth, s_iHeight, {0.0f, 0.0f, 0.0f, 1.0f}, 1500.0f));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
+    {
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
+        ASSERT_GT(oSpline.fnGetLength(), 1400.0f);
+        const float fLine = oSpline.fnGetSprintDistances().back();
+        ASSERT_NEAR(fLine, 1000.0f, 5.0f);
+        const auto fnRoadPoint = [&oSpline](float _fPosition, float _fAcross) {
+            Scene_CPoint3 oRight;
+            Scene_CPoint3 oLeft;
+            oSpline.fnGetBorders(_fPosition, &oRight, &oLeft, false);
+            return oLeft + (oRight - oLeft) * _fAcross;
+        };
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+        const auto fnQuad = [&spRoot](const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c, std::uint32_t _uiColour) {
+            const Scene_CPoint3 d = b + c - a;
+            spRoot->AttachChild(fnEmissiveQuad("quad", {{a, b, c, d}}, fnColourOfRgb(_uiColour)).get());
+            spRoot->AttachChild(fnEmissiveQuad("quad", {{a, c, b, d}}, fnColourOfRgb(_uiColour)).get());
+        };
+        const float fGround = fnRoadPoint(fLine, 0.5f).z;
+        fnQuad({-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f}, s_uiGround);
+        fnQuad(fnRoadPoint(700.0f, 1.0f), fnRoadPoint(1500.0f, 1.0f), fnRoadPoint(700.0f, 0.0f), s_uiRoad);
+        // The line: a white band across the road, just over it.
+        const Scene_CPoint3 oLift(0.0f, 0.0f, 0.02f);
+        fnQuad(fnRoadPoint(fLine - 0.4f, 0.0f) + oLift, fnRoadPoint(fLine + 0.4f, 0.0f) + oLift, fnRoadPoint(fLine - 0.4f, 1.0f) + oLift,
+               s_uiLine);
+
+        IRC2_CPeloton oPeloton;
+        const auto fnRider = [&](float _fPosition, float _fAcross, std::uint32_t _uiColour) {
+            const int i = oPeloton.m_fn_iGetNumCyclists();
+            oPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100 + i, i, 5000.0f));
+            IRC2_CCyclist* poCyclist = oPeloton.m_fn_poGetCyclist(i);
+            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, _fPosition);
+            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, _fAcross);
+            const Scene_CPoint3 oFoot = fnRoadPoint(_fPosition, _fAcross);
+            const Scene_CPoint3 oAlong(0.9f, 0.0f, 0.0f);
+            const Scene_CPoint3 oAcross(0.0f, 0.3f, 0.0f);
+            const Scene_CPoint3 oUp(0.0f, 0.0f, 1.7f);
+            fnQuad(oFoot - oAlong - oAcross, oFoot + oAlong - oAcross, oFoot - oAlong - oAcross + oUp, _uiColour);
+            fnQuad(oFoot - oAlong + oAcross, oFoot + oAlong + oAcross, oFoot - oAlong + oAcross + oUp, _uiColour);
+            fnQuad(oFoot - oAlong - oAcross, oFoot - oAlong + oAcross, oFoot - oAlong - oAcross + oUp, _uiColour);
+            fnQuad(oFoot + oAlong - oAcross, oFoot + oAlong + oAcross, oFoot + oAlong - oAcross + oUp, _uiColour);
+        };
+        fnRider(fLine + 0.5f, 0.3f, s_uiCrossing);
+        fnRider(fLine - 0.5f, 0.5f, s_uiCrossing);
+        fnRider(fLine - 1.5f, 0.7f, s_uiCrossing);
+        for (int i = 0; i < 10; ++i)
+            fnRider(fLine - 30.0f - 2.5f * static_cast<float>(i / 5), 0.1f + 0.2f * static_cast<float>(i % 5), s_uiBehind);
+        oPeloton.m_fn_vOrderByPosition();
+        spRoot->Update();
+        spRoot->UpdateProperties();
+
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+        Scene_CFrustum oFar;
+        oFar.m_fFar = 3000.0f;
+        spCamera->SetViewFrustum(oFar);
+        IRC2_CCameraManager oCameras;
+        oCameras.m_fn_vSetSources(&oSpline, &oPeloton, nullptr);
+        oCameras.m_fn_vInit(spCamera.get(), spRoot.get(), {}, {});
+        oCameras.m_fn_vSetFollowedCyclist(oPeloton.m_fn_poGetCyclist(0));
+        struct SView
+        {
+            const char* m_szName;
+            int m_iMode;
+        };
+        for (const SView& roView : {SView{"FinishTelephoto", IRC2_CCameraManager::s_iModeTelephoto},
+                                     SView{"AcrossTheFinish", IRC2_CCameraManager::s_iModeAcrossFinish}})
+        {
+            oCameras.m_fn_vSetMode(roView.m_iMode);
+            oCameras.m_fn_vUpdate(0.1f);
+            const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight,
+                                                                          VZV_SCREENSHOT_DIR, std::string("RaceCamera") + roView.m_szName + ".tga");
+            std::size_t uiLine = 0;
+            std::size_t uiCrossing = 0;
+            for (const std::uint32_t uiPixel : vecFrame)
+            {
+                uiLine += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiLine, 4) ? 1u : 0u;
+                uiCrossing += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiCrossing, 4) ? 1u : 0u;
+            }
+            EXPECT_GT(uiLine, 200u) << roView.m_szName;
+            EXPECT_GT(uiCrossing, 400u) << roView.m_szName;
+        }
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+} // namespace finish_camera_display

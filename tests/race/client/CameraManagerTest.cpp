@@ -276,16 +276,26 @@ TEST_F(CameraManagerTest, TheRaceCameraFollowsTheRiderAndComesDownNearCobbles)
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetSavedDistance(), 2.0f);
 }
 
-TEST_F(CameraManagerTest, TheFinishTelephotoZoomsOnTheHeadAsHeNearsTheLine)
+// The finish cameras stand by the finish line, wherever the road goes on past it: on a road that
+// ends at the line and on one that runs 500 on.
+class CameraManagerFinishTest : public CameraManagerTest, public ::testing::WithParamInterface<float>
 {
-    IRC2_CCameraManager& roCamera = m_fn_roMake(fnTestRoute(3000.0f));
-    const float L = m_oCourse.m_poSpline->fnGetLength();
+};
+
+TEST_P(CameraManagerFinishTest, TheFinishTelephotoZoomsOnTheHeadAsHeNearsTheLine)
+{
+    CTestRoute oRoute = fnTestRoute(3000.0f);
+    oRoute.m_vecSprints.back().m_fDistance = 3000.0f - GetParam();
+    IRC2_CCameraManager& roCamera = m_fn_roMake(oRoute);
+    // The finish line: the last of the race's distances, on the road.
+    const float L = std::min(m_oCourse.m_poSpline->fnGetSprintDistances().back(), m_oCourse.m_poSpline->fnGetLength());
+    ASSERT_NEAR(L, 3000.0f - GetParam(), 5.0f);
     // On a straight flat road the camera beyond the line sees 299 back.
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetFinishVisibleFrom(), L - 299.0f);
     // It stands 20 past the line (the road goes on straight past its end), 4 m up, on the side
     // an even L + 20 chooses.
     Scene_CPoint3 oLine;
-    roCamera.m_fn_bGetRoadPoint(L, 0.2f, oLine);
+    roCamera.m_fn_bGetRoadPoint(L, static_cast<int>(L + 20.0f) % 2 == 0 ? 0.2f : 0.8f, oLine);
     const Scene_CPoint3 oExpected = oLine + Scene_CPoint3(20.0f, 0.0f, 4.0f);
     EXPECT_NEAR((roCamera.m_fn_roGetFinishCameraPosition() - oExpected).Length(), 0.0f, 0.05f);
     m_fn_vPlaceRiders({L - 400.0f});
@@ -304,12 +314,17 @@ TEST_F(CameraManagerTest, TheFinishTelephotoZoomsOnTheHeadAsHeNearsTheLine)
         EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fLeft, -0.5f / roCamera.m_fn_fGetZoom());
         EXPECT_EQ(roCamera.m_fn_roGetPosition(), roCamera.m_fn_roGetFinishCameraPosition());
     }
-    // Another mode brings the base frustum back.
+    // Another mode brings the base frustum back; the view across the finish looks at the line.
     roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeAcrossFinish);
     roCamera.m_fn_vUpdate(0.1f);
     EXPECT_TRUE(roCamera.m_fn_bIsBaseFrustum());
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetZoom(), 1.0f);
+    Scene_CPoint3 oMiddle;
+    roCamera.m_fn_bGetRoadPoint(L, 0.5f, oMiddle);
+    EXPECT_NEAR(roCamera.m_fn_roGetLookAt().x, oMiddle.x, 2.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(RoadPastTheLine, CameraManagerFinishTest, ::testing::Values(0.0f, 500.0f));
 
 TEST_F(CameraManagerTest, AHillBetweenTheCandidateAndTheRoadBlocksTheSight)
 {

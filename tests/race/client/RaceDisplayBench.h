@@ -1,7 +1,7 @@
 // What a race view drawn for real starts from: the offscreen window and its device, the client's
 // context reset with assertions reported without stopping, a renderer over the device with the
 // run folder's shader library and data path, and the test kit's stage of 1 km to a flat-stage
-// finish with its race spline. What the test builds over them goes before them; the renderer goes
+// finish (its road running on past it when asked) with its race spline. What the test builds over them goes before them; the renderer goes
 // before the window.
 #pragma once
 
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -32,9 +33,10 @@ public:
         m_upRenderer.reset();
     }
 
-    // A failure when the window or the run folder's shader library cannot be had.
+    // A failure when the window or the run folder's shader library cannot be had. The road runs
+    // on past the finish to _fRoadLength when that is longer.
     ::testing::AssertionResult m_fn_oOpen(const char* _szName, int _iWidth, int _iHeight,
-                                          const Scene_CColor& _roBackground = {0.0f, 0.0f, 0.0f, 1.0f})
+                                          const Scene_CColor& _roBackground = {0.0f, 0.0f, 0.0f, 1.0f}, float _fRoadLength = 1000.0f)
     {
         if (::testing::AssertionResult oOpen = m_oWindow.m_fn_oOpen(_szName, _iWidth, _iHeight); !oOpen)
             return oOpen;
@@ -46,6 +48,7 @@ public:
             return ::testing::AssertionFailure() << "no shader library in " << VZV_GAME_DIR;
         StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
         CTestRoute oRoute;
+        oRoute.m_fLength = std::max(_fRoadLength, 1000.0f);
         oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
         m_spStage = StageTestkit_fnBuildStage(oRoute);
         m_upSpline = std::make_unique<CRaceSpline>(*m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
