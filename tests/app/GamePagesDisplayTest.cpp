@@ -2,7 +2,8 @@
 // and its dialog, and the main menu's loading screen drawn; the team's equipment, the calendar's
 // invitations and the options' tabs seen whole at both screen sizes the game offers first; each
 // step's frame kept under the build's artefacts; every page of the section bar, the dialogs its
-// entries open and the options' tabs with each text held to its box at the three screen sizes.
+// entries open and the options' tabs with each text held to its box, names for codes, no page
+// unwritten or alike another, no name left out of a sentence, at the three screen sizes.
 #include "GamePagesWalk.h"
 #include "PagesFitWalk.h"
 
@@ -112,6 +113,8 @@ TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
             for (const std::string& rstrPage : oWalk.m_astrPages)
                 oList << rstrPage << "\n";
             oList << "\n" << oWalk.m_strProblems;
+            for (const auto& roContent : oWalk.m_aoContents)
+                oList << "\n" << roContent.second << ":\n" << roContent.first;
         }
         EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
         // The hub, its seven sections and their entries, and the options' three tabs.
