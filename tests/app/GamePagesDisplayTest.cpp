@@ -83,14 +83,13 @@ TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
         int m_iWidth;
         int m_iHeight;
     };
-    // The smallest window the game offers, the menus' design size and a wide one. The test
-    // desktop is 1024 x 768, which bounds the window: 1024 x 720 has the fonts of 1280 x 720 (the
-    // height's screen factor is the smaller of both) and less room across, so a text that fits
-    // there fits at 1280 x 720.
-    const SCase aoCases[] = {{800, 600}, {1024, 768}, {1024, 720}};  // intended literal: screen sizes
-    RealHarnessDisplay oDisplay;
+    // The smallest window the game offers, the menus' design size, a wide one on a machine with
+    // a full HD desktop (the options hold the window to the desktop), and 1024 x 720, with the
+    // fonts of 1280 x 720 (the height's screen factor is the smaller of both) and less room across.
+    const SCase aoCases[] = {{800, 600}, {1024, 768}, {1280, 720}, {1024, 720}};  // intended literal: screen sizes
     for (const SCase& roCase : aoCases)
     {
+        RealHarnessDisplay oDisplay(1920, 1080);  // intended literal: a full HD desktop
         const std::string strSize = std::to_string(roCase.m_iWidth) + "x" + std::to_string(roCase.m_iHeight);
         const std::string strRun = "pages-fit-" + strSize;
         SCOPED_TRACE(strRun);
