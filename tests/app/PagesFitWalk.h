@@ -6,7 +6,8 @@
 // a screen still to be written, no sentence with a name left out or a text key in brackets, and
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
 // scroll bar's thumb. A page that opens a dialog is checked with it, then the dialog is closed by
-// Escape. Each page's frame is kept under the build's artefacts.
+// Escape; a rider's page and an offer, opened from the pages' tables, are checked too. Each
+// page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
@@ -359,6 +360,20 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
             });
         }
     }
+    // Pages opened from a page as the player opens them: the first rider of the team's riders
+    // (a click on his row), the first rider of the transfer market and the offer made to him.
+    _roRun.m_fn_vClick(_strSize + "-team-again", "section0");
+    _roRun.m_fn_vClick(_strSize + "-riders-again", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-roster-shown", "roster.table.r0.c0");
+    fnAddFitClick(_roRun, _strSize + "-rider-page", fnFitIfShown("roster.table.r0.c0"),
+                  fnFitName({"section0", "section.item0", "roster.table.r0.c0"}), _poWalk);
+    _roRun.m_fn_vClick(_strSize + "-transfers-again", "section2");
+    _roRun.m_fn_vClick(_strSize + "-market-again", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-market-shown", "market.table.r0.c0");
+    fnAddFitClick(_roRun, _strSize + "-market-rider", fnFitIfShown("market.table.r0.c0"),
+                  fnFitName({"section2", "section.item0", "market.table.r0.c0"}), _poWalk);
+    fnAddFitClick(_roRun, _strSize + "-market-offer", fnFitIfShown("market.offer"),
+                  fnFitName({"section2", "section.item0", "market.offer"}), _poWalk);
     // The options page's tabs.
     _roRun.m_fn_vClick(_strSize + "-game-section", g_szGameSection);
     _roRun.m_fn_vClick(_strSize + "-options-page", g_szOptionsPage);
