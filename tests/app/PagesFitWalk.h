@@ -5,9 +5,9 @@
 // shows names, never the codes the game stores (a field of the names' table below), no panel of
 // a screen still to be written, no sentence with a name left out or a text key in brackets, and
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
-// scroll bar's thumb. A page that opens a dialog is checked with it, then the dialog is closed by
-// Escape; a rider's page and an offer, opened from the pages' tables, are checked too. Each
-// page's frame is kept under the build's artefacts.
+// scroll bar's thumb, a standings' list by a line under it. A page that opens a dialog is
+// checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
+// the pages' tables, are checked too. Each page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
@@ -187,6 +187,17 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
             iDistance += std::abs(static_cast<int>((uiThumb >> iShift) & 0xFFu) - static_cast<int>((uiTrack >> iShift) & 0xFFu));
         if (oBeside.m_iHeight <= 0 || iDistance < 24)
             strProblems += strWhat + "with a thumb that does not show on its track\n";
+    }
+    // The standings' lists of rows: the first rows, and a line that tells how many of all.
+    if (_roRun.m_fn_poFindControl("stand.more") != nullptr)
+    {
+        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_StandingsRows");
+        const std::size_t uiColon = strRows.find(':');
+        const int iAll = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(0, uiColon));
+        const int iShown = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(uiColon + 1));
+        if (iAll > iShown && _roRun.m_fn_strControlText("stand.more").empty())
+            strProblems += "  the standings show " + std::to_string(iShown) + " of " + std::to_string(iAll) +
+                           " rows and do not say so\n";
     }
     return strProblems;
 }
