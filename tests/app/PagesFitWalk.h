@@ -5,7 +5,7 @@
 // shows names, never the codes the game stores (a field of the names' table below), no panel of
 // a screen still to be written, no sentence with a name left out or a text key in brackets, and
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
-// scroll bar's thumb, a standings' list by a line under it. A page that opens a dialog is
+// scroll bar's thumb, a list of the first rows by a line under it. A page that opens a dialog is
 // checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
 // the pages' tables, are checked too. Each page's frame is kept under the build's artefacts.
 #pragma once
@@ -188,16 +188,20 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
         if (oBeside.m_iHeight <= 0 || iDistance < 24)
             strProblems += strWhat + "with a thumb that does not show on its track\n";
     }
-    // The standings' lists of rows: the first rows, and a line that tells how many of all.
-    if (_roRun.m_fn_poFindControl("stand.more") != nullptr)
+    // The lists of their first rows (the standings, the latest news), each with a line under it
+    // that tells how many of all, and the function that counts them ("<in all>:<shown>").
+    for (const auto& roList : {std::pair<const char*, const char*>{"stand.more", "UiTest_StandingsRows"},
+                               std::pair<const char*, const char*>{"news.more", "UiTest_NewsRows"}})
     {
-        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_StandingsRows");
+        if (_roRun.m_fn_poFindControl(roList.first) == nullptr)
+            continue;
+        const std::string strRows = _roRun.m_fn_strCallScript(roList.second);
         const std::size_t uiColon = strRows.find(':');
         const int iAll = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(0, uiColon));
         const int iShown = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(uiColon + 1));
-        if (iAll > iShown && _roRun.m_fn_strControlText("stand.more").empty())
-            strProblems += "  the standings show " + std::to_string(iShown) + " of " + std::to_string(iAll) +
-                           " rows and do not say so\n";
+        if (iAll > iShown && _roRun.m_fn_strControlText(roList.first).empty())
+            strProblems += "  the list over \"" + std::string(roList.first) + "\" shows " + std::to_string(iShown) + " of " +
+                           std::to_string(iAll) + " rows and does not say so\n";
     }
     return strProblems;
 }
