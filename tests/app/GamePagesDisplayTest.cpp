@@ -2,7 +2,8 @@
 // and its dialog, and the main menu's loading screen drawn; the team's equipment, the calendar's
 // invitations and the options' tabs seen whole at both screen sizes the game offers first; each
 // step's frame kept under the build's artefacts; every page of the section bar, the dialogs its
-// entries open and the options' tabs with each text held to its box at the three screen sizes.
+// entries open and the options' tabs with each text held to its box, names for codes, no page
+// unwritten or alike another, no name left out of a sentence, at the three screen sizes.
 #include "GamePagesWalk.h"
 #include "PagesFitWalk.h"
 
@@ -82,14 +83,13 @@ TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
         int m_iWidth;
         int m_iHeight;
     };
-    // The smallest window the game offers, the menus' design size and a wide one. The test
-    // desktop is 1024 x 768, which bounds the window: 1024 x 720 has the fonts of 1280 x 720 (the
-    // height's screen factor is the smaller of both) and less room across, so a text that fits
-    // there fits at 1280 x 720.
-    const SCase aoCases[] = {{800, 600}, {1024, 768}, {1024, 720}};  // intended literal: screen sizes
-    RealHarnessDisplay oDisplay;
+    // The smallest window the game offers, the menus' design size, a wide one on a machine with
+    // a full HD desktop (the options hold the window to the desktop), and 1024 x 720, with the
+    // fonts of 1280 x 720 (the height's screen factor is the smaller of both) and less room across.
+    const SCase aoCases[] = {{800, 600}, {1024, 768}, {1280, 720}, {1024, 720}};  // intended literal: screen sizes
     for (const SCase& roCase : aoCases)
     {
+        RealHarnessDisplay oDisplay(1920, 1080);  // intended literal: a full HD desktop
         const std::string strSize = std::to_string(roCase.m_iWidth) + "x" + std::to_string(roCase.m_iHeight);
         const std::string strRun = "pages-fit-" + strSize;
         SCOPED_TRACE(strRun);
@@ -112,6 +112,8 @@ TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
             for (const std::string& rstrPage : oWalk.m_astrPages)
                 oList << rstrPage << "\n";
             oList << "\n" << oWalk.m_strProblems;
+            for (const auto& roContent : oWalk.m_aoContents)
+                oList << "\n" << roContent.second << ":\n" << roContent.first;
         }
         EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
         // The hub, its seven sections and their entries, and the options' three tabs.

@@ -21,6 +21,14 @@
 class RealHarnessDisplay final : public App_IHarnessDisplay
 {
 public:
+    RealHarnessDisplay() = default;
+    // A machine whose desktop is that size (its whole screen usable by windows): SDL's offscreen
+    // driver always reports a desktop of 1024 x 768, and the game's options hold the window to
+    // the desktop, so a wider window is only made on a machine that says it has the room.
+    RealHarnessDisplay(int _iDesktopWidth, int _iDesktopHeight)
+        : m_iDesktopWidth(_iDesktopWidth), m_iDesktopHeight(_iDesktopHeight)
+    {
+    }
     void m_fn_vOpen() override { m_poDisplay = std::make_unique<Plat_CSdlVideoDevice>(); }
     void m_fn_vClose() override { m_poDisplay.reset(); }
     std::unique_ptr<Plat_CGpuDevice> m_fn_poCreateRenderer(Plat_HWindow _hWindow, int, int) override
@@ -33,7 +41,16 @@ public:
     }
     std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewLoopbackSoundOutput(); }
     bool m_fn_bIsReal() const override { return true; }
-    Plat_SDisplayProbe m_fn_oProbe() override { return Plat_fnProbeGlDisplay(); }
+    Plat_SDisplayProbe m_fn_oProbe() override
+    {
+        Plat_SDisplayProbe oProbe = Plat_fnProbeGlDisplay();
+        if (m_iDesktopWidth > 0 && m_iDesktopHeight > 0 && oProbe.m_bProbed)
+        {
+            oProbe.m_iDesktopWidth = oProbe.m_iUsableWidth = m_iDesktopWidth;
+            oProbe.m_iDesktopHeight = oProbe.m_iUsableHeight = m_iDesktopHeight;
+        }
+        return oProbe;
+    }
     // SDL's quit event, as the desktop gives it (it names no window).
     void m_fn_vPushClose(Plat_HWindow) override
     {
@@ -44,6 +61,9 @@ public:
 
 private:
     std::unique_ptr<Plat_CSdlVideoDevice> m_poDisplay;
+    // The desktop the machine reports (0: SDL's).
+    int m_iDesktopWidth = 0;
+    int m_iDesktopHeight = 0;
 };
 
 class NullHarnessDisplay final : public App_IHarnessDisplay

@@ -1,17 +1,25 @@
 // Every page of a career's section bar walked at a screen size, from the career save, with each
 // page's texts held to their boxes: a text is never drawn wider than its box, and a text shown
 // cut ("...") is a label's text longer than its box by nature (a name in a narrow column, a news
-// line) that shows whole in the tooltip; no button, tab or column header is ever cut. A page
-// that opens a dialog is checked with it, then the dialog is closed by Escape. Each page's frame
-// is kept under the build's artefacts.
+// line) that shows whole in the tooltip; no button, tab or column header is ever cut. Each page
+// shows names, never the codes the game stores (a field of the names' table below), no panel of
+// a screen still to be written, no sentence with a name left out or a text key in brackets, and
+// content of its own (no two pages alike); a table with more rows than it shows says so by its
+// scroll bar's thumb, a list of the first rows by a line under it. A page that opens a dialog is
+// checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
+// the pages' tables, are checked too. Each page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +60,152 @@ bool fnFitIsHeader(const std::string& _strId)
     return _strId.find_first_not_of("0123456789", uiDot + 2) == std::string::npos;
 }
 
+// The fields that show a code's name: a label whose id ends so, or a table's column under that
+// header (the player's language of the walk is English).
+struct SFitNameField
+{
+    const char* m_szIdEnd;
+    const char* m_szHeader;
+    const char* m_szKind;
+};
+const SFitNameField g_aoFitNameFields[] = {
+    {".division", "Division", "division"},
+    {".country", "Country", "country"},
+    {".nationality", "Nationality", "country"},
+    {".speciality", "Speciality", "speciality"},
+    {".class", "Class", "race class"},
+    {".role", "Role", "role"},
+    {".status", "Status", "role"},
+    {".type", "Type", "rider type"},
+};
+
+// Whether a text is a code as the game stores it: a number, or a country's short code ("usa").
+bool fnFitIsRawCode(const std::string& _strText)
+{
+    if (_strText.empty())
+        return false;
+    const std::size_t uiFirst = _strText[0] == '-' ? 1 : 0;
+    if (uiFirst < _strText.size() && _strText.find_first_not_of("0123456789", uiFirst) == std::string::npos)
+        return true;
+    return _strText.size() >= 2 && _strText.size() <= 3 &&
+           std::all_of(_strText.begin(), _strText.end(), [](char _c) { return _c >= 'a' && _c <= 'z'; });
+}
+
+// The kind of name a control shows by the table above ("" for none): by its id's end, or for a
+// table's cell ("<table>.r<row>.c<column>") by its column's header.
+std::string fnFitNameKind(App_CProgramHarness& _roRun, const std::string& _strId)
+{
+    for (const SFitNameField& roField : g_aoFitNameFields)
+    {
+        const std::string strEnd = roField.m_szIdEnd;
+        if (_strId.size() > strEnd.size() && _strId.compare(_strId.size() - strEnd.size(), strEnd.size(), strEnd) == 0)
+            return roField.m_szKind;
+    }
+    const std::size_t uiColumn = _strId.rfind(".c");
+    const std::size_t uiRow = _strId.rfind(".r", uiColumn);
+    if (uiColumn == std::string::npos || uiRow == std::string::npos || uiColumn + 2 >= _strId.size() ||
+        _strId.find_first_not_of("0123456789", uiColumn + 2) != std::string::npos)
+        return "";
+    const std::string strHeader = _roRun.m_fn_strControlText(_strId.substr(0, uiRow) + ".h" + _strId.substr(uiColumn + 2));
+    for (const SFitNameField& roField : g_aoFitNameFields)
+        if (strHeader == roField.m_szHeader)
+            return roField.m_szKind;
+    return "";
+}
+
+// What a sentence shows where a name is left out ("" when none is): a text key in brackets, two
+// spaces, a space opening the text or before a punctuation mark.
+std::string fnFitEmptyName(const std::string& _strText)
+{
+    for (std::size_t uiOpen = _strText.find('['); uiOpen != std::string::npos; uiOpen = _strText.find('[', uiOpen + 1))
+    {
+        const std::size_t uiClose = _strText.find(']', uiOpen);
+        if (uiClose != std::string::npos && uiClose > uiOpen + 1 &&
+            _strText.find_first_not_of("0123456789", uiOpen + 1) == uiClose)
+            return "a text key in brackets";
+    }
+    if (_strText.find("  ") != std::string::npos)
+        return "two spaces";
+    if (!_strText.empty() && _strText[0] == ' ')
+        return "a space opening it";
+    for (const char* szGap : {" ,", " .", " ;", " )", "( ", ": ."})
+        if (_strText.find(szGap) != std::string::npos)
+            return std::string("\"") + szGap + "\"";
+    return "";
+}
+
+// The tables of the screen with more rows than they show and no thumb to tell it: a thumb
+// shorter than its track, of another colour than the track beside it.
+std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
+{
+    std::string strProblems;
+    for (const std::string& rstrTable : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_Tables")))
+    {
+        // "<id>:<rows>:<shown>"
+        const std::size_t uiShown = rstrTable.rfind(':');
+        const std::size_t uiRows = rstrTable.rfind(':', uiShown - 1);
+        if (uiShown == std::string::npos || uiRows == std::string::npos)
+            continue;
+        const std::string strId = rstrTable.substr(0, uiRows);
+        const int iRows = std::stoi(rstrTable.substr(uiRows + 1, uiShown - uiRows - 1));
+        const int iShown = std::stoi(rstrTable.substr(uiShown + 1));
+        if (iRows <= iShown)
+            continue;
+        const std::string strWhat = "  the table \"" + strId + "\" shows " + std::to_string(iShown) + " of " +
+                                    std::to_string(iRows) + " rows ";
+        App_SFrameRect oThumb;
+        App_SFrameRect oTrack;
+        if (!_roRun.m_fn_bControlRect(strId + ".thumb", &oThumb) || !_roRun.m_fn_bControlRect(strId + ".track", &oTrack))
+        {
+            strProblems += strWhat + "without a scroll bar\n";
+            continue;
+        }
+        if (oThumb.m_iHeight <= 0 || oThumb.m_iHeight >= oTrack.m_iHeight - 1 || oTrack.m_iX < 0 ||
+            oTrack.m_iX + oTrack.m_iWidth > _roRun.m_fn_iGetWidth() || oTrack.m_iY + oTrack.m_iHeight > _roRun.m_fn_iGetHeight())
+        {
+            strProblems += strWhat + "with a thumb as long as its track or a track off the screen\n";
+            continue;
+        }
+        // The track beside the thumb: below it, or above it when the thumb is at the track's end.
+        App_SFrameRect oBeside = oTrack;
+        const int iBelow = oTrack.m_iY + oTrack.m_iHeight - (oThumb.m_iY + oThumb.m_iHeight);
+        const int iAbove = oThumb.m_iY - oTrack.m_iY;
+        if (iBelow >= iAbove)
+        {
+            oBeside.m_iY = oThumb.m_iY + oThumb.m_iHeight + 1;
+            oBeside.m_iHeight = iBelow - 1;
+        }
+        else
+            oBeside.m_iHeight = iAbove - 1;
+        App_SFrameRect oInside = oThumb;
+        oInside.m_iY += 1;
+        oInside.m_iHeight = std::max(1, oThumb.m_iHeight - 2);
+        const std::uint32_t uiThumb = _roRun.m_fn_uiMeanColour(oInside);
+        const std::uint32_t uiTrack = _roRun.m_fn_uiMeanColour(oBeside);
+        int iDistance = 0;
+        for (int iShift : {0, 8, 16})
+            iDistance += std::abs(static_cast<int>((uiThumb >> iShift) & 0xFFu) - static_cast<int>((uiTrack >> iShift) & 0xFFu));
+        if (oBeside.m_iHeight <= 0 || iDistance < 24)
+            strProblems += strWhat + "with a thumb that does not show on its track\n";
+    }
+    // The lists of their first rows (the standings, the latest news), each with a line under it
+    // that tells how many of all, and the function that counts them ("<in all>:<shown>").
+    for (const auto& roList : {std::pair<const char*, const char*>{"stand.more", "UiTest_StandingsRows"},
+                               std::pair<const char*, const char*>{"news.more", "UiTest_NewsRows"}})
+    {
+        if (_roRun.m_fn_poFindControl(roList.first) == nullptr)
+            continue;
+        const std::string strRows = _roRun.m_fn_strCallScript(roList.second);
+        const std::size_t uiColon = strRows.find(':');
+        const int iAll = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(0, uiColon));
+        const int iShown = uiColon == std::string::npos ? 0 : std::stoi(strRows.substr(uiColon + 1));
+        if (iAll > iShown && _roRun.m_fn_strControlText(roList.first).empty())
+            strProblems += "  the list over \"" + std::string(roList.first) + "\" shows " + std::to_string(iShown) + " of " +
+                           std::to_string(iAll) + " rows and does not say so\n";
+    }
+    return strProblems;
+}
+
 // What is wrong with the texts of the screen shown now ("" when each fits its box).
 std::string fnFitProblems(App_CProgramHarness& _roRun)
 {
@@ -80,7 +234,40 @@ std::string fnFitProblems(App_CProgramHarness& _roRun)
         else if (!bTip)
             strProblems += "  " + strShown + " without its whole text in the tooltip\n";
     }
-    return strProblems;
+    for (const std::string& rstrId : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_PageTextControls")))
+    {
+        const std::string strText = _roRun.m_fn_strControlText(rstrId);
+        const std::string strShown = "\"" + rstrId + "\" shows \"" + strText + "\"";
+        if (rstrId.rfind("placeholder.", 0) == 0)
+            strProblems += "  " + strShown + ": the panel of a screen still to be written\n";
+        const std::string strKind = fnFitNameKind(_roRun, rstrId);
+        if (!strKind.empty() && fnFitIsRawCode(strText))
+            strProblems += "  " + strShown + ": a code where a " + strKind + "'s name belongs\n";
+        const std::string strGap = fnFitEmptyName(strText);
+        if (!strGap.empty())
+            strProblems += "  " + strShown + ": a name left out (" + strGap + ")\n";
+    }
+    return strProblems + fnFitScrollProblems(_roRun);
+}
+
+// What a page shows of its own (its texts but the caption of the entry that opened it, which
+// names it), "" when no page of the section bar is shown or a dialog covers it.
+std::string fnFitPageContent(App_CProgramHarness& _roRun, const std::string& _strCaption)
+{
+    if (_roRun.m_fn_iCallScript("UiTest_PageShown") == 0 || !_roRun.m_fn_strCallScript("UiTest_DialogCancel").empty())
+        return "";
+    std::vector<std::string> astrTexts;
+    for (const std::string& rstrId : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_PageTextControls")))
+    {
+        const std::string strText = _roRun.m_fn_strControlText(rstrId);
+        if (!strText.empty() && strText != _strCaption)
+            astrTexts.push_back(strText);
+    }
+    std::sort(astrTexts.begin(), astrTexts.end());
+    std::string strContent;
+    for (const std::string& rstrText : astrTexts)
+        strContent += rstrText + "\n";
+    return strContent;
 }
 
 // What the walk keeps: the problems of every page, by page, and the pages seen.
@@ -88,6 +275,8 @@ struct SFitWalk
 {
     std::string m_strProblems;
     std::vector<std::string> m_astrPages;
+    // Each page's content with its name, to find two pages alike.
+    std::vector<std::pair<std::string, std::string>> m_aoContents;
 };
 
 // The frames a page is given to be built and drawn before it is read.
@@ -115,7 +304,19 @@ void fnAddFitClick(App_CProgramHarness& _roRun, const std::string& _strStep,
             if (++*piFrames < g_iFitSettleFrames)
                 return "not drawn yet";
             _poWalk->m_astrPages.push_back(*pstrPage);
-            const std::string strProblems = fnFitProblems(_roHarness);
+            std::string strProblems = fnFitProblems(_roHarness);
+            const std::size_t uiCaption = pstrPage->rfind(" > ");
+            const std::string strContent =
+                fnFitPageContent(_roHarness, uiCaption == std::string::npos ? *pstrPage : pstrPage->substr(uiCaption + 3));
+            if (!strContent.empty())
+            {
+                // A tab of a page is the page itself.
+                for (const auto& roSeen : _poWalk->m_aoContents)
+                    if (roSeen.first == strContent && roSeen.second != *pstrPage &&
+                        pstrPage->rfind(roSeen.second + " > ", 0) != 0 && roSeen.second.rfind(*pstrPage + " > ", 0) != 0)
+                        strProblems += "  the same content as \"" + roSeen.second + "\"\n";
+                _poWalk->m_aoContents.emplace_back(strContent, *pstrPage);
+            }
             if (!strProblems.empty())
                 _poWalk->m_strProblems += *pstrPage + ":\n" + strProblems;
             return "";
@@ -174,6 +375,20 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
             });
         }
     }
+    // Pages opened from a page as the player opens them: the first rider of the team's riders
+    // (a click on his row), the first rider of the transfer market and the offer made to him.
+    _roRun.m_fn_vClick(_strSize + "-team-again", "section0");
+    _roRun.m_fn_vClick(_strSize + "-riders-again", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-roster-shown", "roster.table.r0.c0");
+    fnAddFitClick(_roRun, _strSize + "-rider-page", fnFitIfShown("roster.table.r0.c0"),
+                  fnFitName({"section0", "section.item0", "roster.table.r0.c0"}), _poWalk);
+    _roRun.m_fn_vClick(_strSize + "-transfers-again", "section2");
+    _roRun.m_fn_vClick(_strSize + "-market-again", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-market-shown", "market.table.r0.c0");
+    fnAddFitClick(_roRun, _strSize + "-market-rider", fnFitIfShown("market.table.r0.c0"),
+                  fnFitName({"section2", "section.item0", "market.table.r0.c0"}), _poWalk);
+    fnAddFitClick(_roRun, _strSize + "-market-offer", fnFitIfShown("market.offer"),
+                  fnFitName({"section2", "section.item0", "market.offer"}), _poWalk);
     // The options page's tabs.
     _roRun.m_fn_vClick(_strSize + "-game-section", g_szGameSection);
     _roRun.m_fn_vClick(_strSize + "-options-page", g_szOptionsPage);
