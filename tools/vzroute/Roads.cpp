@@ -24,6 +24,8 @@ constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
 // road, as the stage build takes it, and the road it appends past the finish.
 constexpr std::array<double, 6> s_adCitySize = {0.0, 100.0, 200.0, 400.0, 600.0, 1000.0};
 constexpr double s_dRunOut = 200.0;
+// How far a circuit's closing leg runs on past its corners.
+constexpr double s_dCircuitSideRoad = 0.3 * s_dKm;
 // The road a start or finish town's streets leave before the line's next waypoint.
 constexpr double s_dEndTownRoom = 0.5 * s_dKm;
 // Road types of the stage file.
@@ -189,7 +191,9 @@ SWaypoint fnPlain(double _dX, double _dY)
 }
 
 // The roads of a circuit: the race road round the lap from the far end of the closing leg to
-// its near end, then the closing leg, whose two ends meet the race road's.
+// its near end, then the closing leg, which runs on past both corners (a side road the race
+// leaves there): the race road's two ends meet it between its ends, as a road that ends on
+// another meets it, never end to end.
 std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType)
 {
     const std::size_t n = _vWaypoints.size();
@@ -212,7 +216,8 @@ std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType
     }
     const int iRaceRoadFirst = 1;
     const int iRaceRoadLast = static_cast<int>(n);
-    const int iLegFirst = iRaceRoadLast + 1;
+    // The closing leg's first point is its side road's far end.
+    const int iLegFirst = iRaceRoadLast + 2;
     const int iLegLast = iLegFirst + 1;
     std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_iType) + "\">\n";
     int iNextID = 1;
@@ -224,9 +229,15 @@ std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType
         strRoads += fnPointText(_vWaypoints[i], iID, static_cast<int>(i) + 1, iMeets);
     }
     strRoads += "        </road>\n        <road ID=\"2\" type=\"" + std::to_string(_iType) + "\">\n";
-    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg].m_dX, _vWaypoints[uiLeg].m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
-    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg + 1].m_dX, _vWaypoints[uiLeg + 1].m_dY), iNextID++, static_cast<int>(uiLeg) + 2,
-                            iRaceRoadFirst);
+    const SWaypoint& roFrom = _vWaypoints[uiLeg];
+    const SWaypoint& roTo = _vWaypoints[uiLeg + 1];
+    const double dLeg = std::max(fnLegLength(uiLeg), 1.0);
+    const double dUx = (roTo.m_dX - roFrom.m_dX) / dLeg;
+    const double dUy = (roTo.m_dY - roFrom.m_dY) / dLeg;
+    strRoads += fnPointText(fnPlain(roFrom.m_dX - dUx * s_dCircuitSideRoad, roFrom.m_dY - dUy * s_dCircuitSideRoad), iNextID++, 0, 0);
+    strRoads += fnPointText(fnPlain(roFrom.m_dX, roFrom.m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
+    strRoads += fnPointText(fnPlain(roTo.m_dX, roTo.m_dY), iNextID++, static_cast<int>(uiLeg) + 2, iRaceRoadFirst);
+    strRoads += fnPointText(fnPlain(roTo.m_dX + dUx * s_dCircuitSideRoad, roTo.m_dY + dUy * s_dCircuitSideRoad), iNextID++, 0, 0);
     return strRoads + "        </road>\n";
 }
 
@@ -302,8 +313,9 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     strTop += "    </top>\n";
 
     // A circuit's road closes on itself, which one road cannot do: the race road goes round
-    // from the end of one leg to its start, and a road of its own rides that leg, meeting the
-    // race road's two ends. The leg is the longest between two waypoints without a town.
+    // from the end of one leg to its start, and a road of its own rides that leg and runs on
+    // past it, the race road's two ends meeting it between its ends. The leg is the longest
+    // between two waypoints without a town.
     if (_bCircuit && n >= 3)
         return strTop + fnCircuitRoads(vWaypoints, _roTowns.m_bLocale ? s_iLocale : s_iNationale) + "    </roads>\n";
 
