@@ -4,6 +4,7 @@
 // and trees stand on it, and along the road the frame shows the road itself, not another surface
 // drawn over it or fighting with it in depth. The frames are kept in the build folder.
 #include "GameInstallation.h"
+#include "GameSceneWindow.h"
 #include "app/GameVazuvav.h"
 #include "app/GameWorld.h"
 #include "database/Accessor.h"
@@ -25,6 +26,7 @@
 #include "support/LogCapture.h"
 #include "world/roads/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/ForestController.h"
 #include "world/scenery/RoadBorderAudience.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +188,6 @@ std::string fnBuildReports(const std::string& _strLog)
     return strReports;
 }
 
-// The shapes of the landscape's forest.
-int fnCountForestShapes(Scene_CNode& _roRoot)
-{
-    int iShapes = 0;
-    StageScene_fnWalk(&_roRoot, [&iShapes](Scene_CObject* _poObject) {
-        if (_poObject->GetName() != "Forests")
-            return true;
-        StageScene_fnWalk(_poObject, [&iShapes](Scene_CObject* _poTree) {
-            iShapes += _poTree->AsGeometry() != nullptr ? 1 : 0;
-            return true;
-        });
-        return false;
-    });
-    return iShapes;
-}
-
 } // namespace
 
 TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWithItsRoadDrawn)
@@ -211,9 +197,6 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
     ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
     // The player's stage builder options, as the installation ships them.
     StageBuilder_SetOptionsFile(RessourceManager::m_fn_poGetSingleton()->m_fn_szGetConfigPath(3));
-    const std::string strGraphics = (fs::current_path() / "stages-built-whole-graphics.xml").string();
-    std::ofstream(strGraphics) << "<config><context fullscreen=\"0\" width=\"" << g_iWidth << "\" height=\"" << g_iHeight
-                               << "\" bitdepth=\"32\" multisamples=\"0\"/></config>";
 
     DBS_CDatabaseData& roDatabase = oInstallation.m_fn_roGetDatabase();
     const std::vector<SStageCase> vecCases = fnStageCases(roDatabase, oStages);
@@ -233,18 +216,7 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
     oServices.m_bNoReplay = true;
     {
         Game_Vazuvav oGame(oServices);
-        Game_Vazuvav::SRendererServices oRenderer;
-        oRenderer.m_strGraphicConfigFile = strGraphics;
-        oRenderer.m_strOptionsFile = (fs::current_path() / "stages-built-whole-options.xml").string();
-        oRenderer.m_fnCreateRenderer = [&oDisplay](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
-            Plat_HWindow hWindow = _roRequest.m_hWindow;
-            while (oDisplay.m_fn_poGetNativeWindow(hWindow) == nullptr && Plat_fnGetParent(hWindow) != nullptr)
-                hWindow = Plat_fnGetParent(hWindow);
-            return Plat_CGlGpuDevice::m_fn_poCreate(oDisplay.m_fn_poGetNativeWindow(hWindow));
-        };
-        oGame.m_fn_vSetRendererServices(oRenderer);
-        ASSERT_TRUE(oGame.m_fn_bOpenWindow("stages built whole", g_iWidth, g_iHeight, false));
-        ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+        ASSERT_TRUE(fnOpenGameSceneWindow(oGame, oDisplay, "stages-built-whole", g_iWidth, g_iHeight));
 
         // A career on its first stage day; each case is raced on the stage day then at hand.
         DBS_CAccessor(&roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);
@@ -291,7 +263,7 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
                 if (poControler->GetAudienceData() != nullptr)
                     iSpectators = static_cast<int>(poControler->GetAudienceData()->GetRecords().size());
             EXPECT_GT(iSpectators, 0);
-            EXPECT_GT(fnCountForestShapes(roRoot), 0);
+            EXPECT_GT(ForestController_fnCountShapes(&roRoot), 0);
 
             // The finish from above, then the road alone (its pieces and the finish's marks): where
             // the road lies in the frame, the whole scene shows what the road alone shows.

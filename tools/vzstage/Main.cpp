@@ -20,6 +20,7 @@
 #include "world/landscape/Landscape.h"
 #include "world/roads/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/ForestController.h"
 #include "world/scenery/RoadBorderAudience.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
@@ -128,23 +129,6 @@ void fnCountObjects(Scene_CObject* _poPart, int& _riGeometries, std::map<std::st
     });
 }
 
-// The shapes of the forest a stage's build placed (tree cards, rows and live trees, below the
-// landscape's "Forests" node).
-int fnCountForestShapes(Scene_CNode* _poRoot)
-{
-    int iShapes = 0;
-    StageScene_fnWalk(_poRoot, [&iShapes](Scene_CObject* _poObject) {
-        if (_poObject->GetName() != "Forests")
-            return true;
-        StageScene_fnWalk(_poObject, [&iShapes](Scene_CObject* _poTree) {
-            iShapes += _poTree->AsGeometry() != nullptr ? 1 : 0;
-            return true;
-        });
-        return false;
-    });
-    return iShapes;
-}
-
 // What came of one stage's build.
 struct SStageFigures
 {
@@ -215,7 +199,7 @@ SStageFigures fnBuildStage(const std::filesystem::path& _roStage, const std::str
     if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(spStage->fnGetAudienceNode().get()))
         if (poControler->GetAudienceData() != nullptr)
             oFigures.m_iSpectators = static_cast<int>(poControler->GetAudienceData()->GetRecords().size());
-    oFigures.m_iTrees = fnCountForestShapes(spRoot.get());
+    oFigures.m_iTrees = ForestController_fnCountShapes(spRoot.get());
     oFigures.m_iReports = g_iNumReports - iReportsBefore;
     if (!_bDetails)
         return oFigures;
