@@ -60,7 +60,8 @@ echo "test.sh: building the plausibility runs optimised (build/plausibility)"
 cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
   -DCMAKE_C_FLAGS_RELEASE=-O2 -DVZV_SANITIZE=OFF
 cmake --build build/plausibility --target race_plausibility_tests race_classic_plausibility_tests \
-  race_stage_plausibility_tests game_plausibility_tests game_live_plausibility_tests app_race_end_to_end_tests
+  race_stage_plausibility_tests game_plausibility_tests game_live_plausibility_tests app_race_end_to_end_tests \
+  app_stages_built_whole_tests
 echo "test.sh: built the plausibility runs in $(minutes $((SECONDS - start)))"
 build_seconds=$((build_seconds + SECONDS - start))
 start=$SECONDS

@@ -2,6 +2,7 @@
 // by the game object's race action shows in the world's view, where the empty world shows the
 // clear colour only.
 #include "GameInstallation.h"
+#include "GameSceneWindow.h"
 #include "app/GameVazuvav.h"
 #include "app/GameWorld.h"
 #include "database/Accessor.h"
@@ -65,9 +66,6 @@ TEST(GameRaceSceneDisplayTest, TheRacesStageShowsInTheWorldsView)
     ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
     StageBuilder_SetOptionsFile(RessourceManager::m_fn_poGetSingleton()->m_fn_szGetConfigPath(3));
-    const std::string strGraphics = (fs::current_path() / "race-scene-graphics.xml").string();
-    std::ofstream(strGraphics) << "<config><context fullscreen=\"0\" width=\"" << g_iWidth << "\" height=\"" << g_iHeight
-                               << "\" bitdepth=\"32\" multisamples=\"0\"/></config>";
 
     Plat_CSdlVideoDevice oDisplay;
     Gui_CGameDevice oDevice;
@@ -79,18 +77,7 @@ TEST(GameRaceSceneDisplayTest, TheRacesStageShowsInTheWorldsView)
     oServices.m_bNoReplay = true;
     {
         Game_Vazuvav oGame(oServices);
-        Game_Vazuvav::SRendererServices oRenderer;
-        oRenderer.m_strGraphicConfigFile = strGraphics;
-        oRenderer.m_strOptionsFile = (fs::current_path() / "race-scene-options.xml").string();
-        oRenderer.m_fnCreateRenderer = [&oDisplay](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
-            Plat_HWindow hWindow = _roRequest.m_hWindow;
-            while (oDisplay.m_fn_poGetNativeWindow(hWindow) == nullptr && Plat_fnGetParent(hWindow) != nullptr)
-                hWindow = Plat_fnGetParent(hWindow);
-            return Plat_CGlGpuDevice::m_fn_poCreate(oDisplay.m_fn_poGetNativeWindow(hWindow));
-        };
-        oGame.m_fn_vSetRendererServices(oRenderer);
-        ASSERT_TRUE(oGame.m_fn_bOpenWindow("race scene", g_iWidth, g_iHeight, false));
-        ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+        ASSERT_TRUE(fnOpenGameSceneWindow(oGame, oDisplay, "race-scene", g_iWidth, g_iHeight));
 
         // A career on its first road stage, raced on a season stage whose roads give its route.
         DBS_CAccessor(&roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);

@@ -369,9 +369,10 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         EXPECT_LE(oStage.fnGetNumSprint(), 15);
         EXPECT_NEAR(oStage.fnGetSprints().back()->fnGetProfileDistance(), fLength * 100.0f, 1.0f);
         EXPECT_EQ(oStage.fnHasPavement(), bPavement);
-        // The line's 4 to 8 points and a village every 15 km at most; a prologue of a few
-        // kilometres loses the bends its start and finish towns' streets would cover.
-        EXPECT_GE(oStage.fnGetNumWaypoints(), fLength < 10.0f ? 2 : 4);
+        // The line's 4 to 8 points and a village every 15 km at most; a stage under 15 km loses
+        // the bends its start and finish towns' streets and clearance would cover, a circuit those
+        // of its town but keeps three points.
+        EXPECT_GE(oStage.fnGetNumWaypoints(), fLength < 15.0f ? 2 : (oStage.fnIsCircuit() ? 3 : 4));
         EXPECT_LE(oStage.fnGetNumWaypoints(), 8 + static_cast<int>(fLength / 15.0f));
         EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
         oKits.insert(oStage.fnGetKit());

@@ -24,8 +24,14 @@ constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
 // road, as the stage build takes it, and the road it appends past the finish.
 constexpr std::array<double, 6> s_adCitySize = {0.0, 100.0, 200.0, 400.0, 600.0, 1000.0};
 constexpr double s_dRunOut = 200.0;
+// How far a circuit's closing leg runs on past its corners.
+constexpr double s_dCircuitSideRoad = 0.3 * s_dKm;
 // The road a start or finish town's streets leave before the line's next waypoint.
 constexpr double s_dEndTownRoom = 0.5 * s_dKm;
+// The share of a town's size the stage build keeps clear of plain road points past its middle.
+constexpr double s_dTownClearance = 0.7;
+// How far past a circuit town's room a waypoint next to it is moved, as a share of the room.
+constexpr double s_dCircuitPush = 1.1;
 // Road types of the stage file.
 constexpr int s_iNationale = 0;
 constexpr int s_iLocale = 2;
@@ -87,6 +93,24 @@ double fnEndTownReach(const SWaypoint& _roTown, double _dStageLength, const Vzr_
     return dMiddle + dHalfMap;
 }
 
+// How far from its end waypoint a start or finish town keeps the road's plain points: the stage
+// build checks that they stand more than 0.7 of the town's size from its middle laid into the
+// road (a plain point nearer is reported as too close to the town).
+double fnEndTownClearance(const SWaypoint& _roTown, double _dStageLength)
+{
+    const double dSize = _roTown.m_iKind >= 0 && static_cast<std::size_t>(_roTown.m_iKind) < s_adCitySize.size()
+                             ? s_adCitySize[static_cast<std::size_t>(_roTown.m_iKind)]
+                             : 0.0;
+    return std::min(dSize * 0.5, (_dStageLength + s_dRunOut) * 0.25) + dSize * s_dTownClearance;
+}
+
+// The room a plain waypoint keeps from an end town: out of its streets and of the clearance the
+// stage build checks, with the room the road needs to leave them.
+double fnEndTownRoom(const SWaypoint& _roTown, double _dStageLength, const Vzr_SCityMaps& _roMaps)
+{
+    return std::max(fnEndTownReach(_roTown, _dStageLength, _roMaps), fnEndTownClearance(_roTown, _dStageLength)) + s_dEndTownRoom;
+}
+
 // A plain waypoint within an end town's reach, or short of the room the road needs to leave
 // it, would stand in the town's streets or on their last point and bend the road back on
 // itself: such waypoints go (on a short time trial the line runs straighter between its towns).
@@ -94,8 +118,8 @@ void fnClearEndTowns(std::vector<SWaypoint>& _rvWaypoints, double _dLength, cons
 {
     if (_rvWaypoints.size() < 3)
         return;
-    const double dStartReach = fnEndTownReach(_rvWaypoints.front(), _dLength, _roMaps) + s_dEndTownRoom;
-    const double dFinishReach = fnEndTownReach(_rvWaypoints.back(), _dLength, _roMaps) + s_dEndTownRoom;
+    const double dStartReach = fnEndTownRoom(_rvWaypoints.front(), _dLength, _roMaps);
+    const double dFinishReach = fnEndTownRoom(_rvWaypoints.back(), _dLength, _roMaps);
     std::vector<SWaypoint> vKept{_rvWaypoints.front()};
     double dAlong = 0.0;
     for (std::size_t i = 1; i + 1 < _rvWaypoints.size(); ++i)
@@ -108,6 +132,64 @@ void fnClearEndTowns(std::vector<SWaypoint>& _rvWaypoints, double _dLength, cons
     }
     vKept.push_back(_rvWaypoints.back());
     _rvWaypoints = std::move(vKept);
+}
+
+// A circuit's town is its start and its finish. The stage build measures the loop in the lap's
+// length, so the room a plain waypoint keeps from the town is the lap's room scaled by the loop's
+// length over the lap's: the plain waypoint nearest the town along the loop, either way, goes
+// while one is within that room and the loop keeps three waypoints; one still within it then
+// moves away from the town.
+void fnClearCircuitTown(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& _roMaps)
+{
+    const auto fnLoop = [](const std::vector<SWaypoint>& _rvPoints) {
+        std::vector<double> vAlong = {0.0};
+        for (std::size_t i = 1; i <= _rvPoints.size(); ++i)
+        {
+            const SWaypoint& a = _rvPoints[i - 1];
+            const SWaypoint& b = _rvPoints[i % _rvPoints.size()];
+            vAlong.push_back(vAlong.back() + std::hypot(b.m_dX - a.m_dX, b.m_dY - a.m_dY));
+        }
+        return vAlong;
+    };
+    if (_rvWaypoints.size() < 3)
+        return;
+    const double dLap = fnLoop(_rvWaypoints).back();
+    const double dLapRoom = fnEndTownRoom(_rvWaypoints.front(), dLap, _roMaps);
+    for (;;)
+    {
+        const std::vector<double> vAlong = fnLoop(_rvWaypoints);
+        const double dLoop = vAlong.back();
+        const double dRoom = dLapRoom * dLoop / dLap;
+        std::size_t uiNearest = 0;
+        double dNearest = dRoom;
+        for (std::size_t i = 1; i < _rvWaypoints.size(); ++i)
+        {
+            const double dAway = std::min(vAlong[i], dLoop - vAlong[i]);
+            if (_rvWaypoints[i].m_iKind == 0 && dAway < dNearest)
+            {
+                uiNearest = i;
+                dNearest = dAway;
+            }
+        }
+        if (uiNearest == 0)
+            return;
+        if (_rvWaypoints.size() <= 3)
+            break;
+        _rvWaypoints.erase(_rvWaypoints.begin() + static_cast<std::ptrdiff_t>(uiNearest));
+    }
+    const std::size_t n = _rvWaypoints.size();
+    const double dRoom = dLapRoom * fnLoop(_rvWaypoints).back() / dLap;
+    const SWaypoint& roTown = _rvWaypoints.front();
+    for (const std::size_t i : {std::size_t{1}, n - 1})
+    {
+        SWaypoint& roPoint = _rvWaypoints[i];
+        const double dDistance = std::hypot(roPoint.m_dX - roTown.m_dX, roPoint.m_dY - roTown.m_dY);
+        if (roPoint.m_iKind != 0 || dDistance <= 0.0 || dDistance > dRoom)
+            continue;
+        const double dScale = dRoom * s_dCircuitPush / dDistance;
+        roPoint.m_dX = fnGrid(roTown.m_dX + (roPoint.m_dX - roTown.m_dX) * dScale);
+        roPoint.m_dY = fnGrid(roTown.m_dY + (roPoint.m_dY - roTown.m_dY) * dScale);
+    }
 }
 
 // The villages along the line, one every 15 to 40 km: a corner near the place draws the
@@ -189,7 +271,9 @@ SWaypoint fnPlain(double _dX, double _dY)
 }
 
 // The roads of a circuit: the race road round the lap from the far end of the closing leg to
-// its near end, then the closing leg, whose two ends meet the race road's.
+// its near end, then the closing leg, which runs on past both corners (a side road the race
+// leaves there): the race road's two ends meet it between its ends, as a road that ends on
+// another meets it, never end to end.
 std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType)
 {
     const std::size_t n = _vWaypoints.size();
@@ -212,7 +296,8 @@ std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType
     }
     const int iRaceRoadFirst = 1;
     const int iRaceRoadLast = static_cast<int>(n);
-    const int iLegFirst = iRaceRoadLast + 1;
+    // The closing leg's first point is its side road's far end.
+    const int iLegFirst = iRaceRoadLast + 2;
     const int iLegLast = iLegFirst + 1;
     std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_iType) + "\">\n";
     int iNextID = 1;
@@ -224,9 +309,15 @@ std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType
         strRoads += fnPointText(_vWaypoints[i], iID, static_cast<int>(i) + 1, iMeets);
     }
     strRoads += "        </road>\n        <road ID=\"2\" type=\"" + std::to_string(_iType) + "\">\n";
-    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg].m_dX, _vWaypoints[uiLeg].m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
-    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg + 1].m_dX, _vWaypoints[uiLeg + 1].m_dY), iNextID++, static_cast<int>(uiLeg) + 2,
-                            iRaceRoadFirst);
+    const SWaypoint& roFrom = _vWaypoints[uiLeg];
+    const SWaypoint& roTo = _vWaypoints[uiLeg + 1];
+    const double dLeg = std::max(fnLegLength(uiLeg), 1.0);
+    const double dUx = (roTo.m_dX - roFrom.m_dX) / dLeg;
+    const double dUy = (roTo.m_dY - roFrom.m_dY) / dLeg;
+    strRoads += fnPointText(fnPlain(roFrom.m_dX - dUx * s_dCircuitSideRoad, roFrom.m_dY - dUy * s_dCircuitSideRoad), iNextID++, 0, 0);
+    strRoads += fnPointText(fnPlain(roFrom.m_dX, roFrom.m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
+    strRoads += fnPointText(fnPlain(roTo.m_dX, roTo.m_dY), iNextID++, static_cast<int>(uiLeg) + 2, iRaceRoadFirst);
+    strRoads += fnPointText(fnPlain(roTo.m_dX + dUx * s_dCircuitSideRoad, roTo.m_dY + dUy * s_dCircuitSideRoad), iNextID++, 0, 0);
     return strRoads + "        </road>\n";
 }
 
@@ -276,8 +367,10 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     {
         fnTown(vWaypoints.back(), _roTowns.m_strFinish);
         fnClearEndTowns(vWaypoints, dLength, _roMaps);
-        n = vWaypoints.size();
     }
+    else
+        fnClearCircuitTown(vWaypoints, _roMaps);
+    n = vWaypoints.size();
 
     // A crossing at one of the villages, about one stage in three.
     std::vector<std::size_t> vVillages;
@@ -302,8 +395,9 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     strTop += "    </top>\n";
 
     // A circuit's road closes on itself, which one road cannot do: the race road goes round
-    // from the end of one leg to its start, and a road of its own rides that leg, meeting the
-    // race road's two ends. The leg is the longest between two waypoints without a town.
+    // from the end of one leg to its start, and a road of its own rides that leg and runs on
+    // past it, the race road's two ends meeting it between its ends. The leg is the longest
+    // between two waypoints without a town.
     if (_bCircuit && n >= 3)
         return strTop + fnCircuitRoads(vWaypoints, _roTowns.m_bLocale ? s_iLocale : s_iNationale) + "    </roads>\n";
 

@@ -433,7 +433,10 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
                                             roEnd.fnGetCornerBuilding(CRoadPoint_eCorner_Left0) >= 1)
                                          : (roBegin.fnGetCornerBuilding(CRoadPoint_eCorner_Right1) >= 1 ||
                                             roEnd.fnGetCornerBuilding(CRoadPoint_eCorner_Right0) >= 1);
-            if (bRow && poDetailed != nullptr && poLowDetail != nullptr)
+            // A short section whose corner buildings fill the side between them has no room for a
+            // row: its side is left to the corners.
+            const bool bRoom = _roBuilder.m_fCentreLength - fStart - fEnd > 0.0f;
+            if (bRow && bRoom && poDetailed != nullptr && poLowDetail != nullptr)
             {
                 RoadBuilder_SBuildingRequest oRequest;
                 RoadBuilderScene::fnBuildBuildingRow(_roBuilder, poDetailed, poLowDetail, _roLibrary, oRequest, W + S, fStart, fEnd, iSide);

@@ -10,6 +10,7 @@
 #include "scene/TriShapeData.h"
 #include "stage/ForestDesc.h"
 #include "stage/StageBuilder.h"
+#include "stage/StageScene.h"
 #include "stage/StageServices.h"
 #include "world/treekit/TreeKit.h"
 
@@ -646,4 +647,19 @@ void ForestController::Update(float _fTime, Scene_CObject* _poTarget)
         ++poModel->m_uiUsed;
     }
     m_spDisplayNode->Update(0.0f);
+}
+
+int ForestController_fnCountShapes(Scene_CObject* _poRoot)
+{
+    int iShapes = 0;
+    StageScene_fnWalk(_poRoot, [&iShapes](Scene_CObject* _poObject) {
+        if (_poObject->GetName() != "Forests")
+            return true;
+        StageScene_fnWalk(_poObject, [&iShapes](Scene_CObject* _poTree) {
+            iShapes += _poTree->AsGeometry() != nullptr ? 1 : 0;
+            return true;
+        });
+        return false;
+    });
+    return iShapes;
 }

@@ -168,6 +168,10 @@ private:
     Scene_CColor m_oLightingColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// The shapes of the forest a stage's build placed below a scene: the tree cards, rows and live
+// trees below the landscape's "Forests" node; 0 without one.
+int ForestController_fnCountShapes(Scene_CObject* _poRoot);
+
 // The camera of the stage being built (not held): set by the stage build, read by the forest.
 void ForestController_SetBuilderCamera(Scene_CCamera* _poCamera);
 Scene_CCamera* ForestController_GetBuilderCamera();
