@@ -49,6 +49,8 @@ constexpr const char* g_szDatabase = "DATABASE_SERVER";
 constexpr int g_iRefusedLogin = 5209;
 constexpr int g_iRefusedName = 5216;
 constexpr int g_iRoleScout = 6;
+// A contract's change: a rider's request for a new contract refused.
+constexpr int g_iContractRefuse = 2;
 
 // One value of a message: a 32-bit integer, a float or a text.
 struct SWireValue
@@ -588,6 +590,15 @@ std::vector<SHostileCase> fnPlayerCases(const SGameKeys* _poKeys)
                [](const SGameKeys& _roKeys) {
                    return std::vector<std::string>{"a scout's mission the rules do not allow for team " + std::to_string(_roKeys.m_iFreeTeam) +
                                                    " refused"};
+               }),
+        fnCase("request-never-made-answered", "Net_Contract",
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<SWireValue>{fnI32(_roKeys.m_iFreeTeam), fnI32(g_iContractRefuse), fnI32(_roKeys.m_iFreeRider),
+                                                  fnF32(0.0f)};
+               },
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<std::string>{"a contract's change the rules do not allow for team " +
+                                                   std::to_string(_roKeys.m_iFreeTeam) + " refused"};
                }),
         fnCase("team-as-text", "Net_AskTeam",
                [](const SGameKeys& _roKeys) { return std::vector<SWireValue>{fnSz(std::to_string(_roKeys.m_iFreeTeam))}; },
