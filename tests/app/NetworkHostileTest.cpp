@@ -2,10 +2,10 @@
 // The host runs the career save: a connection that never logs in sends it every message of the
 // game, host's and player's, and replays a synchronisation recorded by a player it admitted; a
 // player who logged in asks for another team, sends numbers that are not finite or out of
-// range, a value of another type, and a login of 16,000 characters. The host's game database is
-// the same byte for byte afterwards, no dialog opens, each refusal is logged once, and the day
-// still turns. A player's program is given by its host the messages only a player sends: it
-// ignores them, and still takes its host's own word.
+// range, keys the rules do not let him name, a value of another type, and a login of 16,000
+// characters. The host's game database is the same byte for byte afterwards, no dialog opens,
+// each refusal is logged once, and the day still turns. A player's program is given by its host
+// the messages only a player sends: it ignores them, and still takes its host's own word.
 #include "CareerSave.h"
 #include "DatabaseText.h"
 #include "HarnessDisplays.h"
@@ -33,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,9 @@ constexpr int g_iSettleFrames = 20;
 constexpr const char* g_szDatabase = "DATABASE_SERVER";
 constexpr int g_iRefusedLogin = 5209;
 constexpr int g_iRefusedName = 5216;
+constexpr int g_iRoleScout = 6;
+// A contract's change: a rider's request for a new contract refused.
+constexpr int g_iContractRefuse = 2;
 
 // One value of a message: a 32-bit integer, a float or a text.
 struct SWireValue
@@ -292,28 +296,59 @@ int fnHostTeam(App_CProgramHarness& _roRun)
     return fnGameInt(_roRun, GAM_user_fkIDteam, 0);
 }
 
-// A rider of a team (0: none).
-int fnRiderOf(App_CProgramHarness& _roRun, int _iTeam)
+// The key of the first row of a table whose columns each pass their test (0: none).
+int fnFirstKey(App_CProgramHarness& _roRun, int _iKey,
+               const std::vector<std::pair<int, std::function<bool(int)>>>& _aoTests)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
         return 0;
-    DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
-    DBS_CAccessor oKey(poDatabase, DYN_cyclist_IDcyclist);
-    for (int i = 0; i < oTeam.GetNumRows(); ++i)
-        if (oTeam.iGet(EROW_Index, i) == _iTeam)
+    DBS_CAccessor oKey(poDatabase, _iKey);
+    std::vector<DBS_CAccessor> aoColumns;
+    for (const auto& roTest : _aoTests)
+        aoColumns.emplace_back(poDatabase, roTest.first);
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+    {
+        bool bPasses = true;
+        for (std::size_t j = 0; j < aoColumns.size() && bPasses; ++j)
+            bPasses = _aoTests[j].second(aoColumns[j].iGet(EROW_Index, i));
+        if (bPasses)
             return oKey.iGet(EROW_Index, i);
+    }
     return 0;
 }
 
+// A rider of a team (0: none).
+int fnRiderOf(App_CProgramHarness& _roRun, int _iTeam)
+{
+    return fnFirstKey(_roRun, DYN_cyclist_IDcyclist, {{DYN_cyclist_fkIDteam, [_iTeam](int _iValue) { return _iValue == _iTeam; }}});
+}
+
+// A staff member of a team who is no scout (0: none).
+int fnNoScoutOf(App_CProgramHarness& _roRun, int _iTeam)
+{
+    return fnFirstKey(_roRun, DYN_staff_IDstaff,
+                      {{DYN_staff_fkIDteam, [_iTeam](int _iValue) { return _iValue == _iTeam; }},
+                       {DYN_staff_fkIDstaff_role, [](int _iValue) { return _iValue != g_iRoleScout; }}});
+}
+
+// A sponsor bound to a team other than the one given (0: none).
+int fnSponsorBoundOutside(App_CProgramHarness& _roRun, int _iTeam)
+{
+    return fnFirstKey(_roRun, DYN_secondary_sponsor_IDsecondary_sponsor,
+                      {{DYN_secondary_sponsor_fkIDteam, [_iTeam](int _iValue) { return _iValue > 0 && _iValue != _iTeam; }}});
+}
+
 // What the host's game holds that the cases name: the host's team, a free team, a rider of
-// each.
+// each, a staff member of the free team who is no scout, a sponsor bound to another team.
 struct SGameKeys
 {
     int m_iHostTeam = 0;
     int m_iFreeTeam = 0;
     int m_iHostRider = 0;
     int m_iFreeRider = 0;
+    int m_iFreeNoScout = 0;
+    int m_iBoundSponsor = 0;
     // The logged-in player's connection, as the host's log names it.
     std::string m_strPlayer;
 };
@@ -530,6 +565,41 @@ std::vector<SHostileCase> fnPlayerCases(const SGameKeys* _poKeys)
                    return std::vector<std::string>{"an offer with a number out of its range for team " + std::to_string(_roKeys.m_iFreeTeam) +
                                                    " refused"};
                }),
+        fnCase("offer-status-unknown", "Net_Offer",
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<SWireValue>{fnI32(_roKeys.m_iFreeTeam), fnI32(_roKeys.m_iFreeRider),
+                                                  fnI32(std::numeric_limits<std::int32_t>::max()), fnF32(1000.0f), fnI32(1), fnI32(0),
+                                                  fnI32(0), fnF32(0.0f)};
+               },
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<std::string>{"an offer of a status the form does not offer for team " +
+                                                   std::to_string(_roKeys.m_iFreeTeam) + " refused"};
+               }),
+        fnCase("another-teams-sponsor-asked", "Net_Sponsor",
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<SWireValue>{fnI32(_roKeys.m_iFreeTeam), fnI32(1), fnI32(_roKeys.m_iBoundSponsor), fnI32(0)};
+               },
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<std::string>{"a sponsor's deal the rules do not allow for team " + std::to_string(_roKeys.m_iFreeTeam) +
+                                                   " refused"};
+               }),
+        fnCase("no-scout-sent-scouting", "Net_Scout",
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<SWireValue>{fnI32(_roKeys.m_iFreeTeam), fnI32(1), fnI32(1), fnI32(_roKeys.m_iFreeNoScout), fnI32(2)};
+               },
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<std::string>{"a scout's mission the rules do not allow for team " + std::to_string(_roKeys.m_iFreeTeam) +
+                                                   " refused"};
+               }),
+        fnCase("request-never-made-answered", "Net_Contract",
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<SWireValue>{fnI32(_roKeys.m_iFreeTeam), fnI32(g_iContractRefuse), fnI32(_roKeys.m_iFreeRider),
+                                                  fnF32(0.0f)};
+               },
+               [](const SGameKeys& _roKeys) {
+                   return std::vector<std::string>{"a contract's change the rules do not allow for team " +
+                                                   std::to_string(_roKeys.m_iFreeTeam) + " refused"};
+               }),
         fnCase("team-as-text", "Net_AskTeam",
                [](const SGameKeys& _roKeys) { return std::vector<SWireValue>{fnSz(std::to_string(_roKeys.m_iFreeTeam))}; },
                [](const SGameKeys& _roKeys) { return std::vector<std::string>{"refused: its peer", "(\"Net_AskTeam\")", _roKeys.m_strPlayer}; }),
@@ -597,9 +667,12 @@ TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns
             if (oKeys.m_iFreeTeam == 0 && iTeam != oKeys.m_iHostTeam && oRunner.iGet(EROW_Key, iTeam) == 0)
                 oKeys.m_iFreeTeam = iTeam;
         oKeys.m_iFreeRider = fnRiderOf(_roRun, oKeys.m_iFreeTeam);
-        return oKeys.m_iHostTeam > 0 && oKeys.m_iFreeTeam > 0 && oKeys.m_iHostRider > 0 && oKeys.m_iFreeRider > 0
+        oKeys.m_iFreeNoScout = fnNoScoutOf(_roRun, oKeys.m_iFreeTeam);
+        oKeys.m_iBoundSponsor = fnSponsorBoundOutside(_roRun, oKeys.m_iFreeTeam);
+        return oKeys.m_iHostTeam > 0 && oKeys.m_iFreeTeam > 0 && oKeys.m_iHostRider > 0 && oKeys.m_iFreeRider > 0 &&
+                       oKeys.m_iFreeNoScout > 0 && oKeys.m_iBoundSponsor > 0
                    ? ""
-                   : "the save lacks a team or a rider";
+                   : "the save lacks a team, a rider, a staff member or a bound sponsor";
     });
 
     // A player admitted, who records what the host sends him while a day turns; then he goes.

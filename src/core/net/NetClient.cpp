@@ -34,8 +34,9 @@ constexpr std::size_t g_uiKeptBufferCapacity = 256 * 1024;
 // The bytes a receive buffer may hold: a whole frame of the largest size, no more.
 constexpr std::size_t g_uiBufferLimit = NET_TCP_BUFFER_MAX_SIZE - 1;
 // A peer's reports: each kind is logged once, then counted; past this many kinds, the others
-// are only counted. A line is cut to this length.
-constexpr std::size_t g_uiReportKindsMax = 16;
+// are only counted (room for a player's every kind of request granted, a dozen, and as many
+// refused). A line is cut to this length.
+constexpr std::size_t g_uiReportKindsMax = 32;
 constexpr int g_iReportLineMax = 240;
 
 // Counts one framing call in progress for as long as it lives.

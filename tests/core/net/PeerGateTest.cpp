@@ -206,8 +206,8 @@ TEST_F(PeerGateTest, APeerRepeatingItselfIsLoggedOncePerKindAndCountedWhenItGoes
     const std::string strRefusal = "refused: its peer sent a request before its login was accepted (\"Net_Continue\")";
     EXPECT_EQ(m_oLog.m_fn_uiCount(strRefusal), 2u) << "once when it came, once in the count at the end";
     EXPECT_TRUE(m_oLog.m_fn_bContains(std::to_string(iRepeats) + " times in all: [network] connection"));
-    EXPECT_EQ(m_oLog.m_fn_uiCount("[network] kind "), 15u) << "sixteen kinds are kept, the refusal one of them";
-    EXPECT_TRUE(m_oLog.m_fn_bContains("25 reports more, of other kinds"));
+    EXPECT_EQ(m_oLog.m_fn_uiCount("[network] kind "), 31u) << "thirty-two kinds are kept, the refusal one of them";
+    EXPECT_TRUE(m_oLog.m_fn_bContains("9 reports more, of other kinds"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("\x1b")) << "a peer's control characters never reach the log";
     EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Net_Continue"), 0);
 }
