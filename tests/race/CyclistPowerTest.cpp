@@ -365,10 +365,10 @@ TEST_F(CyclistPowerTest, ATimeTrialistGainsLessAndLessAboveHalfPower)
     EXPECT_EQ(oRider.m_fn_fGetPowerForEffort(120.0f), 120.0f);
 }
 
-// The wind moves a rider's range alike for every kind, a quarter of the range per 20 m/s at
-// full exposure; in calm air a bunch rider keeps 0.85 of his range at full exposure, a
-// time-triallist alone on the road the whole of it.
-TEST_F(CyclistPowerTest, CalmAirLeavesATimeTrialistHisWholeRange)
+// The wind moves a bunch rider's range by a quarter of it per 20 m/s at full exposure, and in
+// calm air he keeps 0.85 of it; a time-triallist feels half of both (0.955 of his range on a
+// calm flat road, 0.8 to 1.05 in a full headwind or tailwind of 20 m/s).
+TEST_F(CyclistPowerTest, ATimeTrialistFeelsHalfTheAirABunchRiderFeels)
 {
     m_fn_vMakeField();
     class CRider : public IRS2_CAbstractCyclist
@@ -385,8 +385,8 @@ TEST_F(CyclistPowerTest, CalmAirLeavesATimeTrialistHisWholeRange)
     };
     const SCase aoCases[] = {
         {0, 0.0f, 1.0f, 0.85f}, {0, 0.0f, 0.6f, 0.91f}, {0, -20.0f, 1.0f, 0.6f}, {0, 20.0f, 1.0f, 1.1f},
-        {1, 0.0f, 1.0f, 1.0f},  {1, 0.0f, 0.6f, 1.0f},  {1, -20.0f, 1.0f, 0.75f}, {1, 20.0f, 1.0f, 1.25f},
-        {1, -8.0f, 0.6f, 0.94f}, {0, 5.0f, 0.0f, 1.0f},  {1, 5.0f, 0.0f, 1.0f},
+        {1, 0.0f, 1.0f, 0.925f}, {1, 0.0f, 0.6f, 0.955f}, {1, -20.0f, 1.0f, 0.8f}, {1, 20.0f, 1.0f, 1.05f},
+        {1, -8.0f, 0.6f, 0.925f}, {1, 8.0f, 0.6f, 0.985f}, {0, 5.0f, 0.0f, 1.0f},  {1, 5.0f, 0.0f, 1.0f},
     };
     for (const SCase& roCase : aoCases)
     {

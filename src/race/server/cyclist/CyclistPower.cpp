@@ -73,9 +73,11 @@ float fnSteepCurve(float _fValue)
            fnLerp(fnRatio(_fValue, 70.0f, 75.0f), 0.0f, 9.0f) + fnLerp(fnRatio(_fValue, 75.0f, 100.0f), 0.0f, 40.0f);
 }
 
-// What the calm air takes from a bunch rider's range at full exposure (its factor 0.85), given
-// back to a time-triallist.
-constexpr float TIME_TRIAL_CALM_AIR_GAIN = 0.15f;
+// The share of the air (the calm air's loss and the wind's push) a time-triallist feels of
+// what a bunch rider at the same exposure feels: tucked on his time-trial bike he keeps 0.955
+// of his range on a calm flat road, and a wind of 10 m/s along the course moves his speed by
+// under 4 %, where it would move a bunch rider's by 7.5 %.
+constexpr float TIME_TRIAL_AIR_SHARE = 0.5f;
 
 // The capacity left to a rider of endurance 50 at 175, 200, 225 and 250 km of a road race.
 constexpr float LONG_RACE_FLOOR_175 = 0.95f;
@@ -189,14 +191,13 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
         }
     }
 
-    // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1.
-    float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
-    // A time-triallist alone on the road keeps his whole range in calm air (the wind moves it as
-    // it moves anyone's): the time trial's energy is tuned for the durations at which its
-    // best riders cover its distances, about 51 to 56 km/h, which the calm-air loss of a
-    // bunch rider's range would leave out of anyone's reach.
-    if (m_iKind == 1)
-        p += _fWindExposure * TIME_TRIAL_CALM_AIR_GAIN;
+    // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1. A time-triallist
+    // feels half of it: a bunch rider's whole calm-air loss would leave the durations the time
+    // trial's energy is tuned for (its best riders at about 50 to 54 km/h) out of anyone's
+    // reach, and the whole wind would carry a tailwind course of a tour's long time trial
+    // (ridden in one direction) at 58 km/h and more.
+    const float fWindShare = m_iKind == 1 ? TIME_TRIAL_AIR_SHARE : 1.0f;
+    float p = 1.0f + fWindShare * _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
     p *= fEchelonLoss;
 
     // The terrain's range of the slope and surface last asked about (the rider's kind never
