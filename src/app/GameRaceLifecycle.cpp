@@ -437,7 +437,7 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     // The stage's own file unless one was named; with a world, its whole scene is built under the
     // world's root, as a race watched in 3D has it.
     const std::string strPath =
-        m_oServices.m_strDebugRaceStage.empty() ? fn_szGetStageFilePath(poDatabase, iStage) : m_oServices.m_strDebugRaceStage;
+        m_oServices.m_strDebugRaceStage.empty() ? App_fnGetStageFilePath(poDatabase, iStage) : m_oServices.m_strDebugRaceStage;
     const std::string strWeather = fnWeatherName(poServer, iStage);
     m_fn_vHideWorldRoot(true);
     CStageData* poStage =
