@@ -9,9 +9,9 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <filesystem>
 #include <fstream>

@@ -29,8 +29,9 @@
 #include "stage/StageScene.h"
 #include "stage/StageSprint.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/scenery/RAD_CStageBuilder.h"
+#include "world/scenery/StageDataSky.h"
+#include "world/stagebuild/StageBuild.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
     if (poRoot == nullptr)
         return;
     if (_poStage != nullptr)
-        _poStage->UnRegisterAdObjects(poRoot);
+        World_fnUnRegisterAdObjects(poRoot);
     for (int i = poRoot->GetChildCount() - 1; i >= 0; --i)
         poRoot->DetachChildAt(i);
     poRoot->CompactChildren();
@@ -222,7 +223,7 @@ void Game_Vazuvav::m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpli
     m_fn_vHideWorldRoot(false);
     // The sky of the stage's weather over the client's view.
     if (_poStage != nullptr && m_poWorld != nullptr && m_poWorld->m_fn_spGetRoot())
-        _poStage->LoadSky(m_poWorld->m_fn_spGetRoot().get(), m_poWorld->m_fn_poGetCamera(0));
+        World_fnLoadSky(*_poStage, m_poWorld->m_fn_spGetRoot().get(), m_poWorld->m_fn_poGetCamera(0));
     if (m_poInRaceServer != nullptr)
         m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     if (m_poWorld != nullptr && m_poWorld->m_fn_spGetRoot())

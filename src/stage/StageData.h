@@ -32,7 +32,6 @@ class CBlocManagerBase;
 class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
-class Scene_CCamera;
 class CRoad;
 class CRoadNetwork;
 class CRoadPoint;
@@ -147,14 +146,12 @@ public:
     void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
     Scene_CNode* fnGetSkyNode() const { return m_spSkyNode.get(); }
     void fnSetSkyNode(Scene_CNode* _poNode) { m_spSkyNode = _poNode; }
-    // The sky of the current preset loaded into the sky node, kept centred on the camera by a
-    // controller the stage owns and replaces at each load (the scenery defines it).
-    void LoadSky(Scene_CNode* _poSceneRoot, Scene_CCamera* _poCamera);
+    // The controller that keeps the loaded sky centred on the camera (World_fnLoadSky sets it).
     Scene_CTimeController* fnGetSkyController() const { return m_spSkyController.get(); }
-    // The current preset's glare handed to the main render pass (the scenery defines it).
-    void ApplyGlare() const;
+    void fnSetSkyController(Scene_CTimeController* _poController) { m_spSkyController = _poController; }
 
-    // --- The end of the build (the scenery defines the cache save and the optimisation) ----
+    // --- The end of the build (the scenery's World_fnSavePendingCacheObjects and
+    // World_fnOptimizeBlocs empty these lists) -----------------------------------------------
     // A part the builders had to build, waiting to be written to the disk cache under its
     // identifier.
     struct SPendingCacheObject
@@ -167,9 +164,7 @@ public:
         m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
     }
     const std::vector<SPendingCacheObject>& fnGetPendingCacheObjects() const { return m_vecPendingCacheObjects; }
-    // Writes every pending part to the disk cache in order, with the border part the audience
-    // records too, and empties the list.
-    void SavePendingCacheObjects();
+    void fnClearPendingCacheObjects() { m_vecPendingCacheObjects.clear(); }
     // The audience records of the border builders (not held; none until the builders made them).
     RoadBorderAudienceData* fnGetAudienceData() const { return m_poAudienceData; }
     void fnSetAudienceData(RoadBorderAudienceData* _poData) { m_poAudienceData = _poData; }
@@ -179,10 +174,11 @@ public:
     void fnAddBlocToOptimizeByCell(Scene_CNode* _poNode) { m_vecBlocsToOptimizeByCell.push_back(_poNode); }
     const std::vector<Scene_CNode*>& fnGetBlocsToOptimize() const { return m_vecBlocsToOptimize; }
     const std::vector<Scene_CNode*>& fnGetBlocsToOptimizeByCell() const { return m_vecBlocsToOptimizeByCell; }
-    // Optimises both lists, firing the "optimize" progress for the first, and empties them.
-    void OptimizeBlocs();
-    // Unregisters the advertising surfaces below the root (the scenery defines it).
-    void UnRegisterAdObjects(Scene_CObject* _poRoot);
+    void fnClearBlocsToOptimize()
+    {
+        m_vecBlocsToOptimize.clear();
+        m_vecBlocsToOptimizeByCell.clear();
+    }
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
@@ -213,22 +209,6 @@ public:
     // terrain imprint.
     std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
     const std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() const { return m_vecIntersectionTriangles; }
-
-    // --- The landscape of the build (the road world defines these) -----------------------
-    // Every border pair of every section of every built road's build record (first point, then
-    // second), in network, road and section order; the list is emptied first. Without road network that is
-    // reported and the list stays empty.
-    void fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoints) const;
-    // Presses the built roads into the landscape's grid and ground triangulation: the grounds
-    // of monuments and the sides of covered pieces, the tops and bottoms of covered pieces, the
-    // intersections' ground triangles and probes at the intersections' corners. Nothing for an
-    // empty point list (only its emptiness counts) or without landscape grid.
-    void fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
-                                   const Scene_CPoint3& _roMax, Scene_CObject* _poScene);
-    // The first of P + v, P + 2v, P + 3v that lies in the grid on a quad not removed becomes a
-    // point of the ground triangulation, unless it lies on a grid line; none when no candidate
-    // qualifies.
-    void fnAddIntersectionCornerPoint(const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset);
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }

@@ -16,7 +16,7 @@
 #include "stage/StageScene.h"
 #include "stage/StageServices.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
 #include "world/scenery/BlocManager.h"

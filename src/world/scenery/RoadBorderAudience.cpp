@@ -138,18 +138,20 @@ bool RoadBorderAudienceData::LoadFromCache(const std::string& _strKey)
     return true;
 }
 
-void CStageData::SavePendingCacheObjects()
+void World_fnSavePendingCacheObjects(CStageData& _roStage)
 {
     GFHardDriveCache* poCache = CBlocManager::GetHDCache();
+    CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    RoadBorderAudienceData* poAudienceData = _roStage.fnGetAudienceData();
     const Scene_TPointer<Scene_CNode> spBorder =
-        m_poRoadNetwork != nullptr ? m_poRoadNetwork->GetScenePart(6, false) : Scene_TPointer<Scene_CNode>();
-    for (const SPendingCacheObject& roPending : m_vecPendingCacheObjects)
+        poNetwork != nullptr ? poNetwork->GetScenePart(6, false) : Scene_TPointer<Scene_CNode>();
+    for (const CStageData::SPendingCacheObject& roPending : _roStage.fnGetPendingCacheObjects())
     {
         if (poCache == nullptr)
             break;
         poCache->SaveObject(roPending.m_strIdentifier, roPending.m_spObject.get());
-        if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && m_poAudienceData != nullptr)
-            m_poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
+        if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && poAudienceData != nullptr)
+            poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
     }
-    m_vecPendingCacheObjects.clear();
+    _roStage.fnClearPendingCacheObjects();
 }

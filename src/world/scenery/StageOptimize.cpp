@@ -317,17 +317,17 @@ std::string StageBuilder_GetStageStatistics(Scene_CObject* _poRoot)
     return strText;
 }
 
-void CStageData::OptimizeBlocs()
+void World_fnOptimizeBlocs(CStageData& _roStage)
 {
-    const int iCount = static_cast<int>(m_vecBlocsToOptimize.size());
+    const std::vector<Scene_CNode*>& rvecBlocs = _roStage.fnGetBlocsToOptimize();
+    const int iCount = static_cast<int>(rvecBlocs.size());
     for (int i = 0; i < iCount; ++i)
     {
         // The signal takes its own critical section around the firing only.
         RegFire5(UpdateProgress(), i, iCount, 0.0f, 1.0f, "optimize");
-        StageBuilder_OptimizeNode(m_vecBlocsToOptimize[static_cast<std::size_t>(i)], false);
+        StageBuilder_OptimizeNode(rvecBlocs[static_cast<std::size_t>(i)], false);
     }
-    for (Scene_CNode* poNode : m_vecBlocsToOptimizeByCell)
+    for (Scene_CNode* poNode : _roStage.fnGetBlocsToOptimizeByCell())
         StageBuilder_OptimizeNode(poNode, true);
-    m_vecBlocsToOptimize.clear();
-    m_vecBlocsToOptimizeByCell.clear();
+    _roStage.fnClearBlocsToOptimize();
 }

@@ -138,7 +138,7 @@ TEST_F(StageCache, PendingPartsAreSavedInOrderAndTheBorderPartBringsTheAudience)
         EXPECT_EQ(strAudienceKey, StageBuilder_GetCacheKey() + StageBuilder_GetCurrentStageFile() + ".audience");
         oStage.fnSetAudienceData(&oAudience);
         oStage.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
-        oStage.SavePendingCacheObjects();
+        World_fnSavePendingCacheObjects(oStage);
         EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
         EXPECT_TRUE(m_fn_roCache().IsCached("road part"));
         EXPECT_FALSE(m_fn_roCache().IsCached(strAudienceKey));
@@ -150,7 +150,7 @@ TEST_F(StageCache, PendingPartsAreSavedInOrderAndTheBorderPartBringsTheAudience)
         spBorder->AttachChild(fnTriangle("bank"));
         oStage.fnAddPendingCacheObject("border part", spBorder.get());
         oStage.fnAddPendingCacheObject("city part", oStage.fnGetRoadNetwork()->GetScenePart(1, false).get());
-        oStage.SavePendingCacheObjects();
+        World_fnSavePendingCacheObjects(oStage);
         EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
         EXPECT_TRUE(m_fn_roCache().IsCached("border part"));
         EXPECT_TRUE(m_fn_roCache().IsCached("city part"));
@@ -179,7 +179,7 @@ TEST(StageCacheWithoutCache, IsReportedAndWritesNothing)
     EXPECT_EQ(oAudience.GetRecords().size(), 2u);
     CStageData oStage;
     oStage.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
-    oStage.SavePendingCacheObjects();
+    World_fnSavePendingCacheObjects(oStage);
     EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
     EXPECT_TRUE(oReports.m_fn_bRaised("The cache manager is not yet instantiated"));
 }

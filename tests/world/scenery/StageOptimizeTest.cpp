@@ -226,7 +226,7 @@ TEST(StageOptimizeTest, RegisteredBlocsAreOptimisedWithProgressAndForgotten)
     oStage.fnAddBlocToOptimize(spA.get());
     oStage.fnAddBlocToOptimize(spB.get());
     oStage.fnAddBlocToOptimizeByCell(spC.get());
-    oStage.OptimizeBlocs();
+    World_fnOptimizeBlocs(oStage);
     EXPECT_EQ(oProgress.m_fn_vecSteps(), (std::vector<std::string>{"0/2 optimize", "1/2 optimize"}));
     EXPECT_EQ(spA->GetChildCount(), 1);
     EXPECT_EQ(spB->GetChildCount(), 1);

@@ -11,6 +11,7 @@
 #include "support/SceneFrame.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/scenery/StageDataSky.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     {
         m_oStage.fnSetWeather(_szWeather);
         m_oStage.fnAttachDomeLight(nullptr);
-        m_oStage.LoadSky(m_spRoot.get(), m_spCamera.get());
+        World_fnLoadSky(m_oStage, m_spRoot.get(), m_spCamera.get());
         m_spRoot->Update(0.0f);
         m_spRoot->UpdateProperties();
     }

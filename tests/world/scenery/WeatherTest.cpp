@@ -10,8 +10,10 @@
 #include "scene/ZBufferProperty.h"
 #include "stage/StageData.h"
 #include "support/DomeLightScene.h"
+#include "world/scenery/DomeLightShaders.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/SkyBoxController.h"
+#include "world/scenery/StageDataSky.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ TEST_F(SkyTest, TheSkyFollowsTheCameraJustBelowIt)
 {
     fnWriteSky("clear.nif", true);
     m_fn_vUseWeather("good");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
     Scene_CObject* poSky = m_spSkyNode->GetAt(0);
     // Drawn behind all: no depth test or write; the dome shows its vertex colours unlit.
@@ -120,13 +122,13 @@ TEST_F(SkyTest, ALoadReplacesTheSkyAndItsController)
     fnWriteSky("clear.nif", false);
     fnWriteSky("grey.nif", false);
     m_fn_vUseWeather("good");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
     Scene_TPointer<Scene_CTimeController> spFirst = m_oStage.fnGetSkyController();
     // A sky without alpha property gets the defaults.
     EXPECT_NE(m_spSkyNode->GetAt(0)->GetObjectByName("ciel")->GetProperty(Scene_CProperty::eAlpha), nullptr);
 
     m_fn_vUseWeather("bad");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
     ASSERT_NE(m_oStage.fnGetSkyController(), nullptr);
     EXPECT_NE(m_oStage.fnGetSkyController(), spFirst.get());
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
@@ -135,14 +137,14 @@ TEST_F(SkyTest, ALoadReplacesTheSkyAndItsController)
 
     // Saving the scene as a file: a sky without controller, in place of the one before.
     StageBuilder_SetDebugOption(StageBuilder_eDebug_SaveAsNif, 1);
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
     EXPECT_EQ(m_oStage.fnGetSkyController(), nullptr);
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
     EXPECT_FALSE(m_spSkyNode->GetAt(0)->HasControllers());
 
     // Without the sky option nothing is loaded.
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 0);
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
     EXPECT_EQ(m_spSkyNode->GetChildCount(), 1);
 }
 
@@ -158,7 +160,7 @@ TEST_F(SkyTest, ASkyCutOrMissingIsRefused)
     for (const char* szWeather : {"fog", "bad"})
     {
         m_fn_vUseWeather(szWeather);
-        m_oStage.LoadSky(nullptr, m_spCamera.get());
+        World_fnLoadSky(m_oStage, nullptr, m_spCamera.get());
         EXPECT_EQ(m_spSkyNode->GetChildCount(), 0) << szWeather;
         EXPECT_EQ(m_oStage.fnGetSkyController(), nullptr);
     }
@@ -282,7 +284,7 @@ TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
         EXPECT_TRUE(std::filesystem::exists(strGame + "Blocs/Sky/" + rstrSky.substr(0, rstrSky.size() - 4) + "_R.dds")) << rstrSky;
         oStage.fnSetWeather(szWeather);
         oStage.fnAttachDomeLight(nullptr);
-        oStage.LoadSky(nullptr, spCamera.get());
+        World_fnLoadSky(oStage, nullptr, spCamera.get());
         ASSERT_EQ(spSkyNode->GetChildCount(), 1) << szWeather;
         auto* poCiel = dynamic_cast<Scene_CTriShape*>(spSkyNode->GetAt(0)->GetObjectByName("ciel"));
         ASSERT_NE(poCiel, nullptr) << szWeather;
@@ -308,21 +310,21 @@ TEST(WeatherShading, TheDomeLightAndTheGlareGoToTheShaders)
     };
     CStageData oStage;
     ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
-    oStage.ApplyGlare();
+    World_fnApplyGlare(oStage);
     EXPECT_TRUE(fnGlobal("u_vGlareParams").empty());
     oStage.fnSetWeather("good");
     oStage.fnAttachDomeLight(nullptr);
-    oStage.ApplyGlare();
+    World_fnApplyGlare(oStage);
     EXPECT_EQ(fnGlobal("u_vGlareParams"), (std::vector<float>{0.75f, 0.75f, 0.75f, 0.5f}));
 
     // Only while dome lights are drawn.
     const DomeLight& roDome = *oStage.fnGetDomeLight();
     const bool bSupport = GFContext::GetInstance().m_bDomeLightSupport;
     GFContext::GetInstance().m_bDomeLightSupport = false;
-    roDome.SetShaderConstants();
+    World_fnSetDomeLightShaderConstants(roDome);
     EXPECT_TRUE(fnGlobal("cAr").empty());
     GFContext::GetInstance().m_bDomeLightSupport = true;
-    roDome.SetShaderConstants();
+    World_fnSetDomeLightShaderConstants(roDome);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(fnGlobal(DomeLight::s_aszConstantNames[i]), std::vector<float>(roDome.m_aafConstants[i], roDome.m_aafConstants[i] + 4));
     EXPECT_EQ(fnGlobal("g_vMainLightDirection"), (std::vector<float>{0.0f, 0.0f, -1.0f}));

@@ -15,11 +15,11 @@
 #include "stage/route/SectionsTestSupport.h"
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
-#include "world/roads/StageBuildTestSupport.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/RoadBorderAudience.h"
+#include "world/stagebuild/StageBuild.h"
+#include "world/stagebuild/StageBuildTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -38,6 +38,9 @@
 #include "world/roadside/RoadBorderObjectsField.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/RAD_CStageBuilder.h"
+#include "world/scenery/RoadBorderAudience.h"
+#include "world/scenery/StageDataSky.h"
+#include "world/scenery/StageOptimize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,7 +396,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     const Scene_TPointer<Scene_CNode> spSky = RoadNetworkScene::fnNewNode("sky", _poRoot);
     _roStage.fnSetSkyNode(spSky.get());
     if (_poCamera != nullptr)
-        _roStage.LoadSky(_poRoot, _poCamera);
+        World_fnLoadSky(_roStage, _poRoot, _poCamera);
 
     oClock.fnStep(14, "route");
     // The route is laid out as the headless game lays it: the stage stays scaled to the profile
@@ -461,7 +464,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     }
 
     oClock.fnStep(25, "cache");
-    _roStage.SavePendingCacheObjects();
+    World_fnSavePendingCacheObjects(_roStage);
     oClock.fnStep(26, "advertising");
     if (RAD_CStageBuilder* poAds = RAD_CStageBuilder::GetInstance())
         poAds->fnRegisterScene(_poRoot);
@@ -471,7 +474,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     {
         Log_fnText("optimizing..");
         StageScene_fnApplyToNodesB(spStageNode.get());
-        _roStage.OptimizeBlocs();
+        World_fnOptimizeBlocs(_roStage);
         Log_fnText("optimizing ok");
     }
     oClock.fnStep(28, "save the scene");

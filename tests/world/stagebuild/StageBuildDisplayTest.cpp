@@ -21,10 +21,10 @@
 #include "support/SceneFrame.h"
 #include "support/ScratchFolder.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <gtest/gtest.h>
 
