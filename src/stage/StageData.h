@@ -35,7 +35,6 @@ class CRiverNetwork;
 class CRoad;
 class CRoadNetwork;
 class CRoadPoint;
-class RoadBorderAudienceData;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -136,49 +135,12 @@ public:
     // Tells the stage's removal listeners, then deletes the constraint.
     void fnRemoveForestConstraint(CForestConstraint* _poConstraint);
 
-    // Scene members of the built stage.
-    Scene_CNode* fnGetPodiumNode() const { return m_spPodiumNode.get(); }
-    void fnSetPodiumNode(Scene_CNode* _poNode) { m_spPodiumNode = _poNode; }
+    // Scene members of the built stage (the view's record of the build holds the others).
     Scene_CNode* fnGetIsolatedNode() const { return m_spIsolatedNode.get(); }
     void fnSetIsolatedNode(Scene_CNode* _poNode) { m_spIsolatedNode = _poNode; }
     // The root of the built stage scene (none before the build).
     Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
     void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
-    Scene_CNode* fnGetSkyNode() const { return m_spSkyNode.get(); }
-    void fnSetSkyNode(Scene_CNode* _poNode) { m_spSkyNode = _poNode; }
-    // The controller that keeps the loaded sky centred on the camera (World_fnLoadSky sets it).
-    Scene_CTimeController* fnGetSkyController() const { return m_spSkyController.get(); }
-    void fnSetSkyController(Scene_CTimeController* _poController) { m_spSkyController = _poController; }
-
-    // --- The end of the build (the scenery's World_fnSavePendingCacheObjects and
-    // World_fnOptimizeBlocs empty these lists) -----------------------------------------------
-    // A part the builders had to build, waiting to be written to the disk cache under its
-    // identifier.
-    struct SPendingCacheObject
-    {
-        std::string m_strIdentifier;
-        Scene_TPointer<Scene_CObject> m_spObject;
-    };
-    void fnAddPendingCacheObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
-    {
-        m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
-    }
-    const std::vector<SPendingCacheObject>& fnGetPendingCacheObjects() const { return m_vecPendingCacheObjects; }
-    void fnClearPendingCacheObjects() { m_vecPendingCacheObjects.clear(); }
-    // The audience records of the border builders (not held; none until the builders made them).
-    RoadBorderAudienceData* fnGetAudienceData() const { return m_poAudienceData; }
-    void fnSetAudienceData(RoadBorderAudienceData* _poData) { m_poAudienceData = _poData; }
-    // The blocs the builders registered to be optimised, whole or by cells of the merge (the
-    // nodes stay in the scene; the lists do not hold them).
-    void fnAddBlocToOptimize(Scene_CNode* _poNode) { m_vecBlocsToOptimize.push_back(_poNode); }
-    void fnAddBlocToOptimizeByCell(Scene_CNode* _poNode) { m_vecBlocsToOptimizeByCell.push_back(_poNode); }
-    const std::vector<Scene_CNode*>& fnGetBlocsToOptimize() const { return m_vecBlocsToOptimize; }
-    const std::vector<Scene_CNode*>& fnGetBlocsToOptimizeByCell() const { return m_vecBlocsToOptimizeByCell; }
-    void fnClearBlocsToOptimize()
-    {
-        m_vecBlocsToOptimize.clear();
-        m_vecBlocsToOptimizeByCell.clear();
-    }
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
@@ -195,15 +157,6 @@ public:
     void fnCollectAnimatedNodes(Scene_CObject* _poSubtree);
     // Updates every animated node, in list order, at that time and with its controllers.
     void fnUpdateAnimatedNodes(float _fTime);
-
-    // The objects the terrain modeller takes as ground (monument grounds, low-detail town
-    // footprints), each once, not held: they stay in the scene.
-    void fnAddLandscapeGeometry(Scene_CObject* _poObject)
-    {
-        if (std::find(m_vecLandscapeGeometry.begin(), m_vecLandscapeGeometry.end(), _poObject) == m_vecLandscapeGeometry.end())
-            m_vecLandscapeGeometry.push_back(_poObject);
-    }
-    const std::vector<Scene_CObject*>& fnGetLandscapeGeometry() const { return m_vecLandscapeGeometry; }
 
     // The ground triangles that cover the built intersections, three points each, for the
     // terrain imprint.
@@ -470,7 +423,6 @@ private:
     std::vector<std::unique_ptr<CLandscapeConstraint>> m_vecLandscapeConstraints;
     std::vector<std::unique_ptr<CForestConstraint>> m_vecForestConstraints;
     std::string m_strPodium = "Podium_Commun_Small.nif";
-    Scene_TPointer<Scene_CNode> m_spPodiumNode;
     std::vector<Scene_TPointer<CStageSound>> m_vecSound;
     bool m_bIndividualTimeTrial = false;
     LightSettings* m_poLightPreset = nullptr; // a preset of m_oLightSet
@@ -483,8 +435,6 @@ private:
     int m_iFinishMonument = 0;
     std::unique_ptr<CBlocManagerBase> m_poBlocManager;
     Scene_TPointer<Scene_CNode> m_spIsolatedNode;
-    Scene_TPointer<Scene_CNode> m_spSkyNode;
-    Scene_TPointer<Scene_CTimeController> m_spSkyController;
     std::vector<CSplineSample> m_vecSpline;
     std::vector<std::vector<CSplineSample>> m_vecRoundaboutSpline;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;
@@ -496,14 +446,9 @@ private:
     std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
-    std::vector<Scene_CObject*> m_vecLandscapeGeometry; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
     Scene_TPointer<Scene_CNode> m_spSceneNode;
-    std::vector<SPendingCacheObject> m_vecPendingCacheObjects;
-    RoadBorderAudienceData* m_poAudienceData = nullptr;
-    std::vector<Scene_CNode*> m_vecBlocsToOptimize;
-    std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
 };
 
 // --- The current stage ----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "stage/StageScene.h"
 #include "stage/StageServices.h"
 #include "world/landscape/Landscape.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/stagebuild/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
@@ -212,7 +213,8 @@ int main(int _iArgc, char** _aszArgv)
         const float fTop = 0.5f * static_cast<float>(g_iShotHeight) / static_cast<float>(g_iShotWidth);
         spCamera->SetViewFrustum({-0.5f, 0.5f, fTop, -fTop, 1.0f, 20000.0f, false});
     }
-    CStageData_fnBuildScene(*spStage, spRoot.get(), spCamera.get());
+    World_SBuiltStage oBuilt;
+    CStageData_fnBuildScene(*spStage, oBuilt, spRoot.get(), spCamera.get());
     if (poRenderer != nullptr)
     {
         // The sky follows the camera handed to the build.

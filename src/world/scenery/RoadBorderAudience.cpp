@@ -7,6 +7,7 @@
 #include "stage/RoadNetwork.h"
 #include "stage/StageData.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <bit>
 
@@ -138,14 +139,14 @@ bool RoadBorderAudienceData::LoadFromCache(const std::string& _strKey)
     return true;
 }
 
-void World_fnSavePendingCacheObjects(CStageData& _roStage)
+void World_fnSavePendingCacheObjects(const CStageData& _roStage, World_SBuiltStage& _roBuilt)
 {
     GFHardDriveCache* poCache = CBlocManager::GetHDCache();
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
-    RoadBorderAudienceData* poAudienceData = _roStage.fnGetAudienceData();
+    RoadBorderAudienceData* poAudienceData = _roBuilt.m_poAudienceData;
     const Scene_TPointer<Scene_CNode> spBorder =
         poNetwork != nullptr ? poNetwork->GetScenePart(6, false) : Scene_TPointer<Scene_CNode>();
-    for (const CStageData::SPendingCacheObject& roPending : _roStage.fnGetPendingCacheObjects())
+    for (const World_SBuiltStage::SPendingCacheObject& roPending : _roBuilt.m_vecPendingCacheObjects)
     {
         if (poCache == nullptr)
             break;
@@ -153,5 +154,5 @@ void World_fnSavePendingCacheObjects(CStageData& _roStage)
         if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && poAudienceData != nullptr)
             poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
     }
-    _roStage.fnClearPendingCacheObjects();
+    _roBuilt.m_vecPendingCacheObjects.clear();
 }

@@ -12,6 +12,7 @@
 #include "scene/ZBufferProperty.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/DDSTexturePalette.h"
 #include "world/scenery/SkyBoxController.h"
 
@@ -31,7 +32,7 @@ T* fnPropertyOrNew(Scene_CObject& _roObject)
 
 // Every object of our scenes takes part in selective updates, so the scene root has nothing to
 // recompute once the sky hangs in it.
-void World_fnLoadSky(CStageData& _roStage, Scene_CNode* /*_poSceneRoot*/, Scene_CCamera* _poCamera)
+void World_fnLoadSky(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* /*_poSceneRoot*/, Scene_CCamera* _poCamera)
 {
     const LightSettings* poPreset = _roStage.fnGetLightPreset();
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Sky) == 0 || poPreset == nullptr)
@@ -73,23 +74,22 @@ void World_fnLoadSky(CStageData& _roStage, Scene_CNode* /*_poSceneRoot*/, Scene_
     }
 
     // The previous sky goes with its controller.
-    Scene_CNode* poSkyNode = _roStage.fnGetSkyNode();
-    if (Scene_CTimeController* poOldController = _roStage.fnGetSkyController())
+    if (_roBuilt.m_spSkyController)
     {
-        Scene_CObject* poOldSky = poOldController->GetTarget();
-        if (poSkyNode != nullptr && poOldSky != nullptr && poOldSky->GetParent() == poSkyNode)
-            poSkyNode->DetachChild(poOldSky);
-        _roStage.fnSetSkyController(nullptr);
+        Scene_CObject* poOldSky = _roBuilt.m_spSkyController->GetTarget();
+        if (_roBuilt.m_spSkyNode && poOldSky != nullptr && poOldSky->GetParent() == _roBuilt.m_spSkyNode.get())
+            _roBuilt.m_spSkyNode->DetachChild(poOldSky);
+        _roBuilt.m_spSkyController = nullptr;
     }
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveAsNif) == 0)
     {
         Scene_TPointer<CSkyBoxController> spController = new CSkyBoxController();
         spController->SetCamera(_poCamera);
         spRoot->AddController(spController.get());
-        _roStage.fnSetSkyController(spController.get());
+        _roBuilt.m_spSkyController = spController.get();
     }
-    if (poSkyNode != nullptr)
-        poSkyNode->AttachChild(spRoot.get());
+    if (_roBuilt.m_spSkyNode)
+        _roBuilt.m_spSkyNode->AttachChild(spRoot.get());
     spRoot->Update(0.0f);
     spRoot->UpdateProperties();
     spRoot->UpdateEffects();

@@ -5,9 +5,10 @@
 class CStageData;
 class Scene_CCamera;
 class Scene_CNode;
+struct World_SBuiltStage;
 
-// The sky of the current preset loaded into the stage's sky node, kept centred on the camera by
-// a controller the stage holds and replaces at each load.
-void World_fnLoadSky(CStageData& _roStage, Scene_CNode* _poSceneRoot, Scene_CCamera* _poCamera);
+// The sky of the stage's current preset loaded into the built stage's sky node, kept centred on
+// the camera by a controller the built stage holds and replaces at each load.
+void World_fnLoadSky(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poSceneRoot, Scene_CCamera* _poCamera);
 // The current preset's glare handed to the main render pass.
 void World_fnApplyGlare(const CStageData& _roStage);

@@ -7,7 +7,7 @@
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 #include "scene/TriShapeData.h"
-#include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -317,9 +317,9 @@ std::string StageBuilder_GetStageStatistics(Scene_CObject* _poRoot)
     return strText;
 }
 
-void World_fnOptimizeBlocs(CStageData& _roStage)
+void World_fnOptimizeBlocs(World_SBuiltStage& _roBuilt)
 {
-    const std::vector<Scene_CNode*>& rvecBlocs = _roStage.fnGetBlocsToOptimize();
+    const std::vector<Scene_CNode*>& rvecBlocs = _roBuilt.m_vecBlocsToOptimize;
     const int iCount = static_cast<int>(rvecBlocs.size());
     for (int i = 0; i < iCount; ++i)
     {
@@ -327,7 +327,8 @@ void World_fnOptimizeBlocs(CStageData& _roStage)
         RegFire5(UpdateProgress(), i, iCount, 0.0f, 1.0f, "optimize");
         StageBuilder_OptimizeNode(rvecBlocs[static_cast<std::size_t>(i)], false);
     }
-    for (Scene_CNode* poNode : _roStage.fnGetBlocsToOptimizeByCell())
+    for (Scene_CNode* poNode : _roBuilt.m_vecBlocsToOptimizeByCell)
         StageBuilder_OptimizeNode(poNode, true);
-    _roStage.fnClearBlocsToOptimize();
+    _roBuilt.m_vecBlocsToOptimize.clear();
+    _roBuilt.m_vecBlocsToOptimizeByCell.clear();
 }

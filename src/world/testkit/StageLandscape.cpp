@@ -138,8 +138,8 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     {
         _roOut.m_spSky = new Scene_CNode();
         _roOut.m_spSky->SetName("Sky");
-        roStage.fnSetSkyNode(_roOut.m_spSky.get());
-        World_fnLoadSky(roStage, _roOut.m_spScene.get(), dynamic_cast<Scene_CCamera*>(_roOut.m_spScene->GetObjectByName("TopView")));
+        _roOut.m_oBuiltStage.m_spSkyNode = _roOut.m_spSky;
+        World_fnLoadSky(roStage, _roOut.m_oBuiltStage, _roOut.m_spScene.get(), dynamic_cast<Scene_CCamera*>(_roOut.m_spScene->GetObjectByName("TopView")));
     }
     return true;
 }
