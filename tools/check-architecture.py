@@ -14,6 +14,10 @@
       Configures the project afresh in <work dir> with --graphviz, then runs `layers`.
   check-architecture.py script-headers <source dir>
       No file under src/ includes a header of src/script unless it may.
+  check-architecture.py classes <source dir> <ARCHITECTURE.md>
+      A class's member functions are defined in one library: no source file of one library
+      folder of the table defines a member of a class whose other members another library
+      defines (the other side takes the object through free functions of its own).
 
 Prints what is wrong, one line each, and exits 1 when anything is.
 """
@@ -225,6 +229,75 @@ def check_script_headers(source_dir):
     return errors
 
 
+CLASS_DECLARATION = re.compile(r"\b(?:class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?(\w+)")
+ENUM_CLASS = re.compile(r"\benum\s+(?:class|struct)\s+\w+")
+# An out-of-line definition starts at the line's first column: [return type] Qualified::name(.
+MEMBER_DEFINITION = re.compile(r"\b((?:\w+(?:<[^<>();]*>)?::)+)(~?\w+|operator\s*(?:\(\)|[^\s(]+))\s*\(")
+
+
+def library_of(relative_folder, folders):
+    """The library of the longest table folder that holds the folder (None outside them)."""
+    best = None
+    for folder, library in folders.items():
+        if holds(folder, relative_folder) and (best is None or len(folder) > len(best[0])):
+            best = (folder, library)
+    return best[1] if best else None
+
+
+def source_files(source_dir, extensions):
+    for top in ("src", "tools"):
+        for folder, _, files in os.walk(os.path.join(source_dir, top)):
+            for name in sorted(files):
+                if name.endswith(extensions):
+                    path = os.path.join(folder, name)
+                    yield path, os.path.relpath(path, source_dir)
+
+
+def class_names(source_dir):
+    """Every name the sources declare as a class or a struct (namespaces are not classes)."""
+    names = set()
+    for path, _ in source_files(source_dir, (".h", ".cpp")):
+        text = ENUM_CLASS.sub("", open(path, encoding="utf-8", errors="replace").read())
+        names.update(CLASS_DECLARATION.findall(text))
+    return names
+
+
+def member_definitions(path, classes):
+    """(class, line number) of every out-of-line member function the file defines."""
+    found = []
+    for number, line in enumerate(open(path, encoding="utf-8", errors="replace"), 1):
+        if not line[:1].strip() or line.startswith(("#", "//", "/*", "*", "return ")):
+            continue
+        for match in MEMBER_DEFINITION.finditer(line):
+            if any(mark in line[:match.start()] for mark in "({=;"):
+                break  # a call in a body written on the same line
+            owner = re.sub(r"<[^<>]*>", "", match.group(1))[:-2]
+            if owner.split("::")[-1] in classes:
+                found.append((owner, number))
+                break
+    return found
+
+
+def check_class_libraries(source_dir, architecture_file):
+    """A class whose member functions are defined in two libraries or more, with where."""
+    folders = {folder: library for library, (_, folder, _) in read_layer_table(architecture_file).items()}
+    classes = class_names(source_dir)
+    defined = {}
+    for path, relative in source_files(source_dir, (".cpp",)):
+        library = library_of(os.path.dirname(relative), folders)
+        if library is None:
+            continue
+        for owner, number in member_definitions(path, classes):
+            defined.setdefault(owner, {}).setdefault(library, f"{relative}:{number}")
+    errors = []
+    for owner in sorted(defined):
+        if len(defined[owner]) > 1:
+            places = ", ".join(f"{library} ({where})" for library, where in sorted(defined[owner].items()))
+            errors.append(f"class {owner} has members defined in {len(defined[owner])} libraries: {places}: a class "
+                          "lives in one library; the other side takes it through free functions of its own")
+    return errors
+
+
 def parse_plant(arguments):
     if "--plant" not in arguments:
         return arguments, None
@@ -241,6 +314,8 @@ def main(arguments):
         errors = configure_and_check(*arguments[1:], planted=planted)
     elif len(arguments) == 2 and arguments[0] == "script-headers":
         errors = check_script_headers(arguments[1])
+    elif len(arguments) == 3 and arguments[0] == "classes":
+        errors = check_class_libraries(arguments[1], arguments[2])
     else:
         sys.exit(__doc__)
     for error in errors:

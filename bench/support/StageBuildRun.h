@@ -9,9 +9,10 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <filesystem>
 #include <fstream>
@@ -59,12 +60,14 @@ public:
         StageBuilder_SetCurrentStageFile(g_szBenchSeasonStage);
         m_spStage->fnSetWeather("good");
         m_spRoot = new Scene_CNode();
-        CStageData_fnBuildScene(*m_spStage, m_spRoot.get(), _poCamera);
+        m_oBuilt = World_SBuiltStage();
+        CStageData_fnBuildScene(*m_spStage, m_oBuilt, m_spRoot.get(), _poCamera);
         return true;
     }
 
     Scene_TPointer<CStageData> m_spStage;
     Scene_TPointer<Scene_CNode> m_spRoot;
+    World_SBuiltStage m_oBuilt;
 
 private:
     std::filesystem::path m_oFolder;

@@ -11,6 +11,7 @@
 #include "world/roads/RoadBlocLibrary.h"
 #include "world/roads/RoadSceneBuild.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,8 @@ double fnBuildOnce(CBlocManager& _roManager, bool _bCity)
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     RoadBuilder_InitRandom();
     const auto oStart = std::chrono::steady_clock::now();
-    RoadSceneBuild::fnBuild(*spStage->fnGetRoadNetwork()->fnGetRoad(0), *spStage, oLibrary, spRoot.get());
+    World_SBuiltStage oBuilt;
+    RoadSceneBuild::fnBuild(*spStage->fnGetRoadNetwork()->fnGetRoad(0), *spStage, oBuilt, oLibrary, spRoot.get());
     const std::chrono::duration<double> oTime = std::chrono::steady_clock::now() - oStart;
     RoadBuilder_fnDeleteRandom();
     return oTime.count();

@@ -10,8 +10,8 @@
 #include "support/OffscreenGpu.h"
 #include "support/SceneFrames.h"
 #include "support/StageBuildRun.h"
-#include "world/roads/StageBuild.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <benchmark/benchmark.h>
 

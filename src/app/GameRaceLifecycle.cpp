@@ -29,8 +29,9 @@
 #include "stage/StageScene.h"
 #include "stage/StageSprint.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/scenery/RAD_CStageBuilder.h"
+#include "world/scenery/StageDataSky.h"
+#include "world/stagebuild/StageBuild.h"
 
 namespace {
 
@@ -151,12 +152,13 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
     CStageData* poStage = App_fnLoadRaceStage(_strPath, _strWeather);
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
+    // Called with a world root only: the world is there.
     Scene_CNode* poRoot = m_fn_poGetWorldRoot();
     // A sprint is on the route once the build places it there, whatever the file said.
     for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
         rspSprint->fnSetSplineDistance(-1.0f);
     // The game hands the build no camera: the race client gets the sky when it starts.
-    CStageData_fnBuildScene(*poStage, poRoot, nullptr);
+    CStageData_fnBuildScene(*poStage, m_poWorld->m_fn_roGetBuiltStage(), poRoot, nullptr);
     if (const std::string strFault = App_fnGetRouteFault(*poStage); !strFault.empty())
     {
         // A scene without a route to race on is no race's: the race runs on the route the
@@ -183,7 +185,7 @@ void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
     if (poRoot == nullptr)
         return;
     if (_poStage != nullptr)
-        _poStage->UnRegisterAdObjects(poRoot);
+        World_fnUnRegisterAdObjects(poRoot);
     for (int i = poRoot->GetChildCount() - 1; i >= 0; --i)
         poRoot->DetachChildAt(i);
     poRoot->CompactChildren();
@@ -222,7 +224,7 @@ void Game_Vazuvav::m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpli
     m_fn_vHideWorldRoot(false);
     // The sky of the stage's weather over the client's view.
     if (_poStage != nullptr && m_poWorld != nullptr && m_poWorld->m_fn_spGetRoot())
-        _poStage->LoadSky(m_poWorld->m_fn_spGetRoot().get(), m_poWorld->m_fn_poGetCamera(0));
+        World_fnLoadSky(*_poStage, m_poWorld->m_fn_roGetBuiltStage(), m_poWorld->m_fn_spGetRoot().get(), m_poWorld->m_fn_poGetCamera(0));
     if (m_poInRaceServer != nullptr)
         m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     if (m_poWorld != nullptr && m_poWorld->m_fn_spGetRoot())

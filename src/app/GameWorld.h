@@ -19,6 +19,7 @@
 #include "scene/Node.h"
 #include "scene/Point3.h"
 #include "scene/RefObject.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <array>
 #include <cstdint>
@@ -101,6 +102,9 @@ public:
     void m_fn_vDrawRaceProfile(Gui_CGameDevice* _poDevice, std::int32_t _iTexture);
     // The race whose profile m_fn_vDrawRaceProfile draws (null: none loaded). Not held.
     void m_fn_vSetRaceSpline(const CRaceSpline* _poSpline) { m_poSpline = _poSpline; }
+    // What the view keeps of the stage built under the root (the stage build fills it afresh
+    // for every stage it builds).
+    World_SBuiltStage& m_fn_roGetBuiltStage() { return m_oBuiltStage; }
 
     // The frames a second the last frame ran at: 1000 over the milliseconds since the frame
     // before (240 under one), measured at each frame from the clock.
@@ -143,6 +147,7 @@ private:
     int m_iNumJournalPictures = 0;
     bool m_bNoJournal = false;
     const CRaceSpline* m_poSpline = nullptr;
+    World_SBuiltStage m_oBuiltStage;
     float m_fFrameRate = 0.0f;
     std::uint32_t m_uiLastFrameMs = 0;
     bool m_bHasLastFrame = false;

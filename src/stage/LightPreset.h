@@ -39,10 +39,6 @@ public:
     // scene; nothing changes without a sun.
     void Apply(Scene_CLight* _poSummaryLight, Scene_CLight* _poAmbientLight) const;
 
-    // Publishes the constants (and the sun's direction and colours) as the renderer's global
-    // shader constants when dome lights are drawn (the scenery defines it).
-    void SetShaderConstants() const;
-
     const std::string& GetName() const { return m_strName; }
     // The sun's direction in the world.
     Scene_CPoint3 GetMainLightWorldDirection() const;

@@ -51,7 +51,6 @@ CStageData::CStageData(const CStageData& _roOther)
       m_iNumLaps(_roOther.m_iNumLaps),
       m_iForestDensity(_roOther.m_iForestDensity),
       m_strPodium(_roOther.m_strPodium),
-      m_spPodiumNode(_roOther.m_spPodiumNode),
       m_vecSound(_roOther.m_vecSound),
       m_bIndividualTimeTrial(_roOther.m_bIndividualTimeTrial),
       m_oLightSet(_roOther.m_oLightSet),
@@ -62,7 +61,6 @@ CStageData::CStageData(const CStageData& _roOther)
       m_iStartMonument(_roOther.m_iStartMonument),
       m_iFinishMonument(_roOther.m_iFinishMonument),
       m_spIsolatedNode(_roOther.m_spIsolatedNode),
-      m_spSkyNode(_roOther.m_spSkyNode),
       m_vecSpline(_roOther.m_vecSpline),
       m_vecRoundaboutSpline(_roOther.m_vecRoundaboutSpline),
       m_vecRoundaboutRange(_roOther.m_vecRoundaboutRange),
@@ -144,7 +142,6 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
     m_poLandscape->fnSetOwner(this);
     // The other object keeps a landscape of its own, empty.
     _roOther.m_poLandscape = CLandscape_fnCreate(&_roOther);
-    m_spPodiumNode = std::move(_roOther.m_spPodiumNode);
     m_vecSpline = std::move(_roOther.m_vecSpline);
     _roOther.m_vecSpline.clear();
     m_oLightSet = _roOther.m_oLightSet;

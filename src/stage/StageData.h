@@ -32,11 +32,9 @@ class CBlocManagerBase;
 class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
-class Scene_CCamera;
 class CRoad;
 class CRoadNetwork;
 class CRoadPoint;
-class RoadBorderAudienceData;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -137,52 +135,12 @@ public:
     // Tells the stage's removal listeners, then deletes the constraint.
     void fnRemoveForestConstraint(CForestConstraint* _poConstraint);
 
-    // Scene members of the built stage.
-    Scene_CNode* fnGetPodiumNode() const { return m_spPodiumNode.get(); }
-    void fnSetPodiumNode(Scene_CNode* _poNode) { m_spPodiumNode = _poNode; }
+    // Scene members of the built stage (the view's record of the build holds the others).
     Scene_CNode* fnGetIsolatedNode() const { return m_spIsolatedNode.get(); }
     void fnSetIsolatedNode(Scene_CNode* _poNode) { m_spIsolatedNode = _poNode; }
     // The root of the built stage scene (none before the build).
     Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
     void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
-    Scene_CNode* fnGetSkyNode() const { return m_spSkyNode.get(); }
-    void fnSetSkyNode(Scene_CNode* _poNode) { m_spSkyNode = _poNode; }
-    // The sky of the current preset loaded into the sky node, kept centred on the camera by a
-    // controller the stage owns and replaces at each load (the scenery defines it).
-    void LoadSky(Scene_CNode* _poSceneRoot, Scene_CCamera* _poCamera);
-    Scene_CTimeController* fnGetSkyController() const { return m_spSkyController.get(); }
-    // The current preset's glare handed to the main render pass (the scenery defines it).
-    void ApplyGlare() const;
-
-    // --- The end of the build (the scenery defines the cache save and the optimisation) ----
-    // A part the builders had to build, waiting to be written to the disk cache under its
-    // identifier.
-    struct SPendingCacheObject
-    {
-        std::string m_strIdentifier;
-        Scene_TPointer<Scene_CObject> m_spObject;
-    };
-    void fnAddPendingCacheObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
-    {
-        m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
-    }
-    const std::vector<SPendingCacheObject>& fnGetPendingCacheObjects() const { return m_vecPendingCacheObjects; }
-    // Writes every pending part to the disk cache in order, with the border part the audience
-    // records too, and empties the list.
-    void SavePendingCacheObjects();
-    // The audience records of the border builders (not held; none until the builders made them).
-    RoadBorderAudienceData* fnGetAudienceData() const { return m_poAudienceData; }
-    void fnSetAudienceData(RoadBorderAudienceData* _poData) { m_poAudienceData = _poData; }
-    // The blocs the builders registered to be optimised, whole or by cells of the merge (the
-    // nodes stay in the scene; the lists do not hold them).
-    void fnAddBlocToOptimize(Scene_CNode* _poNode) { m_vecBlocsToOptimize.push_back(_poNode); }
-    void fnAddBlocToOptimizeByCell(Scene_CNode* _poNode) { m_vecBlocsToOptimizeByCell.push_back(_poNode); }
-    const std::vector<Scene_CNode*>& fnGetBlocsToOptimize() const { return m_vecBlocsToOptimize; }
-    const std::vector<Scene_CNode*>& fnGetBlocsToOptimizeByCell() const { return m_vecBlocsToOptimizeByCell; }
-    // Optimises both lists, firing the "optimize" progress for the first, and empties them.
-    void OptimizeBlocs();
-    // Unregisters the advertising surfaces below the root (the scenery defines it).
-    void UnRegisterAdObjects(Scene_CObject* _poRoot);
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
@@ -200,35 +158,10 @@ public:
     // Updates every animated node, in list order, at that time and with its controllers.
     void fnUpdateAnimatedNodes(float _fTime);
 
-    // The objects the terrain modeller takes as ground (monument grounds, low-detail town
-    // footprints), each once, not held: they stay in the scene.
-    void fnAddLandscapeGeometry(Scene_CObject* _poObject)
-    {
-        if (std::find(m_vecLandscapeGeometry.begin(), m_vecLandscapeGeometry.end(), _poObject) == m_vecLandscapeGeometry.end())
-            m_vecLandscapeGeometry.push_back(_poObject);
-    }
-    const std::vector<Scene_CObject*>& fnGetLandscapeGeometry() const { return m_vecLandscapeGeometry; }
-
     // The ground triangles that cover the built intersections, three points each, for the
     // terrain imprint.
     std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
     const std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() const { return m_vecIntersectionTriangles; }
-
-    // --- The landscape of the build (the road world defines these) -----------------------
-    // Every border pair of every section of every built road's build record (first point, then
-    // second), in network, road and section order; the list is emptied first. Without road network that is
-    // reported and the list stays empty.
-    void fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoints) const;
-    // Presses the built roads into the landscape's grid and ground triangulation: the grounds
-    // of monuments and the sides of covered pieces, the tops and bottoms of covered pieces, the
-    // intersections' ground triangles and probes at the intersections' corners. Nothing for an
-    // empty point list (only its emptiness counts) or without landscape grid.
-    void fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
-                                   const Scene_CPoint3& _roMax, Scene_CObject* _poScene);
-    // The first of P + v, P + 2v, P + 3v that lies in the grid on a quad not removed becomes a
-    // point of the ground triangulation, unless it lies on a grid line; none when no candidate
-    // qualifies.
-    void fnAddIntersectionCornerPoint(const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset);
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
@@ -490,7 +423,6 @@ private:
     std::vector<std::unique_ptr<CLandscapeConstraint>> m_vecLandscapeConstraints;
     std::vector<std::unique_ptr<CForestConstraint>> m_vecForestConstraints;
     std::string m_strPodium = "Podium_Commun_Small.nif";
-    Scene_TPointer<Scene_CNode> m_spPodiumNode;
     std::vector<Scene_TPointer<CStageSound>> m_vecSound;
     bool m_bIndividualTimeTrial = false;
     LightSettings* m_poLightPreset = nullptr; // a preset of m_oLightSet
@@ -503,8 +435,6 @@ private:
     int m_iFinishMonument = 0;
     std::unique_ptr<CBlocManagerBase> m_poBlocManager;
     Scene_TPointer<Scene_CNode> m_spIsolatedNode;
-    Scene_TPointer<Scene_CNode> m_spSkyNode;
-    Scene_TPointer<Scene_CTimeController> m_spSkyController;
     std::vector<CSplineSample> m_vecSpline;
     std::vector<std::vector<CSplineSample>> m_vecRoundaboutSpline;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;
@@ -516,14 +446,9 @@ private:
     std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
-    std::vector<Scene_CObject*> m_vecLandscapeGeometry; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
     Scene_TPointer<Scene_CNode> m_spSceneNode;
-    std::vector<SPendingCacheObject> m_vecPendingCacheObjects;
-    RoadBorderAudienceData* m_poAudienceData = nullptr;
-    std::vector<Scene_CNode*> m_vecBlocsToOptimize;
-    std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
 };
 
 // --- The current stage ----------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "support/LogCapture.h"
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "stage/StageData.h"
 #include "stage/StageScene.h"
 #include "support/LogCapture.h"
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/ForestController.h"
 #include "world/scenery/RoadBorderAudience.h"

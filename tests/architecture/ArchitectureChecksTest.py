@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The architecture checks catch what they are for, on small fixtures of their own: a table of
-libraries and towers with a library graph, and a source tree with an include cycle. Each case
+libraries and towers with a library graph, a source tree with an include cycle and one with a
+class defined in two libraries. Each case
 plants one fault and names the line the check must print (or none for a sound fixture)."""
 import importlib.util
 import os
@@ -166,6 +167,48 @@ class IncludeCycleListTest(unittest.TestCase):
                     printed = open(output, encoding="utf-8").read()
                     self.assertEqual(result, status, printed)
                     self.assertIn(expected, printed)
+
+
+class ClassLibrariesTest(unittest.TestCase):
+    """A class's member functions are found wherever a library folder defines them; namespaces,
+    free functions taking the class and calls inside one-line bodies are not definitions."""
+    TABLE = """<!-- layers -->
+| 0 | books | src/books | |
+| 1 | tills | src/tills | books |
+| 1 | tills_print | src/tills/print | tills |
+<!-- /layers -->
+"""
+    HEADERS = {
+        "src/books/Ledger.h": "#pragma once\nclass Ledger\n{\npublic:\n    void Add(int);\n    void Print() const;\n};\n",
+        "src/tills/Count.h": "#pragma once\nnamespace Count {\nint Total();\n}\n",
+    }
+    BOOKS = "void Ledger::Add(int _iValue)\n{\n}\n"
+    # (name, sources beside the headers and the ledger's own file, the line the check must print or None)
+    CASES = [
+        ("one library", {"src/books/LedgerPrint.cpp": "void Ledger::Print() const {}\n"}, None),
+        ("free functions and calls of another library", {
+            "src/tills/LedgerPrint.cpp": "void Tills_fnPrint(const Ledger& _roLedger) { Ledger::Check(); }\n",
+            "src/tills/Count.cpp": "int Count::Total()\n{\n    return 0;\n}\n",
+            "tests/books/LedgerTest.cpp": "void Ledger::Print() const {}\n"}, None),
+        ("a member in another library", {"src/tills/print/LedgerPrint.cpp": "#include <string>\nvoid Ledger::Print() const\n{\n}\n"},
+         "class Ledger has members defined in 2 libraries: books (src/books/Ledger.cpp:1), tills_print "
+         "(src/tills/print/LedgerPrint.cpp:2): a class lives in one library; the other side takes it through "
+         "free functions of its own"),
+    ]
+
+    def test_planted_members(self):
+        for name, sources, expected in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="ClassLibraries.") as scratch:
+                files = dict(self.HEADERS, **{"src/books/Ledger.cpp": self.BOOKS}, **sources)
+                for path, text in files.items():
+                    os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                    with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                        source.write(text)
+                table_file = os.path.join(scratch, "ARCHITECTURE.md")
+                with open(table_file, "w", encoding="utf-8") as table:
+                    table.write(self.TABLE)
+                errors = architecture.check_class_libraries(scratch, table_file)
+                self.assertEqual(errors, [] if expected is None else [expected])
 
 
 class TextEncodingTest(unittest.TestCase):

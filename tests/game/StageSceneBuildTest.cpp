@@ -13,11 +13,12 @@
 #include "stage/StageTestSupport.h"
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
-#include "world/roads/StageBuildTestSupport.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RoadBorderAudience.h"
+#include "world/stagebuild/StageBuild.h"
+#include "world/stagebuild/StageBuildTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
         ASSERT_NE(poStage, nullptr) << roCase.m_szFile;
         for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
             rspSprint->fnSetSplineDistance(-1.0f);
-        CStageData_fnBuildScene(*poStage, spRoot.get(), nullptr);
+        World_SBuiltStage oBuilt;
+        CStageData_fnBuildScene(*poStage, oBuilt, spRoot.get(), nullptr);
         strLog = oLog.m_fn_strText();
     }
     EXPECT_TRUE(poStage->fnIsSceneBuilt());

@@ -159,8 +159,6 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
 {
     CStageData oBuilt;
     ASSERT_FALSE(oBuilt.fnLoadXml(fnFixturePath("Grenoble_AlpeDHuez.xml").c_str()));
-    Scene_TPointer<Scene_CNode> spPodium = new Scene_CNode();
-    oBuilt.fnSetPodiumNode(spPodium.get());
     // The audience follows the stage through its hooks: here a record of where it was sent.
     static const CStageData* s_poServed = nullptr;
     static const CStageData* s_poSetsServe = nullptr;
@@ -184,8 +182,6 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
     spClone->fnTakeOverScene(oBuilt);
-    EXPECT_EQ(spClone->fnGetPodiumNode(), spPodium.get());
-    EXPECT_EQ(oBuilt.fnGetPodiumNode(), nullptr);
     EXPECT_EQ(spClone->fnGetAudienceNode().get(), spAudience.get());
     EXPECT_EQ(s_poServed, spClone.get());
     EXPECT_EQ(s_poSetsServe, spClone.get());

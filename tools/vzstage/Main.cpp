@@ -18,12 +18,13 @@
 #include "stage/StageServices.h"
 #include "stage/StageSprint.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/ForestController.h"
 #include "world/scenery/RoadBorderAudience.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <chrono>
 #include <cmath>
@@ -174,7 +175,8 @@ SStageFigures fnBuildStage(const std::filesystem::path& _roStage, const std::str
         spCamera->SetViewFrustum({-0.5f, 0.5f, fTop, -fTop, 1.0f, 20000.0f, false});
     }
     const auto oStart = std::chrono::steady_clock::now();
-    CStageData_fnBuildScene(*spStage, spRoot.get(), spCamera.get());
+    World_SBuiltStage oBuilt;
+    CStageData_fnBuildScene(*spStage, oBuilt, spRoot.get(), spCamera.get());
     oFigures.m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oStart).count();
     // The check the game makes before it races on a built scene.
     oFigures.m_strRouteFault = App_fnGetRouteFault(*spStage);

@@ -19,6 +19,7 @@
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObjContainer.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <cmath>
 
@@ -56,10 +57,10 @@ Scene_TPointer<Scene_CObject> fnLoadCached(const std::string& _strEntry, const c
 
 // ---- Crossings ----------------------------------------------------------------------------------
 
-RoadNetworkScene_CDressing::RoadNetworkScene_CDressing(RoadBlocLibrary* _poLibrary, RoadBorderData* _poBorderData,
-                                                       RoadBorderObjSelection* _poSelection, Scene_CNode* _poIntersections,
-                                                       Scene_CNode* _poTransitions, Scene_CNode* _poBanks)
-    : m_poLibrary(_poLibrary), m_poBorderData(_poBorderData), m_poSelection(_poSelection), m_poIntersections(_poIntersections),
+RoadNetworkScene_CDressing::RoadNetworkScene_CDressing(World_SBuiltStage& _roBuilt, RoadBlocLibrary* _poLibrary,
+                                                       RoadBorderData* _poBorderData, RoadBorderObjSelection* _poSelection,
+                                                       Scene_CNode* _poIntersections, Scene_CNode* _poTransitions, Scene_CNode* _poBanks)
+    : m_roBuilt(_roBuilt), m_poLibrary(_poLibrary), m_poBorderData(_poBorderData), m_poSelection(_poSelection), m_poIntersections(_poIntersections),
       m_poTransitions(_poTransitions), m_poBanks(_poBanks)
 {
 }
@@ -92,7 +93,7 @@ void RoadNetworkScene_CDressing::fnPlaceBorders(CStageData& _roStage, CIntersect
     m_oBuilder.Build(_roIntersection, m_poBorderData, m_poSelection->Select(_roIntersection.m_iTownKind));
 }
 
-void RoadNetworkScene_CDressing::fnPlaceBloc(CStageData& _roStage, CIntersection& _roIntersection)
+void RoadNetworkScene_CDressing::fnPlaceBloc(CStageData& /*_roStage*/, CIntersection& _roIntersection)
 {
     if (m_poIntersections == nullptr || m_poLibrary == nullptr)
         return;
@@ -114,7 +115,7 @@ void RoadNetworkScene_CDressing::fnPlaceBloc(CStageData& _roStage, CIntersection
     Scene_CNode* poSecond = spSecond != nullptr ? spSecond->AsNode() : nullptr;
     if (!VZ_CHECK(poFirst != nullptr && poSecond != nullptr, "clone failed"))
         return;
-    StageBuilder_CollectLandscapeGeometry(poFirst, _roStage);
+    StageBuilder_CollectLandscapeGeometry(poFirst, m_roBuilt);
     CBlocManager::SetupTransitions(poFirst, false);
     CBlocManager::SetupTransitions(poSecond, true);
     const Scene_CPoint3& roDirection = _roIntersection.fnGetDirection();
@@ -135,7 +136,7 @@ void RoadNetworkScene_CDressing::fnPlaceBloc(CStageData& _roStage, CIntersection
     poLOD->Update(0.0f);
     poLOD->SetCenter(poFirst->GetWorldBound().GetCenter());
     poLOD->SetRange(0, 0.0f, poFirst->GetWorldBound().GetRadius() + g_fBlocRange);
-    _roStage.fnAddBlocToOptimize(poFirst);
+    m_roBuilt.m_vecBlocsToOptimize.push_back(poFirst);
     if (m_poTransitions != nullptr)
         m_poTransitions->AttachChild(poSecond);
 }
@@ -168,7 +169,8 @@ void RoadNetworkScene::fnDisableAlphaSorting(Scene_CObject* _poObject)
     });
 }
 
-void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageNode, const RoadNetworkScene_SInputs& _roInputs)
+void RoadNetworkScene::fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode,
+                                    const RoadNetworkScene_SInputs& _roInputs)
 {
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (!VZ_CHECK(poNetwork != nullptr && _poStageNode != nullptr, "road network scene without network or stage node"))
@@ -187,7 +189,7 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
         fnNewPart(*poNetwork, iPart, poTowns);
     Scene_CNode* poTransitions = fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Transition, poGround);
     const Scene_TPointer<Scene_CNode> spBanks = fnNewNode("landscape_transition_intersection", poTransitions);
-    _roStage.fnAddLandscapeGeometry(poTransitions);
+    _roBuilt.fnAddLandscapeGeometry(poTransitions);
 
     // 5. The road part, from the cache or built.
     StageBuilder_BuildCacheKey();
@@ -199,13 +201,13 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
         Log_fnText("* using road nif cache");
         if (poGround != nullptr)
             poGround->AttachChild(spRoad.get());
-        StageBuilder_CollectLandscapeGeometry(spRoad.get(), _roStage);
+        StageBuilder_CollectLandscapeGeometry(spRoad.get(), _roBuilt);
         poNetwork->ReleaseScenePart(CRoadNetwork::eScenePart_Road);
     }
     else
     {
         Scene_CNode* poRoad = fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Road, poGround);
-        _roStage.fnAddPendingCacheObject(strRoadEntry, poRoad);
+        _roBuilt.fnAddPendingCacheObject(strRoadEntry, poRoad);
         spIntersections = fnNewNode("Intersection", poRoad);
         spIntersectionTransitions = fnNewNode("IntersectionTransition", poRoad);
     }
@@ -226,7 +228,7 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
     }
     else
     {
-        _roStage.fnAddPendingCacheObject(strBorderEntry, fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Border, _poStageNode));
+        _roBuilt.fnAddPendingCacheObject(strBorderEntry, fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Border, _poStageNode));
         if (poAudience != nullptr)
             poAudience->Resize(0);
     }
@@ -241,7 +243,7 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
     {
         RegFire5(UpdateProgress(), i, poNetwork->fnGetNumRoads(), 0.0f, 1.0f, "creating roads");
         if (CRoad* poRoad = poNetwork->fnGetRoad(i); poRoad != nullptr && _roInputs.m_poLibrary != nullptr)
-            RoadSceneBuild::fnBuild(*poRoad, _roStage, *_roInputs.m_poLibrary, _poStageNode, oBorders);
+            RoadSceneBuild::fnBuild(*poRoad, _roStage, _roBuilt, *_roInputs.m_poLibrary, _poStageNode, oBorders);
     }
     Log_fnWriteLine("Road BuildScene:Time=%3.3f s", Plat_fnGetSeconds() - t0);
 
@@ -252,7 +254,8 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
 
     // 9 and 10. The race route, then the crossings.
     RaceRoute::fnAssemble(_roStage);
-    RoadNetworkScene_CDressing oDressing(_roInputs.m_poLibrary, _roInputs.m_poBorderData, _roInputs.m_poContainer != nullptr ? &oSelection : nullptr,
-                                         spIntersections.get(), spIntersectionTransitions.get(), spBanks.get());
+    RoadNetworkScene_CDressing oDressing(_roBuilt, _roInputs.m_poLibrary, _roInputs.m_poBorderData,
+                                         _roInputs.m_poContainer != nullptr ? &oSelection : nullptr, spIntersections.get(),
+                                         spIntersectionTransitions.get(), spBanks.get());
     RoadIntersections::fnBuild(_roStage, &oDressing);
 }

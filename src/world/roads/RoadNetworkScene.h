@@ -16,6 +16,7 @@ class RoadBorderBuilderNetwork;
 class RoadBorderData;
 class RoadBorderObjContainer;
 class RoadBorderObjSelection;
+struct World_SBuiltStage;
 
 // What the build works with: the bloc library, the six border template containers, the border
 // data of the stage and its border-builder network. A missing one is reported and its part left out.
@@ -32,8 +33,9 @@ struct RoadNetworkScene_SInputs
 class RoadNetworkScene_CDressing : public RoadIntersections_IDressing
 {
 public:
-    RoadNetworkScene_CDressing(RoadBlocLibrary* _poLibrary, RoadBorderData* _poBorderData, RoadBorderObjSelection* _poSelection,
-                               Scene_CNode* _poIntersections, Scene_CNode* _poTransitions, Scene_CNode* _poBanks);
+    RoadNetworkScene_CDressing(World_SBuiltStage& _roBuilt, RoadBlocLibrary* _poLibrary, RoadBorderData* _poBorderData,
+                               RoadBorderObjSelection* _poSelection, Scene_CNode* _poIntersections, Scene_CNode* _poTransitions,
+                               Scene_CNode* _poBanks);
     void fnPlaceBorders(CStageData& _roStage, CIntersection& _roIntersection) override;
     void fnPlaceBloc(CStageData& _roStage, CIntersection& _roIntersection) override;
     // The variant of the crossing's bloc: "X" or "T", "_", the shape's name and, for a kept
@@ -41,6 +43,7 @@ public:
     static std::string fnGetVariantName(const CIntersection& _roIntersection);
 
 private:
+    World_SBuiltStage& m_roBuilt;
     RoadBlocLibrary* m_poLibrary;
     RoadBorderData* m_poBorderData;
     RoadBorderObjSelection* m_poSelection;
@@ -54,8 +57,10 @@ struct RoadNetworkScene
 {
     // The cache entry of a part of the current stage: cache key, stage file and extension.
     static std::string fnGetCacheEntry(const char* _szExtension);
-    // The whole build under the stage node, which holds "whole_ground".
-    static void fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageNode, const RoadNetworkScene_SInputs& _roInputs);
+    // The whole build under the stage node, which holds "whole_ground"; the parts for the disk
+    // cache, the blocs to optimise and the ground it makes go to the built stage.
+    static void fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode,
+                             const RoadNetworkScene_SInputs& _roInputs);
     // A new node of that name, attached to the parent when there is one.
     static Scene_TPointer<Scene_CNode> fnNewNode(const char* _szName, Scene_CNode* _poParent);
     // Every geometry below the object with an alpha property is drawn without sorting.

@@ -22,6 +22,7 @@
 #include "stage/route/BuildTimers.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/BlocPasses.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <algorithm>
 #include <array>
@@ -83,16 +84,16 @@ float fnEntry(const std::array<float, RoadTables_iNumCornerTypes>& _roTable, int
 
 } // namespace
 
-void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, CStageData& _roStage)
+void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, World_SBuiltStage& _roBuilt)
 {
     if (_poObject == nullptr)
         return;
     if (Scene_CGeometry* poGeometry = _poObject->AsGeometry())
         if (poGeometry->GetMaterialName() == "__Landscape")
-            _roStage.fnAddLandscapeGeometry(poGeometry);
+            _roBuilt.fnAddLandscapeGeometry(poGeometry);
     if (Scene_CNode* poNode = _poObject->AsNode())
         for (int i = 0; i < poNode->GetChildCount(); ++i)
-            StageBuilder_CollectLandscapeGeometry(poNode->GetAt(i), _roStage);
+            StageBuilder_CollectLandscapeGeometry(poNode->GetAt(i), _roBuilt);
 }
 
 // ---- Special pieces ----------------------------------------------------------------------
@@ -145,7 +146,7 @@ bool RoadSceneBuild_CPieces::fnPlaceMonument(CStageData& _roStage, const CRoad& 
             m_poMonumentPart->AttachChild(poPiece);
         m_vecPlaced.emplace_back(poPiece);
     }
-    StageBuilder_CollectLandscapeGeometry(spMonument.get(), _roStage);
+    StageBuilder_CollectLandscapeGeometry(spMonument.get(), m_roBuilt);
     (void)_roRoad;
     return true;
 }
@@ -207,7 +208,7 @@ bool RoadSceneBuild_CPieces::fnPlaceBridge(CStageData&, const CRoad& _roRoad, co
 
 // ---- Helpers -----------------------------------------------------------------------------
 
-Scene_CLODNode* RoadSceneBuild::fnNewLODNode(Scene_CNode* _poParent, const std::string& _strName, CStageData& _roStage,
+Scene_CLODNode* RoadSceneBuild::fnNewLODNode(Scene_CNode* _poParent, const std::string& _strName, World_SBuiltStage& _roBuilt,
                                              Scene_CNode*& _rpoChild)
 {
     _rpoChild = nullptr;
@@ -219,7 +220,7 @@ Scene_CLODNode* RoadSceneBuild::fnNewLODNode(Scene_CNode* _poParent, const std::
     _rpoChild = new Scene_CNode();
     _rpoChild->SetName(_strName + "_LOD");
     poLOD->AttachChild(_rpoChild);
-    _roStage.fnAddBlocToOptimize(_rpoChild);
+    _roBuilt.m_vecBlocsToOptimize.push_back(_rpoChild);
     return poLOD;
 }
 
@@ -312,7 +313,7 @@ struct SRuns
     float m_fSprintFraction;
 };
 
-void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
+void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, World_SBuiltStage& _roBuilt, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
                  const RoadBuild_SSection& _roSection, RoadBuilder& _roBuilder, bool _bWideSidewalk, const SRuns& _roRuns)
 {
     const int K = _roSection.m_iTownKind;
@@ -347,9 +348,9 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
                 poChild->SetName(strBuilding + szSuffix);
             }
             poBuilding->AttachChild(poChild);
-            _roStage.fnAddBlocToOptimize(poChild);
+            _roBuilt.m_vecBlocsToOptimize.push_back(poChild);
             if (std::string(szSuffix) == "_LOD2")
-                _roStage.fnAddLandscapeGeometry(poChild);
+                _roBuilt.fnAddLandscapeGeometry(poChild);
         }
     }
     if (poBuilding != nullptr)
@@ -364,7 +365,7 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
         poStreet = new Scene_CNode();
         poStreet->SetName(strStreet);
         poStreetPart->AttachChild(poStreet);
-        _roStage.fnAddBlocToOptimize(poStreet);
+        _roBuilt.m_vecBlocsToOptimize.push_back(poStreet);
     }
 
     // Corner points of both ends and sides.
@@ -507,8 +508,8 @@ void RoadSceneBuild::fnAddBorderRun(RoadBorderBuilderNetwork* _poNetwork, const 
     StageBuilder_ResetTimer(StageBuilder_iAllTimers);
 }
 
-void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
-                             const RoadSceneBuild_SBorders& _roBorders)
+void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, World_SBuiltStage& _roBuilt, RoadBlocLibrary& _roLibrary,
+                             Scene_CNode* _poRoot, const RoadSceneBuild_SBorders& _roBorders)
 {
     if (!VZ_CHECK(_roStage.fnGetRoadNetwork() != nullptr, "stage without road network"))
         return;
@@ -518,10 +519,10 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
     RoadBorderObjSelection* poSelection = _roBorders.m_poContainer != nullptr ? &oSelection : nullptr;
     if (VZ_CHECK(_roBorders.m_poNetwork != nullptr, "Attempt to access an uninitialized Border object builder road network."))
         _roBorders.m_poNetwork->fnBeginRoad();
-    RoadSceneBuild_CPieces oPieces(fnPart(_roStage, CRoadNetwork::eScenePart_Monument));
+    RoadSceneBuild_CPieces oPieces(fnPart(_roStage, CRoadNetwork::eScenePart_Monument), _roBuilt);
     const std::vector<RoadBuild_SSection> vecSections = RoadBuild::fnBuild(_roRoad, _roStage, oPieces);
     for (const Scene_TPointer<Scene_CNode>& rspPlaced : oPieces.m_vecPlaced)
-        _roStage.fnAddBlocToOptimize(rspPlaced.get());
+        _roBuilt.m_vecBlocsToOptimize.push_back(rspPlaced.get());
     CRoadTemp* poTemp = CRoadTemp::s_fn_poGet(_roRoad);
     if (poTemp == nullptr)
         return;
@@ -542,9 +543,9 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
         Scene_CNode* poRoad = nullptr;
         Scene_CLODNode* poTransitionLOD = nullptr;
         if (!(roSection.m_bLeftClosed && roSection.m_bRightClosed))
-            poTransitionLOD = fnNewLODNode(poTransitionPart, "landscape_transition" + strSuffix, _roStage, poTransition);
-        Scene_CLODNode* poRoadLOD = fnNewLODNode(poRoadPart, "road" + strSuffix, _roStage, poRoad);
-        fnNewLODNode(poBorderPart, "border" + strSuffix, _roStage, vecBorderNodes[s]);
+            poTransitionLOD = fnNewLODNode(poTransitionPart, "landscape_transition" + strSuffix, _roBuilt, poTransition);
+        Scene_CLODNode* poRoadLOD = fnNewLODNode(poRoadPart, "road" + strSuffix, _roBuilt, poRoad);
+        fnNewLODNode(poBorderPart, "border" + strSuffix, _roBuilt, vecBorderNodes[s]);
 
         if (roBuilder.HasSplines())
             RoadBuilderScene::fnBuildModules(roBuilder, poRoad, poTransition, _roLibrary, _roRoad.fnGetRoadType(),
@@ -558,7 +559,7 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
         const bool bWide = bSprint && _roStage.fnGetVersion() >= s_fWideSidewalkVersion;
         const SRuns oRuns{_roBorders.m_poNetwork, poSelection, vecBorderNodes[s], bSprint, fSprintFraction};
         if (roSection.m_bTown && roBuilder.HasSplines())
-            fnBuildTown(_roRoad, _roStage, _roLibrary, _poRoot, roSection, roBuilder, bWide, oRuns);
+            fnBuildTown(_roRoad, _roStage, _roBuilt, _roLibrary, _poRoot, roSection, roBuilder, bWide, oRuns);
         else
         {
             // Out of towns: a run on each side at half the road's width; the selection of the

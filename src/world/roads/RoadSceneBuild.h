@@ -21,6 +21,7 @@ class RoadBlocLibrary;
 class RoadBorderBuilderNetwork;
 class RoadBorderObjContainer;
 class RoadBorderObjSelection;
+struct World_SBuiltStage;
 
 // What the border runs of a build are filed with: the stage's six template containers and its
 // border-builder network. Either may be missing: that is reported and the runs are left out.
@@ -44,7 +45,7 @@ struct RoadSceneBuild_SCorner
 class RoadSceneBuild_CPieces : public RoadBuild_IPieces
 {
 public:
-    explicit RoadSceneBuild_CPieces(Scene_CNode* _poMonumentPart) : m_poMonumentPart(_poMonumentPart) {}
+    RoadSceneBuild_CPieces(Scene_CNode* _poMonumentPart, World_SBuiltStage& _roBuilt) : m_poMonumentPart(_poMonumentPart), m_roBuilt(_roBuilt) {}
     bool fnPlaceMonument(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
     bool fnPlaceBridge(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
 
@@ -53,15 +54,17 @@ public:
 
 private:
     Scene_CNode* m_poMonumentPart;
+    World_SBuiltStage& m_roBuilt;
 };
 
 class RoadSceneBuild
 {
 public:
     // The road's whole build into the scene, below _poRoot (where existing building and street
-    // nodes of town groups are looked for).
-    static void fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
-                        const RoadSceneBuild_SBorders& _roBorders = {});
+    // nodes of town groups are looked for); the blocs to optimise and the ground it makes go to
+    // the built stage.
+    static void fnBuild(CRoad& _roRoad, CStageData& _roStage, World_SBuiltStage& _roBuilt, RoadBlocLibrary& _roLibrary,
+                        Scene_CNode* _poRoot, const RoadSceneBuild_SBorders& _roBorders = {});
 
     // One border run of a section side, filed in the network's last road list: nothing with
     // the `border` option off, without border node or without network. Side 2 exchanges the
@@ -73,7 +76,7 @@ public:
 
     // A level-of-detail node of that name under the parent with one child _strName + "_LOD"
     // (registered for optimisation); none without parent.
-    static Scene_CLODNode* fnNewLODNode(Scene_CNode* _poParent, const std::string& _strName, CStageData& _roStage,
+    static Scene_CLODNode* fnNewLODNode(Scene_CNode* _poParent, const std::string& _strName, World_SBuiltStage& _roBuilt,
                                         Scene_CNode*& _rpoChild);
     // Range [0, R + _fMargin] about the child's world bound.
     static void fnSetRange(Scene_CLODNode* _poNode, Scene_CNode* _poChild, float _fMargin);
@@ -94,5 +97,5 @@ public:
 };
 
 // Every geometry below the object whose material is named exactly "__Landscape" goes into the
-// stage's landscape geometry: the terrain takes it as ground.
-void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, CStageData& _roStage);
+// built stage's landscape geometry: the terrain takes it as ground.
+void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, World_SBuiltStage& _roBuilt);

@@ -8,6 +8,7 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <cmath>
 #include <vector>
@@ -58,7 +59,7 @@ void CStageData_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3
     _roOutRotation = oHeading * oTurnY * oPitch * oTurnZ;
 }
 
-void CStageData_fnBuildPodium(CStageData& _roStage, Scene_CNode* _poParent)
+void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent)
 {
     if (_poParent == nullptr)
     {
@@ -119,7 +120,7 @@ void CStageData_fnBuildPodium(CStageData& _roStage, Scene_CNode* _poParent)
         spModel->Update(0.0f);
         spModel->UpdateProperties();
         spModel->UpdateEffects();
-        _roStage.fnSetPodiumNode(spModel.get());
+        _roBuilt.m_spPodiumNode = spModel.get();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 class CStageData;
+struct World_SBuiltStage;
 
 // The podium listing's folder and the marker model, below the data folder.
 constexpr const char* StageFinishBlocs_szPodiumFolder = "Blocs\\Podiums\\";
@@ -17,8 +18,8 @@ constexpr const char* StageFinishBlocs_szConeFile = "StageEditor\\cone.nif";
 // names it "IRC_podium", hangs it under the parent and stands it on the right of the road 27
 // race-path pairs before the end, facing the race and tilted with the road. A missing parent,
 // description or file is reported and leaves the podium out; a race path too short for it is
-// reported and leaves the model where its file puts it.
-void CStageData_fnBuildPodium(CStageData& _roStage, Scene_CNode* _poParent);
+// reported and leaves the model where its file puts it. The podium becomes the built stage's.
+void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent);
 // The placement of a model standing at _roPosition (raised by _fHeight) whose -y axis faces the
 // unit direction _roDirection (pitched with its climb), turned by _fAngleZ about Z and _fAngleY
 // about Y. A direction without horizontal part only translates.

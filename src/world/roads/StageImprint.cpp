@@ -1,6 +1,8 @@
 // The built roads pressed into the landscape: the border points the terrain is sized from, and
 // the cuts, edges and points the ground triangulation follows where monuments, covered pieces
 // and intersections lie.
+#include "world/roads/StageImprint.h"
+
 #include "core/basic/Assert.h"
 #include "stage/Intersection.h"
 #include "stage/Road.h"
@@ -120,28 +122,30 @@ CLandscape* fnGetLandscapeGrid(const CStageData& _roStage)
 
 } // namespace
 
-void CStageData::fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoints) const
+void World_fnCollectRoadBorderPoints(const CStageData& _roStage, std::vector<Scene_CPoint3>& _rvecPoints)
 {
     _rvecPoints.clear();
     _rvecPoints.reserve(g_uiBorderPointsReserve);
-    if (!VZ_CHECK(m_poRoadNetwork != nullptr, "no road network"))
+    const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    if (!VZ_CHECK(poNetwork != nullptr, "no road network"))
         return;
-    for (const Scene_TPointer<CRoad>& rspRoad : m_poRoadNetwork->fnGetRoads())
+    for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
         if (const CRoadBuildRecord* poRecord = rspRoad != nullptr ? rspRoad->fnGetBuildRecord() : nullptr)
             for (const CRoadSegmentBuild& roSection : poRecord->m_vecSegments)
                 _rvecPoints.insert(_rvecPoints.end(), roSection.m_vecImprint.begin(), roSection.m_vecImprint.end());
 }
 
-void CStageData::fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
-                                           const Scene_CPoint3& _roMax, Scene_CObject* /*_poScene*/)
+void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
+                                     const Scene_CPoint3& _roMax, Scene_CObject* /*_poScene*/)
 {
-    if (_rvecPoints.empty() || m_poRoadNetwork == nullptr)
+    const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    if (_rvecPoints.empty() || poNetwork == nullptr)
         return;
-    CLandscape* poLandscape = fnGetLandscapeGrid(*this);
+    CLandscape* poLandscape = fnGetLandscapeGrid(_roStage);
     if (poLandscape == nullptr)
         return;
     CImprint oImprint(*poLandscape, *poLandscape->GetTriangulator());
-    const std::vector<Scene_TPointer<CRoad>>& rvecRoads = m_poRoadNetwork->fnGetRoads();
+    const std::vector<Scene_TPointer<CRoad>>& rvecRoads = poNetwork->fnGetRoads();
 
     for (const Scene_TPointer<CRoad>& rspRoad : rvecRoads)
         if (const CRoadBuildRecord* poRecord = rspRoad != nullptr ? rspRoad->fnGetBuildRecord() : nullptr)
@@ -151,9 +155,9 @@ void CStageData::fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rv
                 oImprint.Strips(roSection.m_vecStripPoints);
             }
 
-    for (std::size_t uiPoint = 0; uiPoint + 2 < m_vecIntersectionTriangles.size(); uiPoint += 3)
-        oImprint.Triangle(m_vecIntersectionTriangles[uiPoint], m_vecIntersectionTriangles[uiPoint + 1],
-                          m_vecIntersectionTriangles[uiPoint + 2]);
+    const std::vector<Scene_CPoint3>& rvecTriangles = _roStage.fnGetIntersectionTriangles();
+    for (std::size_t uiPoint = 0; uiPoint + 2 < rvecTriangles.size(); uiPoint += 3)
+        oImprint.Triangle(rvecTriangles[uiPoint], rvecTriangles[uiPoint + 1], rvecTriangles[uiPoint + 2]);
 
     // The probes reach one grid cell (the smaller side) from the crossing.
     const float fCellX = std::fabs(_roMax.x - _roMin.x) / static_cast<float>(poLandscape->m_iNumCellsX);
@@ -195,19 +199,19 @@ void CStageData::fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rv
             const Scene_CPoint3& roP = roIntersection.fnGetPosition();
             if (bCross)
                 for (const Scene_CPoint3* poOffset : {&oJ, &oM, &oK, &oL})
-                    fnAddIntersectionCornerPoint(roP, *poOffset);
+                    World_fnAddIntersectionCornerPoint(_roStage, roP, *poOffset);
             else
             {
-                fnAddIntersectionCornerPoint(roP, oJ);
-                fnAddIntersectionCornerPoint(roP, oK);
+                World_fnAddIntersectionCornerPoint(_roStage, roP, oJ);
+                World_fnAddIntersectionCornerPoint(_roStage, roP, oK);
             }
         }
     }
 }
 
-void CStageData::fnAddIntersectionCornerPoint(const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset)
+void World_fnAddIntersectionCornerPoint(const CStageData& _roStage, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset)
 {
-    CLandscape* poLandscape = fnGetLandscapeGrid(*this);
+    CLandscape* poLandscape = fnGetLandscapeGrid(_roStage);
     if (poLandscape == nullptr)
         return;
     for (int i = 1; i <= 3; ++i)

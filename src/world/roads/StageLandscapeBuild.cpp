@@ -9,6 +9,7 @@
 #include "stage/StageData.h"
 #include "stage/StageScene.h"
 #include "world/landscape/Landscape.h"
+#include "world/roads/StageImprint.h"
 #include "world/roadside/AudienceContext.h"
 
 namespace {
@@ -70,7 +71,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     roLandscape.SetSceneAndSun(_poStageNode);
 
     std::vector<Scene_CPoint3> vecBorderPoints;
-    _roStage.fnCollectRoadBorderPoints(vecBorderPoints);
+    World_fnCollectRoadBorderPoints(_roStage, vecBorderPoints);
     Scene_CPoint3 oMin;
     Scene_CPoint3 oMax;
     StageBuilder_ComputeBounds(oMin, oMax, vecBorderPoints);
@@ -106,7 +107,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     fnProgress(4, "Landscape::forests");
     roLandscape.AddForestZones(_roStage);
 
-    _roStage.fnBuildImprintConstraints(vecBorderPoints, oMin, oMax, _poStageNode);
+    World_fnBuildImprintConstraints(_roStage, vecBorderPoints, oMin, oMax, _poStageNode);
     fnCheckMemory();
     roLandscape.BuildSeaAndJunction();
     fnCheckMemory();

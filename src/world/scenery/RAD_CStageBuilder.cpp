@@ -10,6 +10,7 @@
 #include "scene/TexturingProperty.h"
 #include "scene/ValueExtraData.h"
 #include "stage/StageData.h"
+#include "world/scenery/StageDataSky.h"
 
 #include <cmath>
 #include <filesystem>
@@ -368,10 +369,10 @@ void RAD_UpdateCellVisibility(const CStageData& _roStage, const Scene_CCamera& _
 {
     if (RAD_CStageBuilder* poBuilder = RAD_CStageBuilder::GetInstance())
         poBuilder->UpdateVisibility(_roCamera);
-    _roStage.ApplyGlare();
+    World_fnApplyGlare(_roStage);
 }
 
-void CStageData::UnRegisterAdObjects(Scene_CObject* _poRoot)
+void World_fnUnRegisterAdObjects(Scene_CObject* _poRoot)
 {
     if (RAD_CStageBuilder* poBuilder = RAD_CStageBuilder::GetInstance())
         poBuilder->fnUnRegisterObjects(_poRoot);

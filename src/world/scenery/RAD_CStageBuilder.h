@@ -155,3 +155,5 @@ void RAD_CStageBuilder_Destroy();
 
 // Each frame: the cells' visibility, then the current light preset's glare.
 void RAD_UpdateCellVisibility(const CStageData& _roStage, const Scene_CCamera& _roCamera);
+// Unregisters the advertising surfaces below the root (a stage scene about to go).
+void World_fnUnRegisterAdObjects(Scene_CObject* _poRoot);

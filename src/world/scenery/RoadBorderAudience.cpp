@@ -7,6 +7,7 @@
 #include "stage/RoadNetwork.h"
 #include "stage/StageData.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <bit>
 
@@ -138,18 +139,20 @@ bool RoadBorderAudienceData::LoadFromCache(const std::string& _strKey)
     return true;
 }
 
-void CStageData::SavePendingCacheObjects()
+void World_fnSavePendingCacheObjects(const CStageData& _roStage, World_SBuiltStage& _roBuilt)
 {
     GFHardDriveCache* poCache = CBlocManager::GetHDCache();
+    CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    RoadBorderAudienceData* poAudienceData = _roBuilt.m_poAudienceData;
     const Scene_TPointer<Scene_CNode> spBorder =
-        m_poRoadNetwork != nullptr ? m_poRoadNetwork->GetScenePart(6, false) : Scene_TPointer<Scene_CNode>();
-    for (const SPendingCacheObject& roPending : m_vecPendingCacheObjects)
+        poNetwork != nullptr ? poNetwork->GetScenePart(6, false) : Scene_TPointer<Scene_CNode>();
+    for (const World_SBuiltStage::SPendingCacheObject& roPending : _roBuilt.m_vecPendingCacheObjects)
     {
         if (poCache == nullptr)
             break;
         poCache->SaveObject(roPending.m_strIdentifier, roPending.m_spObject.get());
-        if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && m_poAudienceData != nullptr)
-            m_poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
+        if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && poAudienceData != nullptr)
+            poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
     }
-    m_vecPendingCacheObjects.clear();
+    _roBuilt.m_vecPendingCacheObjects.clear();
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class CStageData;
+struct World_SBuiltStage;
+
 // One spectator spot as the cache keeps it: a rotation (nine floats, row by row), a position
 // (three floats), the audience model number (a signed byte: -1 for none drawn yet) and five
 // bytes of the spot's settings, then two bytes of padding; little-endian.
@@ -89,3 +92,7 @@ private:
 };
 
 using AudienceRecord = RoadBorderAudienceRecord;
+
+// Writes every pending part of the built stage to the disk cache in order, with the stage's
+// border part the audience records too, and empties the list.
+void World_fnSavePendingCacheObjects(const CStageData& _roStage, World_SBuiltStage& _roBuilt);

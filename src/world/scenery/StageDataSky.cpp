@@ -1,6 +1,6 @@
 // The stage's sky and glare: the sky scene of the current light preset hung into the sky node
 // and kept on the camera, and the preset's glare handed to the main render pass.
-#include "stage/StageData.h"
+#include "world/scenery/StageDataSky.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -11,6 +11,8 @@
 #include "scene/VertexColorProperty.h"
 #include "scene/ZBufferProperty.h"
 #include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/DDSTexturePalette.h"
 #include "world/scenery/SkyBoxController.h"
 
@@ -30,15 +32,16 @@ T* fnPropertyOrNew(Scene_CObject& _roObject)
 
 // Every object of our scenes takes part in selective updates, so the scene root has nothing to
 // recompute once the sky hangs in it.
-void CStageData::LoadSky(Scene_CNode* /*_poSceneRoot*/, Scene_CCamera* _poCamera)
+void World_fnLoadSky(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* /*_poSceneRoot*/, Scene_CCamera* _poCamera)
 {
-    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Sky) == 0 || m_poLightPreset == nullptr)
+    const LightSettings* poPreset = _roStage.fnGetLightPreset();
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Sky) == 0 || poPreset == nullptr)
         return;
     Scene_CStream oStream;
     oStream.SetTexturePalette(new CDDSTexturePalette());
     oStream.SetSearchPath(StageBuilder_GetDataPath());
-    const std::string strPath = StageBuilder_GetDataPath() + "Blocs/Sky/" + m_poLightPreset->GetSkyFile();
-    if (m_poLightPreset->GetSkyFile().empty() || !oStream.Load(strPath.c_str()))
+    const std::string strPath = StageBuilder_GetDataPath() + "Blocs/Sky/" + poPreset->GetSkyFile();
+    if (poPreset->GetSkyFile().empty() || !oStream.Load(strPath.c_str()))
     {
         VZ_REPORT("oStream.Load(szPath)", Basic_fnFormat("Cannot load the sky %s", strPath.c_str()));
         return;
@@ -71,29 +74,29 @@ void CStageData::LoadSky(Scene_CNode* /*_poSceneRoot*/, Scene_CCamera* _poCamera
     }
 
     // The previous sky goes with its controller.
-    if (m_spSkyController)
+    if (_roBuilt.m_spSkyController)
     {
-        Scene_CObject* poOldSky = m_spSkyController->GetTarget();
-        if (m_spSkyNode && poOldSky != nullptr && poOldSky->GetParent() == m_spSkyNode.get())
-            m_spSkyNode->DetachChild(poOldSky);
-        m_spSkyController = nullptr;
+        Scene_CObject* poOldSky = _roBuilt.m_spSkyController->GetTarget();
+        if (_roBuilt.m_spSkyNode && poOldSky != nullptr && poOldSky->GetParent() == _roBuilt.m_spSkyNode.get())
+            _roBuilt.m_spSkyNode->DetachChild(poOldSky);
+        _roBuilt.m_spSkyController = nullptr;
     }
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveAsNif) == 0)
     {
         Scene_TPointer<CSkyBoxController> spController = new CSkyBoxController();
         spController->SetCamera(_poCamera);
         spRoot->AddController(spController.get());
-        m_spSkyController = spController.get();
+        _roBuilt.m_spSkyController = spController.get();
     }
-    if (m_spSkyNode)
-        m_spSkyNode->AttachChild(spRoot.get());
+    if (_roBuilt.m_spSkyNode)
+        _roBuilt.m_spSkyNode->AttachChild(spRoot.get());
     spRoot->Update(0.0f);
     spRoot->UpdateProperties();
     spRoot->UpdateEffects();
 }
 
-void CStageData::ApplyGlare() const
+void World_fnApplyGlare(const CStageData& _roStage)
 {
-    if (m_poLightPreset != nullptr)
-        GFRenderingProcess::SetGlareParams(m_poLightPreset->m_fGlowBrightLimit, m_poLightPreset->m_fGlareAmount);
+    if (const LightSettings* poPreset = _roStage.fnGetLightPreset())
+        GFRenderingProcess::SetGlareParams(poPreset->m_fGlowBrightLimit, poPreset->m_fGlareAmount);
 }

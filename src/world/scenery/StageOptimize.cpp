@@ -7,7 +7,7 @@
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 #include "scene/TriShapeData.h"
-#include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -317,17 +317,18 @@ std::string StageBuilder_GetStageStatistics(Scene_CObject* _poRoot)
     return strText;
 }
 
-void CStageData::OptimizeBlocs()
+void World_fnOptimizeBlocs(World_SBuiltStage& _roBuilt)
 {
-    const int iCount = static_cast<int>(m_vecBlocsToOptimize.size());
+    const std::vector<Scene_CNode*>& rvecBlocs = _roBuilt.m_vecBlocsToOptimize;
+    const int iCount = static_cast<int>(rvecBlocs.size());
     for (int i = 0; i < iCount; ++i)
     {
         // The signal takes its own critical section around the firing only.
         RegFire5(UpdateProgress(), i, iCount, 0.0f, 1.0f, "optimize");
-        StageBuilder_OptimizeNode(m_vecBlocsToOptimize[static_cast<std::size_t>(i)], false);
+        StageBuilder_OptimizeNode(rvecBlocs[static_cast<std::size_t>(i)], false);
     }
-    for (Scene_CNode* poNode : m_vecBlocsToOptimizeByCell)
+    for (Scene_CNode* poNode : _roBuilt.m_vecBlocsToOptimizeByCell)
         StageBuilder_OptimizeNode(poNode, true);
-    m_vecBlocsToOptimize.clear();
-    m_vecBlocsToOptimizeByCell.clear();
+    _roBuilt.m_vecBlocsToOptimize.clear();
+    _roBuilt.m_vecBlocsToOptimizeByCell.clear();
 }

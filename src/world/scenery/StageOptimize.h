@@ -18,6 +18,11 @@ inline constexpr int StageBuilder_iMaxMergedTriangles = 32766;
 // truncated toward zero.
 inline constexpr float StageBuilder_fMergeCellSize = 1000.0f;
 
+struct World_SBuiltStage;
+
+// Optimises the built stage's blocs registered whole, firing the "optimize" progress for each,
+// then those registered by cell, and empties both lists.
+void World_fnOptimizeBlocs(World_SBuiltStage& _roBuilt);
 // The optimiser's passes over the object, then, for a node, the merge.
 void StageBuilder_OptimizeNode(Scene_CObject* _poObject, bool _bByCell);
 // Merges the compatible tri-shape children of every plain node of the tree, children first.

@@ -7,6 +7,7 @@
 #include "stage/StagePath.h"
 #include "stage/StageScene.h"
 #include "world/roads/StageLandscapeBuild.h"
+#include "world/scenery/StageDataSky.h"
 #include "world/testkit/StageInputs.h"
 
 #include <algorithm>
@@ -137,8 +138,8 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     {
         _roOut.m_spSky = new Scene_CNode();
         _roOut.m_spSky->SetName("Sky");
-        roStage.fnSetSkyNode(_roOut.m_spSky.get());
-        roStage.LoadSky(_roOut.m_spScene.get(), dynamic_cast<Scene_CCamera*>(_roOut.m_spScene->GetObjectByName("TopView")));
+        _roOut.m_oBuiltStage.m_spSkyNode = _roOut.m_spSky;
+        World_fnLoadSky(roStage, _roOut.m_oBuiltStage, _roOut.m_spScene.get(), dynamic_cast<Scene_CCamera*>(_roOut.m_spScene->GetObjectByName("TopView")));
     }
     return true;
 }

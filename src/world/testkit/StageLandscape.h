@@ -4,6 +4,7 @@
 #pragma once
 
 #include "world/landscape/Landscape.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ struct WorldTestkit_SStageLandscape
     // The sky of the stage's light preset (when the "sky" option is on), apart from the scene:
     // drawn first, behind everything, kept on the camera "TopView" until given another.
     Scene_TPointer<Scene_CNode> m_spSky;
+    // What the view keeps of the build: the sky node above and its controller.
+    World_SBuiltStage m_oBuiltStage;
 };
 
 // Reads the stage, lays its race path (7 wide) on its waypoints and gives the stage one road

@@ -68,7 +68,7 @@ protected:
         std::vector<Scene_CNode*> vecScenes;
         if (m_oBuilt.m_spSky != nullptr)
         {
-            if (auto* poController = dynamic_cast<CSkyBoxController*>(m_oBuilt.m_spStage->fnGetSkyController()))
+            if (auto* poController = dynamic_cast<CSkyBoxController*>(m_oBuilt.m_oBuiltStage.m_spSkyController.get()))
                 poController->SetCamera(&_roCamera);
             m_oBuilt.m_spSky->Update(0.0f);
             m_oBuilt.m_spSky->UpdateProperties();

@@ -5,6 +5,7 @@
 #include "scene/Stream.h"
 #include "stage/route/SectionsTestSupport.h"
 #include "world/roads/RoadsTestSupport.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -155,22 +156,23 @@ TEST(RoadMarkBlocs, ThePodiumStandsRightOfTheRoad27PairsBeforeTheEnd)
     DataFolder oData;
     CReports oReports;
     const auto spStage = fnLoadStageText(fnSectionsStageText());
+    World_SBuiltStage oBuilt;
     fnWriteModel("Blocs/Podiums/Podium_Commun_Small.nif", fnPlateBloc("stage podium", 4.0f, 2.0f, 1));
     Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
 
     // 27 pairs: too short, the model keeps its place.
     spStage->fnSetSpline(fnPairs(27));
-    CStageData_fnBuildPodium(*spStage, spParent.get());
+    CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
     EXPECT_TRUE(oReports.m_fn_bRaised("Spline is too short to put podium : where is the arrival stage ?"));
     ASSERT_EQ(spParent->GetChildCount(), 1);
     EXPECT_EQ(spParent->GetAt(0)->GetName(), "IRC_podium");
     EXPECT_EQ(spParent->GetAt(0)->GetTranslate(), Scene_CPoint3(0, 0, 0));
-    EXPECT_EQ(spStage->fnGetPodiumNode(), spParent->GetAt(0));
+    EXPECT_EQ(oBuilt.m_spPodiumNode.get(), spParent->GetAt(0));
 
     // 28 pairs climbing 10 %: from pairs 1 and 2, 85 % of the way to the right edge.
     spParent = new Scene_CNode();
     spStage->fnSetSpline(fnPairs(28, 0.1f));
-    CStageData_fnBuildPodium(*spStage, spParent.get());
+    CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
     ASSERT_EQ(spParent->GetChildCount(), 1);
     Scene_CObject& roPodium = *spParent->GetAt(0);
     EXPECT_EQ(roPodium.GetName(), "IRC_podium");
@@ -189,6 +191,7 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
     DataFolder oData;
     CReports oReports;
     const auto spStage = fnLoadStageText(fnSectionsStageText());
+    World_SBuiltStage oBuilt;
     spStage->fnSetSpline(fnPairs(40));
     fnWriteModel("Blocs/Podiums/A_podium.nif", fnPlateBloc("first", 4.0f, 2.0f, 1));
     fnWriteModel("Blocs/Podiums/B_podium.nif", fnPlateBloc("second", 4.0f, 2.0f, 1));
@@ -212,9 +215,9 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
     {
         StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugPodium, roCase.m_iDebug);
         spStage->fnSetPodium(roCase.m_strPodium);
-        spStage->fnSetPodiumNode(nullptr);
+        oBuilt.m_spPodiumNode = nullptr;
         Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
-        CStageData_fnBuildPodium(*spStage, spParent.get());
+        CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
         if (roCase.m_szReport != nullptr)
         {
             EXPECT_TRUE(oReports.m_fn_bRaised(roCase.m_szReport)) << roCase.m_szReport;
@@ -222,7 +225,7 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
         if (roCase.m_szShape == nullptr)
         {
             EXPECT_EQ(spParent->GetChildCount(), 0);
-            EXPECT_EQ(spStage->fnGetPodiumNode(), nullptr);
+            EXPECT_EQ(oBuilt.m_spPodiumNode.get(), nullptr);
             continue;
         }
         ASSERT_EQ(spParent->GetChildCount(), 1) << roCase.m_iDebug;
@@ -231,11 +234,11 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
 
     // No parent, or a stage without its description: no podium.
     StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugPodium, 0);
-    CStageData_fnBuildPodium(*spStage, nullptr);
+    CStageData_fnBuildPodium(*spStage, oBuilt, nullptr);
     EXPECT_TRUE(oReports.m_fn_bRaised("Failed to load podium root not valid"));
     CStageData oBare;
     Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
-    CStageData_fnBuildPodium(oBare, spParent.get());
+    CStageData_fnBuildPodium(oBare, oBuilt, spParent.get());
     EXPECT_TRUE(oReports.m_fn_bRaised("Failed to load podium root xml not valid"));
     EXPECT_EQ(spParent->GetChildCount(), 0);
 }

@@ -18,6 +18,7 @@
 #include "world/roads/RoadNetworkScene.h"
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObjContainer.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ TEST(RoadNetworkDisplay, TheCrossingBlocJoinsTheAsphaltOfBothRoads)
         oInputs.m_poLibrary = &oLibrary;
         oInputs.m_poContainer = aoContainers;
         oInputs.m_poBorderData = &oData;
-        RoadNetworkScene::fnBuildScene(*spStage, spStageNode.get(), oInputs);
+        World_SBuiltStage oBuilt;
+        RoadNetworkScene::fnBuildScene(*spStage, oBuilt, spStageNode.get(), oInputs);
         spStageNode->Update();
         spStageNode->UpdateProperties();
 

@@ -12,6 +12,7 @@
 #include "world/roads/RoadNetworkScene.h"
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObjContainer.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RoadBorderAudience.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ protected:
     std::vector<std::string> m_fn_vecPending() const
     {
         std::vector<std::string> vecNames;
-        for (const CStageData::SPendingCacheObject& roPending : m_spStage->fnGetPendingCacheObjects())
+        for (const World_SBuiltStage::SPendingCacheObject& roPending : m_oBuilt.m_vecPendingCacheObjects)
             vecNames.push_back(roPending.m_strIdentifier);
         return vecNames;
     }
@@ -87,6 +88,7 @@ protected:
     RoadBorderData m_oData;
     RoadNetworkScene_SInputs m_oInputs;
     Scene_TPointer<CStageData> m_spStage;
+    World_SBuiltStage m_oBuilt;
     Scene_TPointer<Scene_CNode> m_spStageNode;
     Scene_TPointer<Scene_CNode> m_spGround;
     int m_iBorder = 0;
@@ -97,7 +99,7 @@ protected:
 TEST_F(RoadNetworkSceneTest, AStageWithoutRoadHasEveryPartNodeWhereItBelongsAndLogsItsTime)
 {
     CReports oReports;
-    RoadNetworkScene::fnBuildScene(*m_spStage, m_spStageNode.get(), m_oInputs);
+    RoadNetworkScene::fnBuildScene(*m_spStage, m_oBuilt, m_spStageNode.get(), m_oInputs);
     const struct
     {
         int m_iPart;
@@ -118,7 +120,7 @@ TEST_F(RoadNetworkSceneTest, AStageWithoutRoadHasEveryPartNodeWhereItBelongsAndL
     EXPECT_NE(m_fn_spPart(0)->GetObjectByName("IntersectionTransition"), nullptr);
     EXPECT_NE(m_fn_spPart(5)->GetObjectByName("landscape_transition_intersection"), nullptr);
     // The transitions are ground for the terrain.
-    const std::vector<Scene_CObject*>& rvecGround = m_spStage->fnGetLandscapeGeometry();
+    const std::vector<Scene_CObject*>& rvecGround = m_oBuilt.m_vecLandscapeGeometry;
     EXPECT_NE(std::find(rvecGround.begin(), rvecGround.end(), m_fn_spPart(5).get()), rvecGround.end());
     // Road and border parts wait to be saved.
     EXPECT_EQ(m_fn_vecPending(), (std::vector<std::string>{RoadNetworkScene::fnGetCacheEntry(".road.nif"),
@@ -145,14 +147,14 @@ TEST_F(RoadNetworkSceneTest, ACachedRoadPartIsUsedWhileAnInvalidBorderCacheIsReb
     ASSERT_TRUE(GFHardDriveCache_fnGet()->SaveObject(RoadNetworkScene::fnGetCacheEntry(".border.nif"), spCached.get()));
 
     CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {1000, 0, 3}});
-    RoadNetworkScene::fnBuildScene(*m_spStage, m_spStageNode.get(), m_oInputs);
+    RoadNetworkScene::fnBuildScene(*m_spStage, m_oBuilt, m_spStageNode.get(), m_oInputs);
     EXPECT_TRUE(oReports.m_fn_strText().find("* using road nif cache") != std::string::npos);
     EXPECT_EQ(m_fn_spPart(0), nullptr);
     EXPECT_TRUE(m_spStage->fnGetRoadNetwork()->GetScenePartFlag(0));
     EXPECT_NE(m_spGround->GetObjectByName("cached_road"), nullptr);
     // Only the material named exactly "__Landscape" is ground.
     std::size_t uiGround = 0;
-    for (Scene_CObject* poObject : m_spStage->fnGetLandscapeGeometry())
+    for (Scene_CObject* poObject : m_oBuilt.m_vecLandscapeGeometry)
         uiGround += poObject->AsGeometry() != nullptr;
     EXPECT_EQ(uiGround, 1u);
     // The border is built and registered; the road is not registered again.
@@ -179,7 +181,7 @@ TEST_F(RoadNetworkSceneTest, WithBordersOffTheBorderCacheIsNeverUsed)
         ASSERT_TRUE(GFHardDriveCache_fnGet()->SaveObject(RoadNetworkScene::fnGetCacheEntry(".border.nif"), spCached.get()));
         ASSERT_TRUE(oSaved.SaveToCache(RoadBorderAudienceData::GetCacheKey()));
         m_fn_vNewStageNode();
-        RoadNetworkScene::fnBuildScene(*m_spStage, m_spStageNode.get(), m_oInputs);
+        RoadNetworkScene::fnBuildScene(*m_spStage, m_oBuilt, m_spStageNode.get(), m_oInputs);
         EXPECT_EQ(m_fn_spPart(6) == nullptr, iBorder == 1) << iBorder;
         EXPECT_EQ(m_spStageNode->GetObjectByName("cached_border") != nullptr, iBorder == 1) << iBorder;
         // Rebuilt borders start without spectators.
@@ -194,7 +196,7 @@ TEST_F(RoadNetworkSceneTest, CrossingsGetTheirBlocVariantOnceAndNoBlocWhenTheRoa
     CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 0);
     fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
     poFirst->fnGetNode(1)->fnSetRoundabout(1);
-    RoadNetworkScene::fnBuildScene(*m_spStage, m_spStageNode.get(), m_oInputs);
+    RoadNetworkScene::fnBuildScene(*m_spStage, m_oBuilt, m_spStageNode.get(), m_oInputs);
     // Two Nationales crossing square on the left with a roundabout: its variant, asked once.
     EXPECT_EQ(m_oLibrary.m_vecAsked, (std::vector<std::pair<int, int>>{{0, 0}}));
     Scene_CObject* poIntersections = m_fn_spPart(0)->GetObjectByName("Intersection");
@@ -218,7 +220,8 @@ TEST_F(RoadNetworkSceneTest, CrossingsGetTheirBlocVariantOnceAndNoBlocWhenTheRoa
     fnLinkIntersection(poThird->fnGetNode(1), poFourth->fnGetNode(1));
     m_oLibrary.m_vecAsked.clear();
     m_fn_vNewStageNode();
-    RoadNetworkScene::fnBuildScene(*spAgain, m_spStageNode.get(), m_oInputs);
+    World_SBuiltStage oBuiltAgain;
+    RoadNetworkScene::fnBuildScene(*spAgain, oBuiltAgain, m_spStageNode.get(), m_oInputs);
     EXPECT_TRUE(spAgain->fnGetRoadNetwork()->GetScenePartFlag(0));
     EXPECT_TRUE(m_oLibrary.m_vecAsked.empty());
     EXPECT_EQ(spAgain->fnGetIntersectionTriangles().size(), 3u * 8u);
@@ -233,7 +236,7 @@ TEST_F(RoadNetworkSceneTest, AStaleRoadCacheEntryIsRebuiltSilently)
     ASSERT_TRUE(GFHardDriveCache_fnGet()->SaveObject(RoadNetworkScene::fnGetCacheEntry(".road.nif"), spCached.get()));
     // The stage file changed after the entry was written.
     std::filesystem::last_write_time("stage.xml", std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
-    RoadNetworkScene::fnBuildScene(*m_spStage, m_spStageNode.get(), m_oInputs);
+    RoadNetworkScene::fnBuildScene(*m_spStage, m_oBuilt, m_spStageNode.get(), m_oInputs);
     EXPECT_NE(m_fn_spPart(0), nullptr);
     EXPECT_EQ(m_spGround->GetObjectByName("cached_road"), nullptr);
     // (A stage without road places no sprint: the only report.)

@@ -10,6 +10,7 @@
 #include "world/roadside/RoadBorderBuilderNetwork.h"
 #include "world/roadside/RoadBorderObjContainer.h"
 #include "world/roads/RoadSceneBuild.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ protected:
 
     CornerLibrary m_oLibrary;
     Scene_TPointer<CStageData> m_spStage;
+    World_SBuiltStage m_oBuilt;
     Scene_TPointer<Scene_CNode> m_spRoot;
 };
 
@@ -93,7 +95,7 @@ TEST_F(RoadSceneBuildTest, EverySectionGetsItsNodesWithRangesAboutTheirGeometry)
     CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {1000, 0, 3}});
     CRoad* poSide = fnAddSectionRoad(*m_spStage, {{400, 0}, {400, 300}}, 1);
     fnLinkIntersection(poRoad->fnGetNode(1), poSide->fnGetNode(0));
-    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     const std::string strId = std::to_string(poRoad->fnGetID());
     for (const int s : {0, 1})
     {
@@ -112,7 +114,7 @@ TEST_F(RoadSceneBuildTest, EverySectionGetsItsNodesWithRangesAboutTheirGeometry)
                         poTransitionLOD->GetAt(0)->GetWorldBound().GetRadius() + 200.0f);
     }
     // Every child is listed for the optimisation.
-    EXPECT_GE(m_spStage->fnGetBlocsToOptimize().size(), 6u);
+    EXPECT_GE(m_oBuilt.m_vecBlocsToOptimize.size(), 6u);
     // The crossing at the second section's start keeps that section's border node.
     const CRoadTemp* poTemp = CRoadTemp::s_fn_poGet(*poRoad);
     ASSERT_EQ(poTemp->m_vecIntersections.size(), 1u);
@@ -121,7 +123,7 @@ TEST_F(RoadSceneBuildTest, EverySectionGetsItsNodesWithRangesAboutTheirGeometry)
 
 TEST(RoadSceneBuildLandscape, GeometriesOfTheLandscapeMaterialAreGround)
 {
-    Scene_TPointer<CStageData> spStage = new CStageData();
+    World_SBuiltStage oBuilt;
     Scene_TPointer<Scene_CNode> spPiece = fnPlateBloc("piece", 6.0f, 20.0f, 1);
     Scene_CNode* poInner = fnPlateBloc("inner", 6.0f, 20.0f, 1);
     spPiece->AttachChild(poInner);
@@ -129,16 +131,16 @@ TEST(RoadSceneBuildLandscape, GeometriesOfTheLandscapeMaterialAreGround)
     ASSERT_NE(poGround, nullptr);
     poGround->SetMaterialName("__Landscape");
     spPiece->GetAt(0)->AsGeometry()->SetMaterialName("__Landscape_no");
-    StageBuilder_CollectLandscapeGeometry(spPiece.get(), *spStage);
-    StageBuilder_CollectLandscapeGeometry(spPiece.get(), *spStage);
-    EXPECT_EQ(spStage->fnGetLandscapeGeometry(), std::vector<Scene_CObject*>{poGround});
+    StageBuilder_CollectLandscapeGeometry(spPiece.get(), oBuilt);
+    StageBuilder_CollectLandscapeGeometry(spPiece.get(), oBuilt);
+    EXPECT_EQ(oBuilt.m_vecLandscapeGeometry, std::vector<Scene_CObject*>{poGround});
 }
 
 TEST_F(RoadSceneBuildTest, ACachedRoadPartMakesNoNodeButKeepsTheRecords)
 {
     m_spStage->fnGetRoadNetwork()->SetScenePartFlag(0, true);
     CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}});
-    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_EQ(m_fn_poFind(0, "road" + std::to_string(poRoad->fnGetID()) + ":0"), nullptr);
     ASSERT_EQ(poRoad->fnGetNumSegments(), 1);
     EXPECT_FALSE(poRoad->fnGetSegmentImprint(0)->empty());
@@ -152,6 +154,7 @@ TEST_F(RoadSceneBuildTest, TownSectionsFarApartMakeTwoBuildingGroupsNearOnesOne)
     for (const float fApart : {1500.0f, 500.0f})
     {
         m_spStage = fnLoadStageText(fnSectionsStageText());
+        m_oBuilt = World_SBuiltStage();
         // Two villages on one road, fApart between their middles, a field between them.
         CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0}, {50, 0}, {100, 0}, {(100 + fApart) / 2, 0}, {fApart, 0},
                                                       {fApart + 50, 0}, {fApart + 100, 0}});
@@ -159,7 +162,7 @@ TEST_F(RoadSceneBuildTest, TownSectionsFarApartMakeTwoBuildingGroupsNearOnesOne)
             poRoad->fnGetNode(i)->fnSetCity(2);
         poRoad->fnGetNode(0)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
         poRoad->fnGetNode(4)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
-        RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+        RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
         Scene_CNode* poVillage = m_fn_poPart(2);
         std::set<std::string> setGroups;
         for (int i = 0; i < poVillage->GetChildCount(); ++i)
@@ -172,7 +175,7 @@ TEST_F(RoadSceneBuildTest, TownSectionsFarApartMakeTwoBuildingGroupsNearOnesOne)
         EXPECT_GT(poGroup->GetAt(0)->AsNode()->GetChildCount(), 0);
         ASSERT_EQ(poGroup->GetRanges().size(), 2u);
         // The low-detail footprints are ground for the terrain.
-        const std::vector<Scene_CObject*>& rvecGround = m_spStage->fnGetLandscapeGeometry();
+        const std::vector<Scene_CObject*>& rvecGround = m_oBuilt.m_vecLandscapeGeometry;
         EXPECT_NE(std::find(rvecGround.begin(), rvecGround.end(), poGroup->GetAt(1)), rvecGround.end());
         EXPECT_EQ(poGroup->GetRanges()[0].m_fFar, poGroup->GetRanges()[1].m_fNear);
         EXPECT_NE(m_fn_poFind(3, "street" + poGroup->GetName().substr(8)), nullptr);
@@ -184,9 +187,9 @@ TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOr
     CityOption oCity;
     // A small town crossed by a Departementale at its middle; the town has corner buildings.
     const auto [poFirst, poSecond] = m_fn_oCrossedTown(3);
-    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
-    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     // The second road (greater id) places the four corners of the crossing, two per section.
     EXPECT_EQ(m_oLibrary.m_vecCorners,
               (std::vector<std::string>{"corner90S", "corner90N", "corner90N", "corner90S"}));
@@ -200,9 +203,9 @@ TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOr
         poThrough->fnGetNode(i)->fnSetCity(3);
     for (int i = 0; i < 2; ++i)
         poEnding->fnGetNode(i)->fnSetCity(3);
-    RoadSceneBuild::fnBuild(*poEnding, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poEnding, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
-    RoadSceneBuild::fnBuild(*poThrough, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poThrough, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_FALSE(m_oLibrary.m_vecCorners.empty());
 
     // Without the `city` option nothing is asked for.
@@ -214,7 +217,7 @@ TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOr
     for (CRoad* poRoad : {poThird, poFourth})
         for (int i = 0; i < 3; ++i)
             poRoad->fnGetNode(i)->fnSetCity(3);
-    RoadSceneBuild::fnBuild(*poFourth, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poFourth, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
 }
 
@@ -226,7 +229,7 @@ TEST_F(RoadSceneBuildTest, AVillageCornerIsAskedForOnlyWhereItsSwitchSetsABuildi
     CRoad* poSecond = m_fn_oCrossedTown(2).second;
     poSecond->fnGetNode(0)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
     poSecond->fnGetNode(1)->fnSetCornerBuilding(CRoadPoint_eCorner_Right1, 1);
-    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     ASSERT_EQ(m_oLibrary.m_vecCorners.size(), 1u);
     EXPECT_TRUE(m_oLibrary.m_vecCorners[0].ends_with("_primaire")) << m_oLibrary.m_vecCorners[0];
 }
@@ -238,7 +241,7 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     poRoad->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
     poRoad->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
     // Without the file: road, with a road node for the piece's section.
-    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     const std::string strId = std::to_string(poRoad->fnGetID());
     EXPECT_NE(m_fn_poFind(0, "road" + strId + ":1"), nullptr);
     EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 0);
@@ -246,11 +249,12 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     // A bloc file that is no scene: reported, and road again.
     fnWriteTextFile("Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif", "not a scene");
     m_spStage = fnLoadStageText(fnSectionsStageText());
+    m_oBuilt = World_SBuiltStage();
     CRoad* poBroken = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {180, 0}, {300, 0}}, 2);
     poBroken->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
     poBroken->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
     const std::size_t uiBefore = oReports.m_fn_uiCount();
-    RoadSceneBuild::fnBuild(*poBroken, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poBroken, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     EXPECT_GT(oReports.m_fn_uiCount(), uiBefore);
     EXPECT_NE(m_fn_poFind(0, "road" + std::to_string(poBroken->fnGetID()) + ":1"), nullptr);
     EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 0);
@@ -258,10 +262,11 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     fnWritePiece("Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif");
     fnWritePiece("Blocs/Roads/Bridge000_80m_Locale_ROAD.nif");
     m_spStage = fnLoadStageText(fnSectionsStageText());
+    m_oBuilt = World_SBuiltStage();
     CRoad* poBridged = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {180, 0}, {300, 0}}, 2);
     poBridged->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
     poBridged->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
-    RoadSceneBuild::fnBuild(*poBridged, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poBridged, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     const std::string strBridged = std::to_string(poBridged->fnGetID());
     EXPECT_EQ(m_fn_poFind(0, "road" + strBridged + ":1"), nullptr);
     EXPECT_NE(m_fn_poFind(0, "road" + strBridged + ":2"), nullptr);
@@ -276,22 +281,24 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     fnWritePiece("Blocs/Monuments/Bruges/Bruges.nif");
     fnWritePiece("Blocs/Cities/" + m_spStage->fnGetKit() + "/Bruges_CITY.nif");
     m_spStage = fnLoadStageText(fnSectionsStageText());
+    m_oBuilt = World_SBuiltStage();
     CRoad* poMonument = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {368, 0}, {500, 0}}, 1);
     poMonument->fnGetNode(1)->fnSetMonument2(1);
     poMonument->fnGetNode(2)->fnSetMonument2(1);
-    RoadSceneBuild::fnBuild(*poMonument, *m_spStage, m_oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poMonument, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
     ASSERT_EQ(m_fn_poPart(8)->GetChildCount(), 1);
     EXPECT_EQ(m_fn_poPart(8)->GetAt(0)->GetName(), "Bruges");
     // Its plate's material is no ground.
-    EXPECT_TRUE(m_spStage->fnGetLandscapeGeometry().empty());
+    EXPECT_TRUE(m_oBuilt.m_vecLandscapeGeometry.empty());
     EXPECT_EQ(CRoadTemp::s_fn_poGet(*poMonument)->m_vecBuilders[1]->m_vecImprintPairs.size(), 134u);
     {
         CityOption oCity;
         m_spStage = fnLoadStageText(fnSectionsStageText());
+        m_oBuilt = World_SBuiltStage();
         CRoad* poTown = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {368, 0}, {500, 0}}, 1);
         poTown->fnGetNode(1)->fnSetMonument2(1);
         poTown->fnGetNode(2)->fnSetMonument2(1);
-        RoadSceneBuild::fnBuild(*poTown, *m_spStage, m_oLibrary, m_spRoot.get());
+        RoadSceneBuild::fnBuild(*poTown, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get());
         EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 2);
     }
 }
@@ -326,7 +333,7 @@ TEST_F(RoadSceneBuildTest, EverySectionSideGetsABorderRunFiledUnderItsRoad)
     CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {750, 0}, {800, 0}});
     for (const int i : {2, 3, 4})
         poRoad->fnGetNode(i)->fnSetCity(2);
-    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
     ASSERT_EQ(oNetwork.GetNumRoads(), 1u);
     const std::vector<Scene_TPointer<RoadBorderBuilder>>& rvecRuns = oNetwork.GetRoad(0);
@@ -354,7 +361,7 @@ TEST_F(RoadSceneBuildTest, EverySectionSideGetsABorderRunFiledUnderItsRoad)
     EXPECT_FALSE(rvecRuns[0]->m_bReversed);
     // A second road opens a list of its own.
     CRoad* poOther = fnAddSectionRoad(*m_spStage, {{0, 300}, {400, 300}});
-    RoadSceneBuild::fnBuild(*poOther, *m_spStage, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
+    RoadSceneBuild::fnBuild(*poOther, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
     ASSERT_EQ(oNetwork.GetNumRoads(), 2u);
     EXPECT_EQ(oNetwork.GetRoad(1).size(), 2u);
 }
@@ -364,12 +371,12 @@ TEST_F(RoadSceneBuildTest, BorderRunsExchangeOffsetsOnSide2AndNeedTheOptionTheNo
     CReports oReports;
     RoadBorderBuilderNetwork oNetwork;
     CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0}, {400, 0}});
-    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get(), {nullptr, &oNetwork});
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get(), {nullptr, &oNetwork});
     // The `border` option off: the road's list stays empty; the missing container is reported.
     ASSERT_EQ(oNetwork.GetNumRoads(), 1u);
     EXPECT_TRUE(oNetwork.GetRoad(0).empty());
     EXPECT_TRUE(oReports.m_fn_bRaised("Attempt to access an uninitialized Border object container."));
-    RoadSceneBuild::fnBuild(*fnAddSectionRoad(*m_spStage, {{0, 50}, {400, 50}}), *m_spStage, m_oLibrary, m_spRoot.get(), {});
+    RoadSceneBuild::fnBuild(*fnAddSectionRoad(*m_spStage, {{0, 50}, {400, 50}}), *m_spStage, m_oBuilt, m_oLibrary, m_spRoot.get(), {});
     EXPECT_TRUE(oReports.m_fn_bRaised("Attempt to access an uninitialized Border object builder road network."));
 
     BorderOption oBorder;
@@ -433,8 +440,8 @@ TEST_F(RoadSceneBuildTest, ACornerBlocThatFailsToCloneIsReportedAndTheRoadIsBuil
     for (CRoad* poRoad : {poFirst, poSecond})
         for (int i = 0; i < 3; ++i)
             poRoad->fnGetNode(i)->fnSetCity(3);
-    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, oLibrary, m_spRoot.get());
-    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, m_oBuilt, oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oBuilt, oLibrary, m_spRoot.get());
     ASSERT_EQ(oLibrary.m_vecCorners.size(), 4u);
     EXPECT_EQ(oReports.m_fn_uiCount("clone failed"), 4u);
     // The sections of both roads are built all the same, and the low-detail corners placed.

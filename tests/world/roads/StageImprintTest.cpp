@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
 #include "world/landscape/TriangleWrapper.h"
+#include "world/roads/StageImprint.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         roTemp.m_vecSegments = _rvecSections;
         return roTemp;
     }
-    void fnBuild() { m_spStage->fnBuildImprintConstraints(m_vecBorder, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
+    void fnBuild() { World_fnBuildImprintConstraints(*m_spStage, m_vecBorder, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
     int fnRemovedQuads() const
     {
         int iCount = 0;
@@ -158,7 +159,7 @@ TEST_F(StageImprint, ACornerProbeTakesTheFirstFreeCandidateAndNothingOnGridLines
 {
     // Candidates at 1, 2 and 3 offsets: the first two fall on removed cells, the third is free.
     m_poLandscape->RemoveQuadsAlongSegment(510.0f, 450.0f, 595.0f, 450.0f);
-    m_spStage->fnAddIntersectionCornerPoint({450.0f, 450.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    World_fnAddIntersectionCornerPoint(*m_spStage, {450.0f, 450.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
     ASSERT_EQ(fnPoints().size(), 1u);
     EXPECT_NEAR(fnPoints()[0].x, 660.0f, 1e-3f);
     EXPECT_TRUE(m_poLandscape->IsQuadRemoved({590.0f, 450.0f, 0.0f}));
@@ -171,7 +172,7 @@ TEST_F(StageImprint, ACornerProbeTakesTheFirstFreeCandidateAndNothingOnGridLines
         {{450.0f, 150.0f, 0.0f}, {50.0f, 0.0f, 0.0f}},   // the first is free but on a grid line
     };
     for (const auto& roProbe : aoProbes)
-        m_spStage->fnAddIntersectionCornerPoint(roProbe[0], roProbe[1]);
+        World_fnAddIntersectionCornerPoint(*m_spStage, roProbe[0], roProbe[1]);
     EXPECT_TRUE(fnPoints().empty());
 }
 
@@ -185,7 +186,7 @@ TEST_F(StageImprint, TheBorderPointsAreEveryPairOfEverySectionInOrder)
     m_spStage->fnGetRoadNetwork()->fnNewRoad(); // a road not built
     fnAddRoad({CRoadSegmentBuild(), oSecond});
     std::vector<Scene_CPoint3> vecPoints{{9, 9, 9}};
-    m_spStage->fnCollectRoadBorderPoints(vecPoints);
+    World_fnCollectRoadBorderPoints(*m_spStage, vecPoints);
     ASSERT_EQ(vecPoints.size(), 6u);
     for (std::size_t i = 0; i < vecPoints.size(); ++i)
         EXPECT_EQ(vecPoints[i].x, static_cast<float>(i + 1));

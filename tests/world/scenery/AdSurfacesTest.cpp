@@ -291,7 +291,7 @@ TEST_F(AdSurfaces, UnregisteringReportsALastExposureOfNothing)
     EXPECT_TRUE(m_oReports.m_fn_bRaised("fnUnRegisterObject object failed"));
 
     CStageData oStage;
-    oStage.UnRegisterAdObjects(m_spRoot.get());
+    World_fnUnRegisterAdObjects(m_spRoot.get());
     EXPECT_EQ(m_poBuilder->fnGetNumCells(), 0);
     EXPECT_TRUE(m_oReports.m_fn_bLogged("fnUnRegisterObjects: 2/2 deleted"));
     EXPECT_EQ(m_poKit->m_vecTracks.size(), 3u);

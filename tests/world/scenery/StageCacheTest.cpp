@@ -6,6 +6,7 @@
 #include "render/HardDriveCache.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RoadBorderAudience.h"
 
 #include <gtest/gtest.h>
@@ -133,25 +134,27 @@ TEST_F(StageCache, PendingPartsAreSavedInOrderAndTheBorderPartBringsTheAudience)
     {
         // Without the border part: the parts only.
         CStageData oStage;
+        World_SBuiltStage oBuilt;
         // The key of the stage made last (a new stage resets the build's key).
         strAudienceKey = RoadBorderAudienceData::GetCacheKey();
         EXPECT_EQ(strAudienceKey, StageBuilder_GetCacheKey() + StageBuilder_GetCurrentStageFile() + ".audience");
-        oStage.fnSetAudienceData(&oAudience);
-        oStage.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
-        oStage.SavePendingCacheObjects();
-        EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
+        oBuilt.m_poAudienceData = &oAudience;
+        oBuilt.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
+        World_fnSavePendingCacheObjects(oStage, oBuilt);
+        EXPECT_TRUE(oBuilt.m_vecPendingCacheObjects.empty());
         EXPECT_TRUE(m_fn_roCache().IsCached("road part"));
         EXPECT_FALSE(m_fn_roCache().IsCached(strAudienceKey));
     }
     {
         CStageData oStage;
-        oStage.fnSetAudienceData(&oAudience);
+        World_SBuiltStage oBuilt;
+        oBuilt.m_poAudienceData = &oAudience;
         Scene_TPointer<Scene_CNode> spBorder = oStage.fnGetRoadNetwork()->GetScenePart(6, false);
         spBorder->AttachChild(fnTriangle("bank"));
-        oStage.fnAddPendingCacheObject("border part", spBorder.get());
-        oStage.fnAddPendingCacheObject("city part", oStage.fnGetRoadNetwork()->GetScenePart(1, false).get());
-        oStage.SavePendingCacheObjects();
-        EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
+        oBuilt.fnAddPendingCacheObject("border part", spBorder.get());
+        oBuilt.fnAddPendingCacheObject("city part", oStage.fnGetRoadNetwork()->GetScenePart(1, false).get());
+        World_fnSavePendingCacheObjects(oStage, oBuilt);
+        EXPECT_TRUE(oBuilt.m_vecPendingCacheObjects.empty());
         EXPECT_TRUE(m_fn_roCache().IsCached("border part"));
         EXPECT_TRUE(m_fn_roCache().IsCached("city part"));
         EXPECT_TRUE(m_fn_roCache().IsCached(strAudienceKey));
@@ -178,8 +181,9 @@ TEST(StageCacheWithoutCache, IsReportedAndWritesNothing)
     EXPECT_FALSE(oAudience.LoadFromCache("key"));
     EXPECT_EQ(oAudience.GetRecords().size(), 2u);
     CStageData oStage;
-    oStage.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
-    oStage.SavePendingCacheObjects();
-    EXPECT_TRUE(oStage.fnGetPendingCacheObjects().empty());
+    World_SBuiltStage oBuilt;
+    oBuilt.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
+    World_fnSavePendingCacheObjects(oStage, oBuilt);
+    EXPECT_TRUE(oBuilt.m_vecPendingCacheObjects.empty());
     EXPECT_TRUE(oReports.m_fn_bRaised("The cache manager is not yet instantiated"));
 }

@@ -4,8 +4,8 @@
 
 #include "scene/LODNode.h"
 #include "scene/SourceTexture.h"
-#include "stage/StageData.h"
 #include "support/ProgressRecorder.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/StageOptimize.h"
 
 #include <gtest/gtest.h>
@@ -218,19 +218,18 @@ TEST(StageOptimizeTest, RegisteredBlocsAreOptimisedWithProgressAndForgotten)
 {
     const ProgressRecorder oProgress;
 
-    CStageData oStage;
+    World_SBuiltStage oBuilt;
     Scene_TPointer<Scene_CNode> spA = fnNode({fnStrip("a1", 3), fnStrip("a2", 3, {1.0f, 0.0f, 0.0f})});
     Scene_TPointer<Scene_CNode> spB = fnNode({fnStrip("b1", 3), fnStrip("b2", 3, {1.0f, 0.0f, 0.0f})});
     Scene_TPointer<Scene_CNode> spC = fnNode({fnStrip("c1", 3, {999.0f, 0.0f, 0.0f}), fnStrip("c2", 3, {1001.0f, 0.0f, 0.0f})});
     spC->Update();
-    oStage.fnAddBlocToOptimize(spA.get());
-    oStage.fnAddBlocToOptimize(spB.get());
-    oStage.fnAddBlocToOptimizeByCell(spC.get());
-    oStage.OptimizeBlocs();
+    oBuilt.m_vecBlocsToOptimize = {spA.get(), spB.get()};
+    oBuilt.m_vecBlocsToOptimizeByCell = {spC.get()};
+    World_fnOptimizeBlocs(oBuilt);
     EXPECT_EQ(oProgress.m_fn_vecSteps(), (std::vector<std::string>{"0/2 optimize", "1/2 optimize"}));
     EXPECT_EQ(spA->GetChildCount(), 1);
     EXPECT_EQ(spB->GetChildCount(), 1);
     EXPECT_EQ(spC->GetChildCount(), 2);
-    EXPECT_TRUE(oStage.fnGetBlocsToOptimize().empty());
-    EXPECT_TRUE(oStage.fnGetBlocsToOptimizeByCell().empty());
+    EXPECT_TRUE(oBuilt.m_vecBlocsToOptimize.empty());
+    EXPECT_TRUE(oBuilt.m_vecBlocsToOptimizeByCell.empty());
 }

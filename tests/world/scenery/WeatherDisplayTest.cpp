@@ -9,8 +9,10 @@
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
 #include "support/SceneFrame.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/scenery/StageDataSky.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ protected:
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 1);
         ASSERT_TRUE(m_oStage.fnGetLightSet().ReadXml());
         m_spRoot->AttachChild(m_spSkyNode.get());
-        m_oStage.fnSetSkyNode(m_spSkyNode.get());
+        m_oBuilt.m_spSkyNode = m_spSkyNode;
         // A wide grey ground under the camera, lit by nothing but its own colour.
         m_spRoot->AttachChild(
             fnEmissiveQuad("ground", {{{-3000, -3000, 0}, {3000, -3000, 0}, {-3000, 3000, 0}, {3000, 3000, 0}}}, {0.3f, 0.3f, 0.3f, 1}).get());
@@ -58,7 +60,7 @@ protected:
     {
         m_oStage.fnSetWeather(_szWeather);
         m_oStage.fnAttachDomeLight(nullptr);
-        m_oStage.LoadSky(m_spRoot.get(), m_spCamera.get());
+        World_fnLoadSky(m_oStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
         m_spRoot->Update(0.0f);
         m_spRoot->UpdateProperties();
     }
@@ -77,6 +79,7 @@ protected:
     std::unique_ptr<Render_CRenderer> m_poRenderer;
     SceneryReports m_oReports;
     CStageData m_oStage;
+    World_SBuiltStage m_oBuilt;
     Scene_TPointer<Scene_CNode> m_spRoot = new Scene_CNode();
     Scene_TPointer<Scene_CNode> m_spSkyNode = new Scene_CNode();
     Scene_TPointer<Scene_CCamera> m_spCamera = new Scene_CCamera();

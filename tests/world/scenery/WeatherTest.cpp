@@ -10,8 +10,11 @@
 #include "scene/ZBufferProperty.h"
 #include "stage/StageData.h"
 #include "support/DomeLightScene.h"
+#include "world/scenery/BuiltStage.h"
+#include "world/scenery/DomeLightShaders.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/SkyBoxController.h"
+#include "world/scenery/StageDataSky.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ protected:
         fnWriteDataFile("GamePlay/StageBuilder/lights.xml",
                         "<lights><light weather='good'><sky file='clear.nif'/></light>"
                         "<light weather='bad'><sky file='grey.nif'/></light><light weather='fog'><sky file='cut.nif'/></light></lights>");
-        m_oStage.fnSetSkyNode(m_spSkyNode.get());
+        m_oBuilt.m_spSkyNode = m_spSkyNode;
         ASSERT_TRUE(m_oStage.fnGetLightSet().ReadXml());
         m_spCamera->SetTranslate({10.0f, 20.0f, 800.0f});
         m_spCamera->Update();
@@ -67,6 +70,7 @@ protected:
     }
 
     CStageData m_oStage;
+    World_SBuiltStage m_oBuilt;
     Scene_TPointer<Scene_CNode> m_spSkyNode = new Scene_CNode();
     Scene_TPointer<Scene_CCamera> m_spCamera = new Scene_CCamera();
 };
@@ -77,7 +81,7 @@ TEST_F(SkyTest, TheSkyFollowsTheCameraJustBelowIt)
 {
     fnWriteSky("clear.nif", true);
     m_fn_vUseWeather("good");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
     Scene_CObject* poSky = m_spSkyNode->GetAt(0);
     // Drawn behind all: no depth test or write; the dome shows its vertex colours unlit.
@@ -100,7 +104,7 @@ TEST_F(SkyTest, TheSkyFollowsTheCameraJustBelowIt)
     EXPECT_EQ(poSky->GetWorldTranslate(), Scene_CPoint3(10.0f, 20.0f, 799.0f));
 
     // Without camera, or with a target of another controller, the sky stays.
-    auto* poController = dynamic_cast<CSkyBoxController*>(m_oStage.fnGetSkyController());
+    auto* poController = dynamic_cast<CSkyBoxController*>(m_oBuilt.m_spSkyController.get());
     ASSERT_NE(poController, nullptr);
     EXPECT_STREQ(poController->GetTypeName(), "CSkyBoxController");
     EXPECT_EQ(poController->GetCamera(), m_spCamera.get());
@@ -120,29 +124,29 @@ TEST_F(SkyTest, ALoadReplacesTheSkyAndItsController)
     fnWriteSky("clear.nif", false);
     fnWriteSky("grey.nif", false);
     m_fn_vUseWeather("good");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
-    Scene_TPointer<Scene_CTimeController> spFirst = m_oStage.fnGetSkyController();
+    World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
+    Scene_TPointer<Scene_CTimeController> spFirst = m_oBuilt.m_spSkyController;
     // A sky without alpha property gets the defaults.
     EXPECT_NE(m_spSkyNode->GetAt(0)->GetObjectByName("ciel")->GetProperty(Scene_CProperty::eAlpha), nullptr);
 
     m_fn_vUseWeather("bad");
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
-    ASSERT_NE(m_oStage.fnGetSkyController(), nullptr);
-    EXPECT_NE(m_oStage.fnGetSkyController(), spFirst.get());
+    World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
+    ASSERT_NE(m_oBuilt.m_spSkyController.get(), nullptr);
+    EXPECT_NE(m_oBuilt.m_spSkyController.get(), spFirst.get());
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
-    EXPECT_EQ(m_spSkyNode->GetAt(0), m_oStage.fnGetSkyController()->GetTarget());
+    EXPECT_EQ(m_spSkyNode->GetAt(0), m_oBuilt.m_spSkyController->GetTarget());
     EXPECT_EQ(m_spSkyNode->GetAt(0)->GetControllers().size(), 1u);
 
     // Saving the scene as a file: a sky without controller, in place of the one before.
     StageBuilder_SetDebugOption(StageBuilder_eDebug_SaveAsNif, 1);
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
-    EXPECT_EQ(m_oStage.fnGetSkyController(), nullptr);
+    World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
+    EXPECT_EQ(m_oBuilt.m_spSkyController.get(), nullptr);
     ASSERT_EQ(m_spSkyNode->GetChildCount(), 1);
     EXPECT_FALSE(m_spSkyNode->GetAt(0)->HasControllers());
 
     // Without the sky option nothing is loaded.
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 0);
-    m_oStage.LoadSky(nullptr, m_spCamera.get());
+    World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
     EXPECT_EQ(m_spSkyNode->GetChildCount(), 1);
 }
 
@@ -158,9 +162,9 @@ TEST_F(SkyTest, ASkyCutOrMissingIsRefused)
     for (const char* szWeather : {"fog", "bad"})
     {
         m_fn_vUseWeather(szWeather);
-        m_oStage.LoadSky(nullptr, m_spCamera.get());
+        World_fnLoadSky(m_oStage, m_oBuilt, nullptr, m_spCamera.get());
         EXPECT_EQ(m_spSkyNode->GetChildCount(), 0) << szWeather;
-        EXPECT_EQ(m_oStage.fnGetSkyController(), nullptr);
+        EXPECT_EQ(m_oBuilt.m_spSkyController.get(), nullptr);
     }
     EXPECT_GE(oReports.m_fn_uiCount(), 2u);
 }
@@ -267,8 +271,9 @@ TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
     StageBuilder_SetDataPath(strGame);
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 1);
     CStageData oStage;
+    World_SBuiltStage oBuilt;
     Scene_TPointer<Scene_CNode> spSkyNode = new Scene_CNode();
-    oStage.fnSetSkyNode(spSkyNode.get());
+    oBuilt.m_spSkyNode = spSkyNode;
     Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
     ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
     for (const char* szWeather : {"verygood", "good", "bad", "verybad", "snow", "fog"})
@@ -282,7 +287,7 @@ TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
         EXPECT_TRUE(std::filesystem::exists(strGame + "Blocs/Sky/" + rstrSky.substr(0, rstrSky.size() - 4) + "_R.dds")) << rstrSky;
         oStage.fnSetWeather(szWeather);
         oStage.fnAttachDomeLight(nullptr);
-        oStage.LoadSky(nullptr, spCamera.get());
+        World_fnLoadSky(oStage, oBuilt, nullptr, spCamera.get());
         ASSERT_EQ(spSkyNode->GetChildCount(), 1) << szWeather;
         auto* poCiel = dynamic_cast<Scene_CTriShape*>(spSkyNode->GetAt(0)->GetObjectByName("ciel"));
         ASSERT_NE(poCiel, nullptr) << szWeather;
@@ -308,21 +313,21 @@ TEST(WeatherShading, TheDomeLightAndTheGlareGoToTheShaders)
     };
     CStageData oStage;
     ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
-    oStage.ApplyGlare();
+    World_fnApplyGlare(oStage);
     EXPECT_TRUE(fnGlobal("u_vGlareParams").empty());
     oStage.fnSetWeather("good");
     oStage.fnAttachDomeLight(nullptr);
-    oStage.ApplyGlare();
+    World_fnApplyGlare(oStage);
     EXPECT_EQ(fnGlobal("u_vGlareParams"), (std::vector<float>{0.75f, 0.75f, 0.75f, 0.5f}));
 
     // Only while dome lights are drawn.
     const DomeLight& roDome = *oStage.fnGetDomeLight();
     const bool bSupport = GFContext::GetInstance().m_bDomeLightSupport;
     GFContext::GetInstance().m_bDomeLightSupport = false;
-    roDome.SetShaderConstants();
+    World_fnSetDomeLightShaderConstants(roDome);
     EXPECT_TRUE(fnGlobal("cAr").empty());
     GFContext::GetInstance().m_bDomeLightSupport = true;
-    roDome.SetShaderConstants();
+    World_fnSetDomeLightShaderConstants(roDome);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(fnGlobal(DomeLight::s_aszConstantNames[i]), std::vector<float>(roDome.m_aafConstants[i], roDome.m_aafConstants[i] + 4));
     EXPECT_EQ(fnGlobal("g_vMainLightDirection"), (std::vector<float>{0.0f, 0.0f, -1.0f}));

@@ -21,10 +21,11 @@
 #include "support/SceneFrame.h"
 #include "support/ScratchFolder.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ protected:
         m_spCamera->SetViewFrustum(oFrustum);
         m_spRoot = new Scene_CNode();
         m_spRoot->SetName("root");
-        CStageData_fnBuildScene(*spStage, m_spRoot.get(), m_spCamera.get());
+        CStageData_fnBuildScene(*spStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
         EXPECT_TRUE(spStage->fnIsSceneBuilt());
         m_spStage = spStage;
         // The camera goes where the route the build laid out puts it; the sky follows it.
@@ -108,6 +109,7 @@ protected:
     Scene_TPointer<Scene_CCamera> m_spCamera;
     Scene_TPointer<Scene_CNode> m_spRoot;
     Scene_TPointer<CStageData> m_spStage;
+    World_SBuiltStage m_oBuilt;
 };
 
 double fnMeanLevel(const std::vector<std::uint32_t>& _rvecFrame)

@@ -18,10 +18,11 @@
 #include "stage/route/RaceRoute.h"
 #include "stage/route/SectionsTestSupport.h"
 #include "support/LogCapture.h"
-#include "world/roads/StageBuildTestSupport.h"
+#include "world/scenery/BuiltStage.h"
+#include "world/stagebuild/StageBuildTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "world/roads/RoadNetworkScene.h"
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
@@ -70,6 +71,7 @@ struct SBuild
 {
     Scene_TPointer<CStageData> m_spStage;
     Scene_TPointer<Scene_CNode> m_spRoot;
+    World_SBuiltStage m_oBuilt;
     std::string m_strLog;
     int m_iProgressCalls = 0;
     bool m_bHiddenDuring = false;
@@ -93,7 +95,7 @@ SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile, co
     LogCapture oLog("StageBuild");
     {
         CHiddenRecord oHidden(oBuild.m_spRoot.get());
-        CStageData_fnBuildScene(*oBuild.m_spStage, oBuild.m_spRoot.get(), nullptr);
+        CStageData_fnBuildScene(*oBuild.m_spStage, oBuild.m_oBuilt, oBuild.m_spRoot.get(), nullptr);
         oBuild.m_iProgressCalls = oHidden.m_iCalls;
         oBuild.m_bHiddenDuring = oHidden.m_bAlwaysHidden;
     }

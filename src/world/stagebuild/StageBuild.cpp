@@ -1,4 +1,4 @@
-#include "world/roads/StageBuild.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -37,7 +37,11 @@
 #include "world/roadside/RoadBorderObject.h"
 #include "world/roadside/RoadBorderObjectsField.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RAD_CStageBuilder.h"
+#include "world/scenery/RoadBorderAudience.h"
+#include "world/scenery/StageDataSky.h"
+#include "world/scenery/StageOptimize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,10 +328,13 @@ void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _ro
     }
 }
 
-void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
+void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
 {
     if (!VZ_CHECK(_poRoot != nullptr, "stage build without root"))
         return;
+    // The record starts empty, as a stage newly loaded has no scene: what a former build left
+    // there (a sky controller on a sky gone with its root) is not this build's.
+    _roBuilt = World_SBuiltStage();
     CStepClock oClock;
     fnBorderRuns().clear();
 
@@ -374,7 +381,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     roBorderData.m_fDensityFactor = StageBuild_fnGetDensityFactor(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience));
     roBorderData.m_bCircuit = _roStage.fnIsCircuit();
     roBorderData.SetStageData(&_roStage);
-    _roStage.fnSetAudienceData(roBorderData.GetAudienceData());
+    _roBuilt.m_poAudienceData = roBorderData.GetAudienceData();
 
     oClock.fnStep(9, "lights");
     StageLighting_fnLightScene(_roStage, _poRoot);
@@ -391,9 +398,9 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
         poNetwork->fnPostProcessRoads();
     oClock.fnStep(13, "sky");
     const Scene_TPointer<Scene_CNode> spSky = RoadNetworkScene::fnNewNode("sky", _poRoot);
-    _roStage.fnSetSkyNode(spSky.get());
+    _roBuilt.m_spSkyNode = spSky.get();
     if (_poCamera != nullptr)
-        _roStage.LoadSky(_poRoot, _poCamera);
+        World_fnLoadSky(_roStage, _roBuilt, _poRoot, _poCamera);
 
     oClock.fnStep(14, "route");
     // The route is laid out as the headless game lays it: the stage stays scaled to the profile
@@ -414,7 +421,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     oInputs.m_poBorderData = oContext.m_poBorderData.get();
     oInputs.m_poNetwork = oContext.m_poNetwork.get();
     if (poNetwork != nullptr)
-        RoadNetworkScene::fnBuildScene(_roStage, spStageNode.get(), oInputs);
+        RoadNetworkScene::fnBuildScene(_roStage, _roBuilt, spStageNode.get(), oInputs);
 
     oClock.fnStep(19, "isolated buildings");
     const Scene_TPointer<Scene_CNode> spIsolated = RoadNetworkScene::fnNewNode("Isolated", nullptr);
@@ -432,7 +439,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
         StageLandscapeBuild_fnBuild(_roStage, spStageNode.get(), _poCamera);
     oClock.fnStep(21, "podium");
-    CStageData_fnBuildPodium(_roStage, spStageNode.get());
+    CStageData_fnBuildPodium(_roStage, _roBuilt, spStageNode.get());
 
     oClock.fnStep(22, "border objects");
     if (poNetwork != nullptr && poNetwork->GetScenePart(CRoadNetwork::eScenePart_Border, false) != nullptr)
@@ -461,7 +468,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     }
 
     oClock.fnStep(25, "cache");
-    _roStage.SavePendingCacheObjects();
+    World_fnSavePendingCacheObjects(_roStage, _roBuilt);
     oClock.fnStep(26, "advertising");
     if (RAD_CStageBuilder* poAds = RAD_CStageBuilder::GetInstance())
         poAds->fnRegisterScene(_poRoot);
@@ -471,7 +478,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     {
         Log_fnText("optimizing..");
         StageScene_fnApplyToNodesB(spStageNode.get());
-        _roStage.OptimizeBlocs();
+        World_fnOptimizeBlocs(_roBuilt);
         Log_fnText("optimizing ok");
     }
     oClock.fnStep(28, "save the scene");
@@ -502,7 +509,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     oClock.fnStep(32, "release");
     if (poNetwork != nullptr)
         CRoadNetwork_fnReleaseRoadTemps(*poNetwork);
-    _roStage.fnSetAudienceData(nullptr);
+    _roBuilt.m_poAudienceData = nullptr;
     oContext.m_poContainers.reset();
     oContext.m_poNetwork.reset();
     oContext.m_poBorderData.reset();

@@ -18,10 +18,13 @@ class CRoadNetwork;
 class CStageData;
 class Scene_CCamera;
 class Scene_CNode;
+struct World_SBuiltStage;
 
 // The build on a loaded stage: the root is hidden during the build and shown after; the camera
-// (may be null) gets the sky and is handed to the landscape and the audience.
-void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
+// (may be null) gets the sky and is handed to the landscape and the audience. What the view
+// keeps of the scene (the podium, the sky, the build's lists) goes to the built stage, emptied
+// first.
+void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
 
 // Loads every isolated building of the stage not made yet (under "Isolated", each in its own
 // "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building on the terrain

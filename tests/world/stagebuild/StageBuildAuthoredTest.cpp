@@ -15,11 +15,12 @@
 #include "stage/route/SectionsTestSupport.h"
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
-#include "world/roads/StageBuild.h"
-#include "world/roads/StageBuildTestSupport.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/scenery/RoadBorderAudience.h"
+#include "world/stagebuild/StageBuild.h"
+#include "world/stagebuild/StageBuildTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -197,13 +198,14 @@ protected:
         s_spRoot->SetName("root");
         LogCapture oLog("StageBuildAuthored");
         if (s_bLoaded)
-            CStageData_fnBuildScene(*s_spStage, s_spRoot.get(), nullptr);
+            CStageData_fnBuildScene(*s_spStage, s_oBuilt, s_spRoot.get(), nullptr);
         s_strLog = oLog.m_fn_strText();
         s_poPath = std::make_unique<CAuthoredPathIndex>(s_spStage->fnGetSpline());
     }
     static void TearDownTestSuite()
     {
         s_poPath.reset();
+        s_oBuilt = World_SBuiltStage();
         s_spRoot = nullptr;
         s_spStage = nullptr;
         s_poFolder.reset();
@@ -290,6 +292,7 @@ protected:
     static inline std::unique_ptr<CAuthoredPathIndex> s_poPath;
     static inline Scene_TPointer<CStageData> s_spStage;
     static inline Scene_TPointer<Scene_CNode> s_spRoot;
+    static inline World_SBuiltStage s_oBuilt;
     static inline bool s_bLoaded = false;
     static inline std::string s_strLog;
 };
@@ -582,7 +585,8 @@ protected:
             EXPECT_FALSE(spStage->fnLoadXml("stage.xml"));
             StageBuilder_SetCurrentStageFile("stage.xml");
             Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-            CStageData_fnBuildScene(*spStage, spRoot.get(), nullptr);
+            World_SBuiltStage oBuilt;
+            CStageData_fnBuildScene(*spStage, oBuilt, spRoot.get(), nullptr);
             SRepeatBuild& roBuild = s_aoBuilds[i];
             if (Scene_CObject* poBorder = spRoot->GetObjectByName("border"))
             {

@@ -1,0 +1,25 @@
+// The built roads pressed into the landscape: the border points the terrain is sized from, and
+// the cuts, edges and points the ground triangulation follows where monuments, covered pieces
+// and intersections lie.
+#pragma once
+
+#include "scene/Point3.h"
+
+#include <vector>
+
+class CStageData;
+class Scene_CObject;
+
+// Every border pair of every section of every built road's build record (first point, then
+// second), in network, road and section order; the list is emptied first. Without road network
+// that is reported and the list stays empty.
+void World_fnCollectRoadBorderPoints(const CStageData& _roStage, std::vector<Scene_CPoint3>& _rvecPoints);
+// Presses the built roads into the landscape's grid and ground triangulation: the grounds of
+// monuments and the sides of covered pieces, the tops and bottoms of covered pieces, the
+// intersections' ground triangles and probes at the intersections' corners. Nothing for an empty
+// point list (only its emptiness counts) or without landscape grid.
+void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
+                                     const Scene_CPoint3& _roMax, Scene_CObject* _poScene);
+// The first of P + v, P + 2v, P + 3v that lies in the grid on a quad not removed becomes a point
+// of the ground triangulation, unless it lies on a grid line; none when no candidate qualifies.
+void World_fnAddIntersectionCornerPoint(const CStageData& _roStage, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset);

@@ -1,0 +1,54 @@
+// What the view made of a stage: the scene state a stage build fills beside the stage file's
+// model (the podium, the sky, the parts waiting for the disk cache, the blocs to optimise, the
+// ground the terrain modeller takes). The game's world holds it while the stage is shown.
+#pragma once
+
+#include "scene/Node.h"
+#include "scene/RefObject.h"
+#include "scene/TimeController.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class RoadBorderAudienceData;
+
+struct World_SBuiltStage
+{
+    // A part the builders had to build, waiting to be written to the disk cache under its
+    // identifier.
+    struct SPendingCacheObject
+    {
+        std::string m_strIdentifier;
+        Scene_TPointer<Scene_CObject> m_spObject;
+    };
+
+    // The podium placed at the finish (none before the build, or when no podium file loads).
+    Scene_TPointer<Scene_CNode> m_spPodiumNode;
+    // The node the sky hangs in, and the controller that keeps the loaded sky centred on the
+    // camera (World_fnLoadSky replaces it at each load).
+    Scene_TPointer<Scene_CNode> m_spSkyNode;
+    Scene_TPointer<Scene_CTimeController> m_spSkyController;
+    // The end of the build: the parts for the disk cache in order, with the audience records
+    // of the border builders (not held; none until the builders made them), and the blocs
+    // registered to be optimised, whole or by cells of the merge (the nodes stay in the scene;
+    // the lists do not hold them). World_fnSavePendingCacheObjects and World_fnOptimizeBlocs
+    // empty the lists.
+    std::vector<SPendingCacheObject> m_vecPendingCacheObjects;
+    RoadBorderAudienceData* m_poAudienceData = nullptr;
+    std::vector<Scene_CNode*> m_vecBlocsToOptimize;
+    std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
+    // The objects the terrain modeller takes as ground (monument grounds, low-detail town
+    // footprints), each once, not held: they stay in the scene.
+    std::vector<Scene_CObject*> m_vecLandscapeGeometry;
+
+    void fnAddPendingCacheObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
+    {
+        m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
+    }
+    void fnAddLandscapeGeometry(Scene_CObject* _poObject)
+    {
+        if (std::find(m_vecLandscapeGeometry.begin(), m_vecLandscapeGeometry.end(), _poObject) == m_vecLandscapeGeometry.end())
+            m_vecLandscapeGeometry.push_back(_poObject);
+    }
+};
