@@ -11,14 +11,14 @@
 #include "core/signal/Event.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
-#include "framework/signals/FrameworkSignals.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/video/null/NullVideoDevice.h"
 #include "gamedata/Schema.h"
 #include "gui/device/GameDevice.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/video/null/NullVideoDevice.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "services/ResourceManager.h"
+#include "signals/FrameworkSignals.h"
 #include "stage/StageBuilder.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // every block in view again every frame: the gap is what keeping a region's meshes saves.
 #include "framework/grass/GrassScene.h"
 
+#include "devices/gl/null/GpuRecorder.h"
 #include "platform/TemporaryFolder.h"
-#include "platform/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
 #include "support/PeerRatio.h"
 

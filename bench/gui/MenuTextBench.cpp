@@ -14,10 +14,10 @@
 #include "FontGenerator.h"
 #include "support/AllocationCount.h"
 #include "platform/TemporaryFolder.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <benchmark/benchmark.h>
 

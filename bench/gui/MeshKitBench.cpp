@@ -13,7 +13,7 @@
 #include "mesh/Scene.h"
 
 #include "core/memory/MemBlock.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "support/OffscreenGpu.h"
 
 #include <benchmark/benchmark.h>

@@ -3,14 +3,14 @@
 // SDL_VIDEODRIVER says otherwise), and 10,000 mouse moves dispatched through the window
 // manager to the screen's MouseMove handler against 10,000 direct calls of that handler.
 #include "core/value/NetArgument.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
+#include "devices/video/real/SdlVideoDevice.h"
 #include "gui/WindowManager.h"
 #include "natives/gui/testkit/MenuRunner.h"
 #include "platform/TemporaryFolder.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
-#include "platform/video/real/SdlVideoDevice.h"
 #include "script/vm/Parser.h"
 
 #include "gui/MenuDemoProject.h"

@@ -3,10 +3,10 @@
 // device over Mesa's software renderer (SDL's offscreen driver unless SDL_VIDEODRIVER says
 // otherwise; the frame is waited for with a fence) and on the recorder. Counters: frames per
 // second, and per frame the draws asked and those issued to the GL after gathering.
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // same PCM from a WAV image; and one frame's Update (1/60 s) with 64 channels playing samples and
 // 4 playing streams, on the output that renders into memory (its mix of the frame included)
 // against the silent one.
-#include "platform/audio/SoundDecoder.h"
-#include "platform/audio/SoundMode.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "platform/audio/real/SoundMixerDevice.h"
-#include "platform/audio/testkit/SoundTestkit.h"
+#include "devices/audio/SoundDecoder.h"
+#include "devices/audio/SoundMode.h"
+#include "devices/audio/null/SoundMixerNull.h"
+#include "devices/audio/real/SoundMixerDevice.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>

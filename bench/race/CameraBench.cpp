@@ -1,9 +1,9 @@
 // The race cameras: a frame's camera step, the look-around one with its ground pick against the
 // race camera's, and the set-up of the roadside and finish cameras (each a series of sight tests
 // along the road) on a 200 km stage.
-#include "race/client/CameraManager.h"
-#include "race/client/ClientContext.h"
-#include "race/client/Cyclist.h"
+#include "raceclient/cameras/CameraManager.h"
+#include "raceclient/race/ClientContext.h"
+#include "raceclient/riders/Cyclist.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"

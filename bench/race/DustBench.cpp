@@ -1,10 +1,10 @@
 // A frame of the race view's dust: 200 riders on a cobbled stretch, each one's dust system moved,
 // updated and drawn, beside the same frame with the riders slow enough to raise none (every
 // system hidden, nothing drawn). The renderer draws into the recording device, without a window.
-#include "platform/gl/null/GpuRecorder.h"
-#include "race/client/ClientContext.h"
-#include "race/client/Cyclist.h"
-#include "race/client/World.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "raceclient/race/ClientContext.h"
+#include "raceclient/riders/Cyclist.h"
+#include "raceclient/world/World.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"

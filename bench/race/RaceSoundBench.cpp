@@ -1,11 +1,11 @@
 // The race sound's frame with 200 riders and 5,000 spectators beside the road, the crowd heard
 // through the audience controller (the game's spectators and sounds), beside the audience
 // controller's own frame over the same spectators: what the sound adds to a frame.
-#include "race/client/SoundTestScene.h"
+#include "raceclient/SoundTestScene.h"
 
+#include "devices/audio/null/SoundMixerNull.h"
 #include "framework/sound/SoundDevice.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "race/client/Sound.h"
+#include "raceclient/sound/Sound.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/roadside/AudienceAnim.h"

@@ -2,7 +2,7 @@
 // records over a 16 MB buffer), saved to a compressed chunk file and loaded back.
 #include "core/chunk/ChunkSave.h"
 #include "core/memory/MemBlock.h"
-#include "race/client/Replay.h"
+#include "raceclient/replay/Replay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // A frame's road placements of the race view: 200 riders and 7 vehicles stood on the road of a
 // 100 km route with roundabouts, every actor keeping its section choice.
-#include "race/client/ClientContext.h"
-#include "race/client/RoadPlacement.h"
-#include "race/client/SplineActor.h"
+#include "raceclient/race/ClientContext.h"
+#include "raceclient/world/RoadPlacement.h"
+#include "raceclient/world/SplineActor.h"
 #include "stage/RaceSpline.h"
 #include "stage/testkit/RacePath.h"
 

@@ -2,9 +2,9 @@
 // drawn and compressed, the places on every climb, the shapes behind their levels of detail),
 // with the paintings, shapes and textures made, and the draw calls they add to a frame seen
 // from the middle of a climb (the shapes whose level of detail holds the camera).
-#include "race/client/ClientContext.h"
-#include "race/client/RoadPlacement.h"
-#include "race/client/World.h"
+#include "raceclient/race/ClientContext.h"
+#include "raceclient/world/RoadPlacement.h"
+#include "raceclient/world/World.h"
 #include "race/common/SplineInfo.h"
 #include "core/tools/Random.h"
 #include "scene/LODNode.h"

@@ -6,9 +6,9 @@
 #include "framework/GFDebugText.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
+#include "signals/FrameworkSignals.h"
 #include "support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 #include "render/ConfigurableImageConverter.h"
 #include "render/SourceTexture.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // renderer) with its GL 3.3 core device, and a wait for what the device was given so far.
 #pragma once
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,7 +1,7 @@
 // The merge of static shapes on a town part of 2,000 roofs: a frame drawn before and after it
 // (draws per frame and frame time, on the recording device: the renderer's own cost per draw),
 // and the merge's own time.
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "world/scenery/StageOptimize.h"

@@ -3,7 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "race/client/ClientContext.h"
+#include "raceclient/race/ClientContext.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 // depends on the rest of the GUI; without one, the game runs without GUI.
 #pragma once
 
-#include "platform/video/Messages.h"
+#include "devices/video/Messages.h"
 
 struct MultiAPI_CCommand;
 class Net_CMessage;

@@ -14,11 +14,11 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/Table.h"
+#include "devices/gl/VideoMemory.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
 #include "gui/device/GameDevice.h"
 #include "platform/System.h"
-#include "platform/gl/VideoMemory.h"
 #include "services/ResourceManager.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "app/GameWindow.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
-#include "platform/gl/DisplayProbe.h"
+#include "devices/gl/DisplayProbe.h"
 #include "game/StageDay.h"
 #include "scene/TimeController.h"
 

@@ -2,8 +2,8 @@
 #include "app/GameWindow.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/video/Windows.h"
+#include "devices/video/Windows.h"
+#include "signals/FrameworkSignals.h"
 
 App_CGameWindow::App_CGameWindow()
 {

@@ -9,15 +9,15 @@
 #include "core/file/TemporaryFile.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "devices/gl/GpuDevice.h"
 #include "framework/TimeManager.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "picture/BmpPicture.h"
 #include "picture/TgaPicture.h"
 #include "platform/Clock.h"
-#include "platform/gl/GpuDevice.h"
 #include "render/GFContext.h"
 #include "services/GameSwitches.h"
 #include "services/ResourceManager.h"
+#include "signals/FrameworkSignals.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 
 #include "core/signal/Slot.h"
 #include "framework/GFCamera.h"
-#include "race/client/GameWorld.h"
+#include "raceclient/race/GameWorld.h"
 #include "render/RenderingProcess.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"

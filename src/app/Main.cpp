@@ -1,11 +1,11 @@
 // The executable: the program's entry on the system's display, renderer and sound output.
 #include "app/Program.h"
 
-#include "platform/audio/real/SoundMixerDevice.h"
-#include "platform/gl/real/GlDisplayProbe.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/audio/real/SoundMixerDevice.h"
+#include "devices/gl/real/GlDisplayProbe.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "framework/GFCamera.h"
 
 #include "core/basic/Assert.h"
-#include "framework/signals/FrameworkSignals.h"
+#include "signals/FrameworkSignals.h"
 
 GFCamera::GFCamera()
 {

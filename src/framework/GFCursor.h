@@ -10,7 +10,7 @@
 
 #include "render/Cursor.h"
 
-#include "platform/video/Windows.h"
+#include "devices/video/Windows.h"
 #include "scene/RefObject.h"
 
 #include <cstdint>

@@ -8,7 +8,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "render/ShaderLibrary.h"
@@ -16,6 +15,7 @@
 #include "scene/Light.h"
 #include "scene/Node.h"
 #include "scene/Pick.h"
+#include "signals/FrameworkSignals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The free-flying camera of debug mode.
 #include "framework/GFDebugCamera.h"
 
+#include "devices/video/Keys.h"
 #include "framework/TimeManager.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/video/Keys.h"
+#include "signals/FrameworkSignals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "framework/GFDebugText.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "render/Renderer.h"
+#include "signals/FrameworkSignals.h"
 
 #include <algorithm>
 #include <memory>

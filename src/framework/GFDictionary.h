@@ -9,7 +9,7 @@
 // names of one checksum ("plumless" and "buckeroo") are two bases.
 #pragma once
 
-#include "framework/signals/FrameworkSignals.h"
+#include "signals/FrameworkSignals.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"

@@ -4,9 +4,9 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "framework/ProgressReporter.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "framework/signals/SpreadSlots.h"
 #include "platform/Clock.h"
+#include "signals/FrameworkSignals.h"
+#include "signals/SpreadSlots.h"
 
 #include <cfloat>
 #include <chrono>

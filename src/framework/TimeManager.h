@@ -12,7 +12,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/Mutex.h"
 #include "core/signal/Slot.h"
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 // Where the game clock reads the time and waits: the platform's clock and a real sleep unless
 // a test installs its own.

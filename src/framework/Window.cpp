@@ -4,9 +4,9 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
+#include "devices/video/StatusBar.h"
 #include "platform/System.h"
-#include "platform/video/StatusBar.h"
+#include "signals/FrameworkSignals.h"
 
 #include <cstring>
 

@@ -15,7 +15,7 @@
 
 #include "core/signal/EventDeclare.h"
 #include "core/signal/Slot.h"
-#include "platform/video/Windows.h"
+#include "devices/video/Windows.h"
 
 #include <cstdint>
 #include <string>

@@ -3,11 +3,11 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "devices/video/Windows.h"
 #include "gui/ComponentDebugData.h"
 #include "gui/Container.h"
 #include "gui/Object.h"
 #include "gui/menu/MenuEngine.h"
-#include "platform/video/Windows.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "core/timer/Timer.h"
+#include "devices/video/Messages.h"
 #include "gui/TreeContext.h"
 #include "gui/draw/Command.h"
-#include "platform/video/Messages.h"
 
 #include <memory>
 #include <vector>

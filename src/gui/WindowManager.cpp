@@ -8,9 +8,9 @@
 #include "gui/WindowManager.h"
 
 #include "core/basic/Assert.h"
+#include "devices/video/Windows.h"
 #include "gui/Object.h"
 #include "gui/menu/MenuEngine.h"
-#include "platform/video/Windows.h"
 
 namespace {
 

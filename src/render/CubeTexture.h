@@ -2,7 +2,7 @@
 // +Y, -Y, +Z, -Z; released with it.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Depth probes: the points asked and the depths read after a camera's scene is drawn.
 #include "render/DepthProbes.h"
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <algorithm>
 #include <cmath>

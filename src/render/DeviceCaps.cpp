@@ -2,7 +2,7 @@
 
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // counted, as the passes share it.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/RefObject.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // segments their connections join; only the active triangles are drawn.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/GeometryData.h"
 #include "scene/RefObject.h"
 

@@ -12,7 +12,7 @@
 // folder: an index naming a file that is not a plain ".hdc" name is refused.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/Object.h"
 #include "scene/TexturePalette.h"
 

@@ -2,7 +2,7 @@
 // its depth) and one made from pixels in memory. The texture manager keeps their GPU objects.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "render/PixelData.h"
 #include "scene/Texture.h"
 

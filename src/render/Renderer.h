@@ -16,7 +16,7 @@
 #include "render/ShaderLibrary.h"
 #include "render/TextureManager.h"
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/Color.h"
 #include "scene/LinesData.h"
 #include "scene/Frustum.h"

@@ -9,13 +9,13 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Geometry.h"
 #include "scene/SphericalHarmonics.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TimeController.h"
 #include "scene/Transform.h"
+#include "signals/FrameworkSignals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "render/Renderer.h"
 
 #include "core/signal/Slot.h"
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/Camera.h"
 #include "scene/Culler.h"
 #include "scene/Light.h"

@@ -10,7 +10,7 @@
 // dropped by the device unreported).
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <map>
 #include <set>

@@ -7,7 +7,7 @@
 
 #include "render/PixelData.h"
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <memory>
 #include <string>

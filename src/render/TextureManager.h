@@ -6,7 +6,7 @@
 
 #include "render/SourceTexture.h"
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 #include "scene/RefObject.h"
 #include "scene/Texture.h"
 

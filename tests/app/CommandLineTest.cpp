@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "race/client/ClientContext.h"
+#include "raceclient/race/ClientContext.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

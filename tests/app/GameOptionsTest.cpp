@@ -12,7 +12,7 @@
 #include "database/DatabaseData.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
-#include "platform/gl/VideoMemory.h"
+#include "devices/gl/VideoMemory.h"
 #include "services/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"

@@ -4,12 +4,12 @@
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
-#include "framework/signals/FrameworkSignals.h"
+#include "signals/FrameworkSignals.h"
 #include "gui/device/GameDevice.h"
 #include "core/file/File.h"
 #include "picture/TgaPicture.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "race/client/CameraManager.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "raceclient/cameras/CameraManager.h"
 #include "stage/StageData.h"
 #include "support/LogCapture.h"
 

@@ -5,14 +5,14 @@
 #pragma once
 
 #include "app/testkit/ProgramHarness.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "platform/audio/real/SoundMixerDevice.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/gl/real/GlDisplayProbe.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/audio/null/SoundMixerNull.h"
+#include "devices/audio/real/SoundMixerDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/gl/real/GlDisplayProbe.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <SDL.h>
 

@@ -13,7 +13,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "picture/BmpPicture.h"
-#include "race/client/RaceAbstract.h"
+#include "raceclient/race/RaceAbstract.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
 #include "support/ScratchFolder.h"

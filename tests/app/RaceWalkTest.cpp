@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameVazuvav.h"
-#include "race/client/Cyclist.h"
+#include "raceclient/riders/Cyclist.h"
 #include "race/common/NetActor.h"
-#include "race/client/RaceAbstract.h"
-#include "race/client/Commentary.h"
-#include "race/client/Sound.h"
+#include "raceclient/race/RaceAbstract.h"
+#include "raceclient/sound/Commentary.h"
+#include "raceclient/sound/Sound.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>

@@ -32,10 +32,10 @@ FIXTURE_TABLE = """
 |---:|---|---|---|
 | 0 | platform | src/platform | |
 | 1 | core | src/core | platform |
-| 1 | platform_video | src/platform/video | platform |
-| 2 | platform_video_null | src/platform/video | platform_video |
-| 2 | platform_video_real | src/platform/video/real | platform_video |
-| 2 | framework_signals | src/framework/signals | core |
+| 1 | platform_video | src/devices/video | platform |
+| 2 | platform_video_null | src/devices/video | platform_video |
+| 2 | platform_video_real | src/devices/video/real | platform_video |
+| 2 | framework_signals | src/signals | core |
 | 3 | race_server | src/race/server | core, framework_signals |
 | 4 | framework | src/framework | core, framework_signals, platform_video |
 | 5 | gui | src/gui | framework |
@@ -46,10 +46,10 @@ FIXTURE_TABLE = """
 <!-- towers -->
 | Tower | Folders |
 |---|---|
-| base | src/platform, src/core, src/framework/signals |
+| base | src/platform, src/core, src/signals |
 | rules | src/race |
-| view | src/framework, src/gui, src/race/client |
-| devices | src/platform/video |
+| view | src/framework, src/gui, src/raceclient |
+| devices | src/devices/video |
 | top | src/app |
 <!-- /towers -->
 """

@@ -5,8 +5,8 @@
 // as an XWD file, the pointer drawn in) at the warped position. Without Xvfb it is skipped.
 #include "ArtPainter.h"
 
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

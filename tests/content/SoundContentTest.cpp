@@ -8,10 +8,10 @@
 
 #include "core/tools/Random.h"
 #include "core/xml/XmlDocument.h"
+#include "devices/audio/null/SoundMixerNull.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 #include "framework/sound/SoundDevice.h"
 #include "framework/sound/SoundManager.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "platform/audio/testkit/SoundTestkit.h"
 
 #include <gtest/gtest.h>
 

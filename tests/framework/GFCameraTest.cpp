@@ -3,9 +3,9 @@
 #include "framework/GFCamera.h"
 #include "framework/GFDebugCamera.h"
 
+#include "devices/video/Keys.h"
 #include "framework/TimeManager.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/video/Keys.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,14 +7,14 @@
 #include "framework/GFDebugText.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/GFContext.h"
 #include "render/RenderTextures.h"
 #include "render/Renderer.h"
 #include "scene/Light.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "framework/GFDebugText.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
+#include "signals/FrameworkSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "render/Renderer.h"
 
 #include "core/signal/Event.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "scene/ActorManager.h"
 #include "scene/ControllerSequence.h"
 #include "scene/Node.h"

@@ -3,10 +3,10 @@
 // recorder's fences, the end flag, the timer reset and the forced single step.
 #include "framework/TimeManager.h"
 
+#include "devices/gl/null/GpuRecorder.h"
 #include "framework/ProgressReporter.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "framework/signals/SpreadSlots.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "signals/FrameworkSignals.h"
+#include "signals/SpreadSlots.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "framework/Window.h"
 
 #include "core/signal/Event.h"
+#include "devices/video/real/SdlVideoDevice.h"
 #include "framework/TestGameWindow.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

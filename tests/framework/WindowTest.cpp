@@ -3,12 +3,12 @@
 #include "framework/Window.h"
 
 #include "core/signal/Event.h"
+#include "devices/video/Keys.h"
+#include "devices/video/StatusBar.h"
+#include "devices/video/null/NullVideoDevice.h"
 #include "framework/TestGameWindow.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "platform/System.h"
-#include "platform/video/Keys.h"
-#include "platform/video/StatusBar.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "MenuDemoProject.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
 
 #include <gtest/gtest.h>
 

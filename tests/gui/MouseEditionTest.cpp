@@ -8,8 +8,8 @@
 #include "gui/MouseEditionList.h"
 #include "gui/Object.h"
 #include "gui/WindowManager.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
 #include "support/LogCapture.h"
 #include "FakeInterface.h"
 

@@ -9,8 +9,8 @@
 #include "gui/draw/FakeDevice.h"
 #include "gui/menu/MenuEngine.h"
 #include "gui/menu/MenuSprite.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
 #include "support/LogCapture.h"
 #include "FakeInterface.h"
 

@@ -5,9 +5,9 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "race/server/events/SoundEvents.h"
+#include "signals/FrameworkSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

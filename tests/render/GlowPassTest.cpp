@@ -7,7 +7,7 @@
 #include "render/GFContext.h"
 #include "render/RenderingProcess.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "render/HardDriveCache.h"
 
 #include "RenderTestSupport.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"
 

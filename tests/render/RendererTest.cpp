@@ -10,7 +10,7 @@
 #include "core/basic/Format.h"
 #include "core/file/File.h"
 #include "core/file/InstallationFiles.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Camera.h"
 #include "scene/LODNode.h"

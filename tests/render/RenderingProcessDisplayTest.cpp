@@ -6,9 +6,9 @@
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 #include "scene/MaterialProperty.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"

@@ -8,12 +8,12 @@
 #include "render/GFContext.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "scene/AlphaProperty.h"
 #include "scene/TexturingProperty.h"
 #include "scene/Transform.h"
 #include "scene/TriShape.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "render/ConfigurableImageConverter.h"
 #include "render/PictureReader.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 
 #include "RenderTestSupport.h"
 

@@ -4,9 +4,9 @@
 // it goes.
 #pragma once
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 
 #include <gtest/gtest.h>
 

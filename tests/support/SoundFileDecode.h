@@ -1,8 +1,8 @@
 // Test support: an Ogg Vorbis file read whole by the sound library's reader.
 #pragma once
 
-#include "platform/audio/SoundDecoder.h"
-#include "platform/audio/SoundSample.h"
+#include "devices/audio/SoundDecoder.h"
+#include "devices/audio/SoundSample.h"
 
 #include <fstream>
 #include <iterator>

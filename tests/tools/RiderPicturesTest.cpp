@@ -7,8 +7,8 @@
 #include "ArtJerseys.h"
 #include "ArtPainter.h"
 #include "platform/FileSystem.h"
-#include "race/client/TextureCompositionInfos.h"
-#include "race/client/World.h"
+#include "raceclient/riders/TextureCompositionInfos.h"
+#include "raceclient/world/World.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
 
-#include "platform/audio/testkit/SoundTestkit.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "SoundSynth.h"
 #include "Speech.h"
 
-#include "platform/audio/testkit/SoundTestkit.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 
 #include <algorithm>
 #include <cstdio>

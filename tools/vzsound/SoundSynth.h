@@ -3,7 +3,7 @@
 // description gives the same samples (README.md documents the lines).
 #pragma once
 
-#include "platform/audio/SoundSample.h"
+#include "devices/audio/SoundSample.h"
 
 #include <string>
 #include <string_view>

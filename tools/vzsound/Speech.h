@@ -3,7 +3,7 @@
 // the hash of what makes them so that a build speaks only what changed.
 #pragma once
 
-#include "platform/audio/SoundSample.h"
+#include "devices/audio/SoundSample.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // undefined), so that a test looks at what the player saw.
 #pragma once
 
-#include "platform/gl/GpuDevice.h"
+#include "devices/gl/GpuDevice.h"
 
 #include <cstdint>
 #include <memory>

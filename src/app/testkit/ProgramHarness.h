@@ -23,7 +23,7 @@
 #pragma once
 
 #include "app/Program.h"
-#include "platform/gl/DisplayProbe.h"
+#include "devices/gl/DisplayProbe.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,10 +5,10 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/file/InstallationFiles.h"
+#include "devices/audio/SoundError.h"
+#include "devices/audio/SoundMode.h"
+#include "devices/audio/SoundOutput.h"
 #include "framework/sound/SoundStreamPlayer.h"
-#include "platform/audio/SoundError.h"
-#include "platform/audio/SoundMode.h"
-#include "platform/audio/SoundOutput.h"
 
 
 Sound_CDevice::Sound_CDevice(void* _pWindow, std::unique_ptr<Plat_CSoundOutput> _poOutput)

@@ -4,8 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "platform/audio/SoundMode.h"
-#include "platform/audio/SoundOutput.h"
+#include "devices/audio/SoundMode.h"
+#include "devices/audio/SoundOutput.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 // The order of the virtual operations is the order callers rely on; keep it.
 #pragma once
 
-#include "platform/audio/SoundStream.h"
+#include "devices/audio/SoundStream.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,10 @@
 #include "framework/sound/SoundStreamPlayer.h"
 
 #include "core/basic/Log.h"
+#include "devices/audio/SoundError.h"
+#include "devices/audio/SoundMode.h"
+#include "devices/audio/SoundOutput.h"
 #include "framework/sound/SoundMultiApi.h"
-#include "platform/audio/SoundError.h"
-#include "platform/audio/SoundMode.h"
-#include "platform/audio/SoundOutput.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "gui/draw/Device.h"
 
-#include "platform/gl/GpuDevice.h"
-#include "platform/video/VideoDevice.h"
+#include "devices/gl/GpuDevice.h"
+#include "devices/video/VideoDevice.h"
 
 #include "core/tools/Basic3D.h"
 

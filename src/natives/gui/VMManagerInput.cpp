@@ -2,6 +2,7 @@
 // picking, the platform's key tables), of the mouse edition, and the count of components.
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "devices/video/Keys.h"
 #include "gui/Component.h"
 #include "gui/ComponentDebugData.h"
 #include "gui/Manager.h"
@@ -9,7 +10,6 @@
 #include "gui/menu/MenuEngine.h"
 #include "natives/gui/VMManager.h"
 #include "natives/gui/VMManagerNatives.h"
-#include "platform/video/Keys.h"
 
 namespace Gui_Natives {
 

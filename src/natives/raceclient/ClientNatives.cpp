@@ -8,10 +8,10 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "natives/manager/GameInterface.h"
-#include "race/client/ClientContext.h"
-#include "race/client/ClientData.h"
-#include "race/client/RaceAbstract.h"
 #include "race/quicksim/SimulationStatus.h"
+#include "raceclient/race/ClientContext.h"
+#include "raceclient/race/ClientData.h"
+#include "raceclient/race/RaceAbstract.h"
 #include "script/vm/Memory.h"
 #include "stage/RaceSpline.h"
 

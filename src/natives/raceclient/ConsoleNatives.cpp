@@ -7,11 +7,11 @@
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "framework/TimeManager.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "natives/manager/GameInterface.h"
 #include "natives/raceclient/ConsoleNatives.h"
-#include "race/client/RaceAbstract.h"
+#include "raceclient/race/RaceAbstract.h"
 #include "script/vm/Memory.h"
+#include "signals/FrameworkSignals.h"
 #include "stage/StageData.h"
 
 #include <cstring>

@@ -4,13 +4,13 @@
 #include "natives/raceclient/ClientNatives.h"
 
 #include "core/signal/Event.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
-#include "race/client/ClientData.h"
-#include "race/client/Observation.h"
-#include "race/client/RaceAbstract.h"
-#include "race/client/Selection.h"
+#include "raceclient/cameras/Selection.h"
+#include "raceclient/race/ClientData.h"
+#include "raceclient/race/RaceAbstract.h"
+#include "raceclient/replay/Observation.h"
 #include "scene/Camera.h"
+#include "signals/FrameworkSignals.h"
 #include "world/scenery/RAD_CStageBuilder.h"
 
 

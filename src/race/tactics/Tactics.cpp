@@ -6,8 +6,8 @@
 #include "race/common/AITypes.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/field/Team.h"
-#include "race/tactics/CyclistInterfaces.h"
-#include "race/tactics/NormalStrategy.h"
+#include "race/tactics/common/CyclistInterfaces.h"
+#include "race/tactics/strategy/NormalStrategy.h"
 
 namespace {
 

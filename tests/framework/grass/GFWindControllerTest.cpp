@@ -4,7 +4,7 @@
 
 #include "framework/grass/GrassScene.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"

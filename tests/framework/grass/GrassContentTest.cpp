@@ -4,7 +4,7 @@
 
 #include "GrassTestSupport.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
 #include "render/SourceTexture.h"
 #include "support/LogCapture.h"

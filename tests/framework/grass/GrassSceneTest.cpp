@@ -5,7 +5,7 @@
 
 #include "GrassTestSupport.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/Renderer.h"
 #include "render/ShaderLibrary.h"
 #include "scene/AlphaProperty.h"

@@ -5,8 +5,8 @@
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "core/file/InstallationFiles.h"
+#include "devices/audio/SoundMode.h"
 #include "framework/sound/SoundFilePlayer.h"
-#include "platform/audio/SoundMode.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>

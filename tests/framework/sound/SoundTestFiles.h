@@ -2,10 +2,10 @@
 // over the silent output (its clock moves only with Update).
 #pragma once
 
+#include "devices/audio/SoundOutput.h"
+#include "devices/audio/null/SoundMixerNull.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 #include "framework/sound/SoundDevice.h"
-#include "platform/audio/SoundOutput.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "platform/audio/testkit/SoundTestkit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // read-backs use; and the copy of a frame kept beside the build's other screenshots.
 #pragma once
 
+#include "devices/gl/real/GlGpuDevice.h"
+#include "devices/video/Windows.h"
+#include "devices/video/real/SdlVideoDevice.h"
 #include "gui/draw/Device.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "support/LogCapture.h"
 
 #include "core/memory/MemBlock.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "support/LogCapture.h"
 
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/video/null/NullVideoDevice.h"
 
 #include <gtest/gtest.h>
 

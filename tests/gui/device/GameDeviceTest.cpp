@@ -8,7 +8,7 @@
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 
 #include <gtest/gtest.h>
 

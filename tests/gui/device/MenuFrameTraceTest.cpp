@@ -9,7 +9,7 @@
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 
 #include <gtest/gtest.h>
 

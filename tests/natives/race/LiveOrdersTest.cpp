@@ -10,7 +10,7 @@
 #include "race/server/field/CyclistManager.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/raceclient/ClientLibrary.h"
-#include "race/client/Team.h"
+#include "raceclient/riders/Team.h"
 #include "race/common/AITypes.h"
 #include "race/server/field/OrderController.h"
 #include "race/server/field/Team.h"

@@ -5,10 +5,10 @@
 #include "TestScript.h"
 
 #include "framework/TimeManager.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "natives/raceclient/ClientLibrary.h"
 #include "natives/raceclient/ConsoleNatives.h"
 #include "scene/Camera.h"
+#include "signals/FrameworkSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "TestScript.h"
 
 #include "core/tools/Random.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "natives/raceclient/ClientLibrary.h"
-#include "race/client/Group.h"
-#include "race/client/Team.h"
+#include "raceclient/riders/Group.h"
+#include "raceclient/riders/Team.h"
 #include "scene/Camera.h"
+#include "signals/FrameworkSignals.h"
 #include "stage/RaceSpline.h"
 
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "natives/sound/SoundLibrary.h"
 
 #include "core/basic/Assert.h"
+#include "devices/audio/SoundOutput.h"
+#include "devices/audio/null/SoundMixerNull.h"
+#include "devices/audio/real/SoundMixerDevice.h"
+#include "devices/audio/testkit/SoundTestkit.h"
 #include "framework/sound/SoundDevice.h"
-#include "platform/audio/SoundOutput.h"
-#include "platform/audio/null/SoundMixerNull.h"
-#include "platform/audio/real/SoundMixerDevice.h"
-#include "platform/audio/testkit/SoundTestkit.h"
 #include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"
 

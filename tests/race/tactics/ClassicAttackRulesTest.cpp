@@ -3,7 +3,7 @@
 #include "TacticsTestSupport.h"
 
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/ClassicAttackRules.h"
+#include "race/tactics/oneday/ClassicAttackRules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "OneDayRulesWorld.h"
 
 #include "race/common/SplineInfo.h"
-#include "race/tactics/ClassicRules.h"
+#include "race/tactics/oneday/ClassicRules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "OneDayRulesWorld.h"
 
 #include "race/checkpoints/SprintList.h"
-#include "race/tactics/ClassicRules.h"
+#include "race/tactics/oneday/ClassicRules.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/ClassicAttackRules.h"
-#include "race/tactics/ClassicRules.h"
+#include "race/tactics/oneday/ClassicAttackRules.h"
+#include "race/tactics/oneday/ClassicRules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TacticsTestSupport.h"
 
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/CommonRules.h"
+#include "race/tactics/common/CommonRules.h"
 #include "stage/RaceSpline.h"
 
 #include <gtest/gtest.h>

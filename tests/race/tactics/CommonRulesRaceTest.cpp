@@ -15,7 +15,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/server/kinds/NormalRace.h"
-#include "race/tactics/CommonRules.h"
+#include "race/tactics/common/CommonRules.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

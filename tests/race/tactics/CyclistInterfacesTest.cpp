@@ -2,7 +2,7 @@
 // checks, giving up, following a pilote, the salute, the time-trial controllers and bad orders.
 #include "TacticsTestSupport.h"
 
-#include "race/tactics/CyclistInterfaces.h"
+#include "race/tactics/common/CyclistInterfaces.h"
 
 #include <gtest/gtest.h>
 

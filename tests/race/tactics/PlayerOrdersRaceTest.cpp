@@ -6,7 +6,7 @@
 #include "core/tools/Random.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/server/kinds/NormalRace.h"
-#include "race/tactics/CyclistInterfaces.h"
+#include "race/tactics/common/CyclistInterfaces.h"
 
 #include <gtest/gtest.h>
 

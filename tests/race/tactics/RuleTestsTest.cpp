@@ -4,7 +4,7 @@
 
 #include "race/common/SplineInfo.h"
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/RuleTests.h"
+#include "race/tactics/common/RuleTests.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "race/server/kinds/NormalRace.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/field/CyclistManager.h"
-#include "race/tactics/StageCriteria.h"
+#include "race/tactics/strategy/StageCriteria.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "core/signal/Slot.h"
 #include "race/RaceHarness.h"
 #include "race/server/field/Team.h"
-#include "race/tactics/NormalStrategy.h"
 #include "race/tactics/Tactics.h"
+#include "race/tactics/strategy/NormalStrategy.h"
 
 #include <algorithm>
 #include <map>

@@ -2,8 +2,8 @@
 // and free electrons, and the leaders' late rules of its hilly and mountain stages.
 #include "TourAttackTestSupport.h"
 
-#include "race/tactics/ClassicAttackRules.h"
-#include "race/tactics/ClassicRules.h"
+#include "race/tactics/oneday/ClassicAttackRules.h"
+#include "race/tactics/oneday/ClassicRules.h"
 
 #include <gtest/gtest.h>
 

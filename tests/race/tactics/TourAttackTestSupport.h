@@ -5,7 +5,7 @@
 #include "TacticsTestSupport.h"
 
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/TourAttackRules.h"
+#include "race/tactics/stagerace/TourAttackRules.h"
 #include "stage/RaceSpline.h"
 
 #include <gtest/gtest.h>

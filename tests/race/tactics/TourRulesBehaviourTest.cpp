@@ -6,8 +6,8 @@
 
 #include "race/server/field/GroupMemory.h"
 #include "race/server/field/StrategicGroup.h"
-#include "race/tactics/StageCriteria.h"
-#include "race/tactics/TourRules.h"
+#include "race/tactics/stagerace/TourRules.h"
+#include "race/tactics/strategy/StageCriteria.h"
 #include "stage/RaceSpline.h"
 
 #include <gtest/gtest.h>

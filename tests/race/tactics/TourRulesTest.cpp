@@ -6,7 +6,7 @@
 
 #include "core/tools/Random.h"
 #include "race/server/field/CyclistManager.h"
-#include "race/tactics/TourRules.h"
+#include "race/tactics/stagerace/TourRules.h"
 
 #include <gtest/gtest.h>
 

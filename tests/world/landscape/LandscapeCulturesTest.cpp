@@ -2,7 +2,7 @@
 #include "LandscapeTestSupport.h"
 
 #include "framework/grass/GrassScene.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "platform/FileSystem.h"

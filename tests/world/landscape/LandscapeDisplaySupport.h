@@ -2,7 +2,7 @@
 // frame read back as 0xRRGGBB pixels, the top row first.
 #pragma once
 
-#include "platform/gl/real/GlGpuDevice.h"
+#include "devices/gl/real/GlGpuDevice.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "support/SceneFrame.h"

@@ -2,7 +2,7 @@
 // the two variants by pixel-shader profile, trees off the texture, the cache names and what the
 // disk cache keeps of them.
 #include "LandscapeTestSupport.h"
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/GFContext.h"
 #include "render/HardDriveCache.h"
 #include "render/RenderTextures.h"

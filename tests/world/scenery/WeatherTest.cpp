@@ -2,7 +2,7 @@
 // dome-light constants handed to the renderer, the rain streaks around the camera.
 #include "SceneryTestSupport.h"
 
-#include "platform/gl/null/GpuRecorder.h"
+#include "devices/gl/null/GpuRecorder.h"
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"

@@ -18,7 +18,7 @@
 //    the engine, the draw device.
 #pragma once
 
-#include "platform/video/Messages.h"
+#include "devices/video/Messages.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,11 +11,11 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/Row.h"
-#include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "race/common/NetActor.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/events/SoundEvents.h"
+#include "signals/FrameworkSignals.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "natives/gui/testkit/MenuRunner.h"
 
 #include "core/value/NetArgument.h"
-#include "platform/gl/null/GpuRecorder.h"
-#include "platform/video/Windows.h"
-#include "platform/video/null/NullVideoDevice.h"
+#include "devices/gl/null/GpuRecorder.h"
+#include "devices/video/Windows.h"
+#include "devices/video/null/NullVideoDevice.h"
 #include "script/vm/Parser.h"
 
 #include "support/LogCapture.h"

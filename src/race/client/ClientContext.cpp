@@ -1,8 +1,0 @@
-// The race client's program-wide state.
-#include "race/client/ClientContext.h"
-
-IRC2_SClientContext& IRC2_fnGetClientContext()
-{
-    static IRC2_SClientContext s_oContext;
-    return s_oContext;
-}
