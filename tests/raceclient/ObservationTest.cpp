@@ -2,7 +2,7 @@
 // hand-over to a second observer, the event of a new level and the blocked orders.
 #include "ClientRaceFixture.h"
 
-#include "race/server/events/RaceEvent.h"
+#include "race/common/RaceEventRecord.h"
 #include "raceclient/replay/Observation.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
-#include "race/server/events/RaceEvent.h"
+#include "race/common/RaceEventRecord.h"
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/riders/Cyclist.h"
 
