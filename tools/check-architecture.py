@@ -7,7 +7,9 @@
       says, and only the libraries allowed to link the script machine, natives or a test kit
       do (test kits are linked by tests, tools and other test kits only). Against
       the table of towers: only executables link a device implementation, and no library of
-      the rules links a library of the view or a device.
+      the rules links a library of the view or a device. Against the folders: every folder of
+      the table of towers is a top folder of src/ (or tools), held by one tower, and every
+      library lies in a folder of the tower whose part of the table of libraries lists it.
       --plant adds a link to the graph first (to prove that the check catches it); the
       planted link is also written into the table, so that only the rules it breaks answer.
   check-architecture.py configure <cmake> <source dir> <work dir> <ARCHITECTURE.md>
@@ -79,12 +81,61 @@ def tower_of(folder, towers):
 
 
 def is_device_implementation(library, folder, towers):
-    """A library of a device folder that is not the device's interface: below the interface's
-    folder, or named as one of its twins (<interface>_real, <interface>_null)."""
+    """A library of the devices' folder that is not a device's interface: the interface is a
+    folder of its own right below the devices' folder (src/devices/video); an implementation
+    lies below it or is named as one of its twins (<interface>_real, <interface>_null)."""
     for tower, root in towers:
         if tower == "devices" and holds(root, folder):
-            return folder != root or library.endswith(("_real", "_null"))
+            return "/" in folder[len(root) + 1:] or library.endswith(("_real", "_null"))
     return False
+
+
+# The parts of the table of libraries, by the sentence that opens each ("The view: ..."), and
+# the tower each part's libraries belong to.
+PART_TOWERS = {"base": "base", "devices": "devices", "rules": "rules", "view": "view", "top": "top",
+               "tools": "top"}
+
+
+def read_layer_parts(architecture_file):
+    """{library: tower} for the libraries of the table of libraries, by the part that lists them."""
+    with open(architecture_file, encoding="utf-8") as page:
+        text = page.read()
+    match = re.search(r"<!-- layers -->(.*?)<!-- /layers -->", text, re.S)
+    parts, tower = {}, None
+    for line in match.group(1).splitlines() if match else []:
+        opening = re.match(r"^The (\w+)[:.]", line.strip())
+        if opening:
+            tower = PART_TOWERS.get(opening.group(1).lower())
+            continue
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) == 4 and cells[0].isdigit() and tower:
+            parts[cells[1]] = tower
+    return parts
+
+
+def check_folders(table, parts, towers):
+    """A folder belongs to one tower: every tower folder is a top folder of src/ (or tools) and
+    no tower holds a folder of another; every library lies in a folder of its own tower."""
+    errors = []
+    for tower, root in towers:
+        if root.startswith("src/") and "/" in root[len("src/"):]:
+            errors.append(f"folder {root} of the {tower} is not a top folder of src/: a top folder "
+                          "belongs to one tower")
+        for other_tower, other in towers:
+            if other != root and holds(other, root):
+                errors.append(f"folder {root} of the {tower} lies in {other} of the {other_tower}: "
+                              "a folder belongs to one tower")
+    for library in sorted(table):
+        folder = table[library][1]
+        tower = parts.get(library)
+        held = tower_of(folder, towers)
+        if held is None:
+            errors.append(f"library {library} lies in {folder}, outside every tower's folders")
+        elif tower is not None and held != tower:
+            roots = ", ".join(root for name, root in towers if name == tower)
+            errors.append(f"library {library} of the {tower} lies in {folder}, outside its tower's "
+                          f"folders ({roots})")
+    return errors
 
 
 def read_graph(dot_file):
@@ -190,6 +241,7 @@ def check_layers(architecture_file, dot_file, planted=None):
         for target in sorted(documented - actual[library]):
             errors.append(f"the table says {library} links {target}, which it does not")
     errors += check_towers(table, actual, towers)
+    errors += check_folders(table, read_layer_parts(architecture_file), towers)
     return errors
 
 

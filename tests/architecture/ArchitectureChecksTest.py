@@ -24,23 +24,46 @@ include_cycles = load("check_include_cycles", "check-include-cycles.py")
 text_encoding = load("check_text_encoding", "check-text-encoding.py")
 
 # A small project of both towers: the base, a rules library, the view, a device interface with
-# its twins, the framework's signals (a base library inside the view's folder), the program and a
-# test kit of the view.
+# its twins (a null twin in the interface's folder, a real one below it), the framework's signals
+# (a base library the framework uses), the program and a test kit of the view; each library in
+# the part of the table of its tower.
 FIXTURE_TABLE = """
 <!-- layers -->
+The base.
+
 | Rank | Library | Folder | Links |
 |---:|---|---|---|
 | 0 | platform | src/platform | |
 | 1 | core | src/core | platform |
+| 2 | framework_signals | src/signals | core |
+
+The devices.
+
+| Rank | Library | Folder | Links |
+|---:|---|---|---|
 | 1 | platform_video | src/devices/video | platform |
 | 2 | platform_video_null | src/devices/video | platform_video |
 | 2 | platform_video_real | src/devices/video/real | platform_video |
-| 2 | framework_signals | src/signals | core |
+
+The rules.
+
+| Rank | Library | Folder | Links |
+|---:|---|---|---|
 | 3 | race_server | src/race/server | core, framework_signals |
+
+The view.
+
+| Rank | Library | Folder | Links |
+|---:|---|---|---|
 | 4 | framework | src/framework | core, framework_signals, platform_video |
 | 5 | gui | src/gui | framework |
-| 6 | app | src/app | gui, race_server |
 | 6 | gui_testkit | src/gui/testkit | gui |
+
+The top.
+
+| Rank | Library | Folder | Links |
+|---:|---|---|---|
+| 6 | app | src/app | gui, race_server |
 <!-- /layers -->
 
 <!-- towers -->
@@ -49,7 +72,7 @@ FIXTURE_TABLE = """
 | base | src/platform, src/core, src/signals |
 | rules | src/race |
 | view | src/framework, src/gui, src/raceclient |
-| devices | src/devices/video |
+| devices | src/devices |
 | top | src/app |
 <!-- /towers -->
 """
@@ -103,20 +126,50 @@ class LinkChecksTest(unittest.TestCase):
     ]
 
     def test_planted_links(self):
-        with tempfile.TemporaryDirectory(prefix="ArchitectureChecks.") as scratch:
-            table_file = os.path.join(scratch, "ARCHITECTURE.md")
-            dot_file = os.path.join(scratch, "libraries.dot")
-            with open(table_file, "w", encoding="utf-8") as table:
-                table.write(FIXTURE_TABLE)
-            with open(dot_file, "w", encoding="utf-8") as dot:
-                dot.write(fixture_graph())
-            for name, plant, expected in self.CASES:
-                with self.subTest(name):
-                    errors = architecture.check_layers(table_file, dot_file, plant)
-                    if expected is None:
-                        self.assertEqual(errors, [])
-                    else:
-                        self.assertIn(expected, errors)
+        for name, plant, expected in self.CASES:
+            with self.subTest(name):
+                errors = check_fixture(FIXTURE_TABLE, plant)
+                if expected is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertIn(expected, errors)
+
+
+class FolderChecksTest(unittest.TestCase):
+    # name, (text of the fixture, its replacement), planted link -> the error the check must print.
+    CASES = [
+        ("a library of the view in the rules' folder",
+         ("| framework | src/framework |", "| framework | src/race/view |"), None,
+         "library framework of the view lies in src/race/view, outside its tower's folders (src/framework, "
+         "src/gui, src/raceclient)"),
+        ("a library outside every tower",
+         ("| gui_testkit | src/gui/testkit |", "| gui_testkit | src/kits |"), None,
+         "library gui_testkit lies in src/kits, outside every tower's folders"),
+        ("a tower's folder below a top folder",
+         ("| base | src/platform,", "| base | src/race/signals, src/platform,"), None,
+         "folder src/race/signals of the base is not a top folder of src/: a top folder belongs to one tower"),
+        ("a tower's folder inside another's",
+         ("| base | src/platform,", "| base | src/race/signals, src/platform,"), None,
+         "folder src/race/signals of the base lies in src/race of the rules: a folder belongs to one tower"),
+    ]
+
+    def test_planted_folders(self):
+        for name, (old, new), plant, expected in self.CASES:
+            with self.subTest(name):
+                self.assertIn(old, FIXTURE_TABLE)
+                self.assertIn(expected, check_fixture(FIXTURE_TABLE.replace(old, new), plant))
+
+
+def check_fixture(table_text, plant):
+    """The layer check's errors for a table over the fixture's graph, with a link planted or none."""
+    with tempfile.TemporaryDirectory(prefix="ArchitectureChecks.") as scratch:
+        table_file = os.path.join(scratch, "ARCHITECTURE.md")
+        dot_file = os.path.join(scratch, "libraries.dot")
+        with open(table_file, "w", encoding="utf-8") as table:
+            table.write(table_text)
+        with open(dot_file, "w", encoding="utf-8") as dot:
+            dot.write(fixture_graph())
+        return architecture.check_layers(table_file, dot_file, plant)
 
 
 class IncludeCycleListTest(unittest.TestCase):
