@@ -18,7 +18,7 @@ namespace {
 // The game database, the moral levels of the common services and a career, for one test.
 struct SMoralWorld
 {
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution57c/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution_game/game");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     CGameModeAnswer m_oMode{GM2_eGameMode_Career};
@@ -68,7 +68,7 @@ TEST(InitMoral, ACareerDrawsTheMoralBetween70And80TheOtherGamesStartAt80)
     for (const int iMode : {GM2_eGameMode_Career, GM2_eGameMode_Season, GM2_eGameMode_Race, GM2_eGameMode_Classic})
     {
         SCOPED_TRACE(iMode);
-        std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution57c/game");
+        std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution_game/game");
         CDatabaseAnswer oDatabase(poDatabase);
         CGameModeAnswer oMode(iMode);
         GM2_CGameProcess_InitMoral oProcess;

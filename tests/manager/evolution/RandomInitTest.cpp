@@ -58,7 +58,7 @@ constexpr int g_aiCaps[] = {
 
 struct SWorld
 {
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution57c/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution_game/game");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameProcess_CyclistRandomInit m_oProcess;
 

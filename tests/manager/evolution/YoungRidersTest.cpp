@@ -64,8 +64,8 @@ private:
 // processes that answer a new young rider.
 struct SYoungWorld
 {
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution57c/game");
-    std::unique_ptr<DBS_CDatabaseData> m_poLocal = fnLoadFixture("evolution57c/local");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution_game/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poLocal = fnLoadFixture("evolution_game/local");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CLocalDatabaseAnswer m_oLocalAnswer{m_poLocal.get()};
     GM2_CGameManager_Common m_oCommon;

@@ -53,7 +53,7 @@ TEST(BonusSprintFuzz, MutatedRulesFilesLoadOrAreRefusedAndPayWithinRange)
     LogCapture oLog;
     CReportCounter oCounter;
     Log_fnSetHook(&oCounter);
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/sprints");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/sprints");
     fs::create_directories("Classifications");
     std::vector<std::string> vecOriginals;
     for (const fs::directory_entry& roEntry : fs::directory_iterator(VZV_CLASSIFICATIONS_DIR))

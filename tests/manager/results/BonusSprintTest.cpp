@@ -87,7 +87,7 @@ class BonusSprintTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_poDatabase = fnLoadFixture("bonus31/sprints");
+        m_poDatabase = fnLoadFixture("result_services/sprints");
         fnWriteRules("tour.xml", s_szTourRules);
         // Two intermediate sprints (riders 2 then 1, and 3 alone) and the finish.
         m_oSprints.m_fn_vSetNumSprints(3);

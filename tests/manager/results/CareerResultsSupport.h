@@ -1,5 +1,5 @@
 // Test support for the career's result processes (race experience, performance evaluation,
-// invitations, the media): the career59 game with the services they fire (the common
+// invitations, the media): the career_results fixture with the services they fire (the common
 // services, the news, the game's date and month) and the reports made.
 #pragma once
 
@@ -36,7 +36,7 @@ inline std::ostream& operator<<(std::ostream& _roOut, const SCareerNews& _roNews
 
 struct SCareerWorld
 {
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("career59");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("career_results");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     GM2_CGameManager_CommonNews m_oNews;

@@ -36,7 +36,7 @@ class ClassificationExportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_poDatabase = fnLoadFixture("bonus31/results");
+        m_poDatabase = fnLoadFixture("result_services/results");
         fs::create_directories("Export");
     }
 

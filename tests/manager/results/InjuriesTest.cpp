@@ -1,4 +1,4 @@
-// Injuries and illnesses on the training56 fixture: healing with and without a carer, the
+// Injuries and illnesses on the training fixture: healing with and without a carer, the
 // effects of each kind of injury, the label and injury draws, the handicap fade, the global
 // signals and the input they refuse. Rider 4 (computer team 2) carries record 1 (5 days left,
 // carer rated 100), rider 5 record 2 (carer rated 0); rider 1 is the player's (team 1).

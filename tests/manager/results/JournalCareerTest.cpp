@@ -1,4 +1,4 @@
-// The career journal on the journal60 fixture: the monthly awards and their first-place
+// The career journal on the journal fixture: the monthly awards and their first-place
 // counters, the weekly interview and its history of nine, the headline and transfer rumour,
 // the big-race preview dates, and the two global signals with the input they refuse.
 #include "manager/results/media/Process_JournalCareer.h"
@@ -115,7 +115,7 @@ TEST_F(JournalCareerTest, TheYoungRiderOfTheMonthIsAtMost25AndValuedBelow340)
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_iAge);
-        m_poDatabase = fnLoadFixture("journal60");
+        m_poDatabase = fnLoadFixture("journal");
         m_fn_vSetEntry(5, 77);
         SJournalRider oRider;
         oRider.m_iAge = roCase.m_iAge;

@@ -1,4 +1,4 @@
-// The journal's race pages on the journal60 fixture: the page of a race that starts (its
+// The journal's race pages on the journal fixture: the page of a race that starts (its
 // favourites, teams with their comments, injured stars), its removal when the race ends, and
 // the big-race page with its star, his form comment, and what it keeps once the race is over.
 #include "manager/results/media/Process_JournalCareer.h"
@@ -138,7 +138,7 @@ TEST_F(JournalPagesTest, TheBigPageNamesTheStarAndCommentsOnHisFormByClass)
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_fForm);
-        m_poDatabase = fnLoadFixture("journal60");
+        m_poDatabase = fnLoadFixture("journal");
         m_oJournal.m_fn_vOnInit();
         SJournalRider oStar;
         oStar.m_fValue = 400.0f;

@@ -1,4 +1,4 @@
-// Test support for the career journal and the career news, on the journal60 fixture: riders
+// Test support for the career journal and the career news, on the journal fixture: riders
 // added with what the journal reads of them, the current date a test sets, the news services,
 // and a generator that answers what the test queued.
 #pragma once
@@ -159,7 +159,7 @@ protected:
     std::size_t m_fn_uiReports() const { return m_oLog.m_fn_uiCount("ASSERT !"); }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("journal60");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("journal");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CIntAnswer m_oYear{fn_poEvent_GetCurrentYear(), g_iJournalYear};
     CIntAnswer m_oMode{fn_poEvent_GetGameMode(), 1};

@@ -36,7 +36,7 @@ int fnTitle(DBS_CDatabase* _poDatabase, int _iColumn, int _iCyclist)
 
 TEST(NationalChampionships, OnlyFitRidersOfARealTeamRunAndTwoHundredAtMost)
 {
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/championships");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/championships");
     EXPECT_EQ(GM2_fnSelectChampionshipCandidates(poDatabase.get(), 37), (std::vector<int>{1}));
     EXPECT_EQ(GM2_fnSelectChampionshipCandidates(poDatabase.get(), 35), (std::vector<int>{5, 6}));
     const std::vector<int> viMany = GM2_fnSelectChampionshipCandidates(poDatabase.get(), 12);
@@ -75,7 +75,7 @@ TEST(NationalChampionships, CandidatesRankByAptitudeKeepingTiesInOrder)
 
 TEST(NationalChampionships, ARunCrownsOneRiderPerCountryAndTheRetiredKeepTheirTitle)
 {
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/championships");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/championships");
     CDatabaseAnswer oDatabase(poDatabase);
     CCaracAnswer oCarac;
     LogCapture oLog;
@@ -107,7 +107,7 @@ TEST(NationalChampionships, ARunCrownsOneRiderPerCountryAndTheRetiredKeepTheirTi
 
 TEST(NationalChampionships, ANewChampionTakesTheTitleFromTheFitRidersOfHisCountry)
 {
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/championships");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/championships");
     GM2_fnSetNationalChampion(poDatabase.get(), 6);
     EXPECT_EQ(fnTitle(poDatabase.get(), DYN_cyclist_gene_i_national_champion, 5), 0);
     EXPECT_EQ(fnTitle(poDatabase.get(), DYN_cyclist_gene_i_national_champion, 6), 1);

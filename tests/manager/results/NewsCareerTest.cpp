@@ -1,4 +1,4 @@
-// The career news on the journal60 fixture: the star riders' targets (their chance, dates, texts
+// The career news on the journal fixture: the star riders' targets (their chance, dates, texts
 // by leader type), the big races' favourites through their signals, and the race-results news by
 // the player's division, the class flag, his team's participation and the stage type.
 #include "manager/results/media/Process_NewsCareer.h"

@@ -26,7 +26,7 @@ using tdRow = std::tuple<int, int, int, int, int, int, int, int, int, int>;
 class PalmaresTest : public ::testing::Test
 {
 protected:
-    PalmaresTest() : m_poDatabase(fnLoadFixture("bonus31/palmares")), m_oDatabaseAnswer(m_poDatabase)
+    PalmaresTest() : m_poDatabase(fnLoadFixture("result_services/palmares")), m_oDatabaseAnswer(m_poDatabase)
     {
         m_oHumanSlot.m_fn_vSetDelegate(this, &PalmaresTest::m_fn_iIsHumanTeam);
         Reg_fnConnect(fn_poEvent_IsHumanTeam(), &m_oHumanSlot);
@@ -114,7 +114,7 @@ TEST_F(PalmaresTest, StagePlacesStopAtTheTenthOrTheFirstMissingRankAndTheWinnerC
     EXPECT_EQ(m_fn_iGet(DYN_contract_manager_gene_i_third_places, g_iContract), 1);
 
     // Twelve ranked riders of another stage: ten places.
-    m_poDatabase = fnLoadFixture("bonus31/palmares");
+    m_poDatabase = fnLoadFixture("result_services/palmares");
     m_fn_vRankRiders(true, 11, 9);
     for (int iCyclist : {10, 11, 12})
         m_fn_vAddRow(true, 11, iCyclist, 0, GM2_eClassif_Time, iCyclist, 1000 * iCyclist);
@@ -224,7 +224,7 @@ TEST_F(PalmaresTest, TheManagersBonusComesFromMilestonesAndFromRaceWinsUnderTheC
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szWhat);
-        m_poDatabase = fnLoadFixture("bonus31/palmares");
+        m_poDatabase = fnLoadFixture("result_services/palmares");
         m_fn_vSet(STA_race_fkIDnewUCI_class, roCase.m_iRace, roCase.m_iClass);
         m_fn_vSet(DYN_contract_manager_gene_i_first_places, g_iContract, roCase.m_iWins);
         // A stage of race 1, or the one-day race itself.

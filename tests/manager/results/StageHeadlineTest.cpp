@@ -105,7 +105,7 @@ TEST(StageHeadline, SituationsFollowTheirOrder)
 
 TEST(StageHeadline, DrawsFallBackToTheDefaultOnce)
 {
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/results");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/results");
     LogCapture oLog;
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 12), 1200);
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 5), -1);
@@ -121,7 +121,7 @@ TEST(StageHeadline, DrawsFallBackToTheDefaultOnce)
 
 TEST(StageHeadline, TheStageIsReadFromTheDatabase)
 {
-    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/results");
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("result_services/results");
     // Stage 11: rank 250 left out, teams and times in rank order, on 14 July.
     const GM2_SHeadlineStage stStage = GM2_fnReadHeadlineStage(poDatabase.get(), 11, 1, 2, 1);
     EXPECT_EQ(stStage.m_viTeams, (std::vector<int>{1, 2, 3, 1}));

@@ -17,7 +17,7 @@ namespace {
 class UCIPointsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_poDatabase = fnLoadFixture("bonus31/uci"); }
+    void SetUp() override { m_poDatabase = fnLoadFixture("result_services/uci"); }
 
     bool m_fn_bAward(int _iStage)
     {

@@ -117,8 +117,8 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("prep49/game");
-    std::unique_ptr<DBS_CDatabaseData> m_poLocal = fnLoadFixture("prep49/local");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("stage_preparation/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poLocal = fnLoadFixture("stage_preparation/local");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CLocalDatabaseAnswer m_oLocalAnswer{m_poLocal};
     CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), SystemTime::s_fn_iMakeTime(2008, 5, 3)};

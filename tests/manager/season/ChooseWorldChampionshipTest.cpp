@@ -58,7 +58,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("prep49/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("stage_preparation/game");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), SystemTime::s_fn_iMakeTime(2007, 11, 7)};
     GM2_CGameManager_CommonNews m_oNews;

@@ -1,4 +1,4 @@
-// Test support for the inscriptions: the career year of the inscr48 fixture under a career
+// Test support for the inscriptions: the career year of the inscriptions fixture under a career
 // manager, seeded generators, the news rows written, and answers a test puts in place of the
 // manager's (the maximum of teams in a race) or of a later rule (the wildcard sponsor points).
 #pragma once
@@ -70,7 +70,7 @@ protected:
     {
         Basic_fnSRand(48);
         fn_poGetRandom()->m_fn_vSetSeed(48);
-        m_poDatabase = fnLoadFixture("inscr48");
+        m_poDatabase = fnLoadFixture("inscriptions");
         m_poManager = GM2_fnNewGameManager(GM2_eGameMode_Career, m_poDatabase.get());
     }
 

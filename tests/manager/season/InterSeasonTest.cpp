@@ -41,7 +41,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("prep49/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("stage_preparation/game");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameProcess_InterSeason m_oProcess;
 };

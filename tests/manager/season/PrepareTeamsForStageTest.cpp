@@ -79,7 +79,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("prep49/game");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("stage_preparation/game");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CParticipationAnswers m_oParticipations;
     CSettableAnswer m_oLadder{IsLadderSignal(), 0};

@@ -1,4 +1,4 @@
-// The leaders' race programmes on the rosters46 fixture: in March, rider 1 (team 1, type 15,
+// The leaders' race programmes on the rosters fixture: in March, rider 1 (team 1, type 15,
 // 6 racing days) chooses among programmes 1 (race 10, 5 days), 2 (races 10 and 11, 12 days)
 // and 5 (race 11, 0 days), told apart by their target forms (50, 60, 70); rider 2 (type 16,
 // specialisation 6) has only programme 4, for specialisation 9; type 14 has no list for March

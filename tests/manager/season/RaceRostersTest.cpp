@@ -1,4 +1,4 @@
-// The race and classic rosters on the rosters46 fixture: race 20 (country 1, four riders a
+// The race and classic rosters on the rosters fixture: race 20 (country 1, four riders a
 // team) is ridden by team 1 (country 1), whose rider 3 plans it, whose type-15 leader 1 rides
 // it always and whose type-16 leader 2 has no chance there; and by team 3.
 #include "RosterTestSupport.h"

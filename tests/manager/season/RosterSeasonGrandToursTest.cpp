@@ -1,4 +1,4 @@
-// The grand-tour rosters of the season roster on the rosters46 fixture: teams 1 (country 1:
+// The grand-tour rosters of the season roster on the rosters fixture: teams 1 (country 1:
 // Vuelta, Tour, Giro) and 2 (country 2: Giro, Tour, Vuelta) ride the three tours, nine riders
 // a team; team 1 has eleven riders, team 2 six.
 #include "RosterTestSupport.h"

@@ -1,4 +1,4 @@
-// The month planning of the season roster on the rosters46 fixture. Team 1 (computer,
+// The month planning of the season roster on the rosters fixture. Team 1 (computer,
 // country 1) rides race 50 in January, race 51 in December, race 52 from 25 February to
 // 5 March with riders 3, 4 and 5 planned, race 54 on 3 March, races 10 (10 March, country 1)
 // and 11 (20 March, country 2) and race 53 of a class left to race day. Team 3 (the player's,

@@ -1,4 +1,4 @@
-// The race-day rosters of the season roster on the rosters46 fixture. Race 20 (5 to 7 April,
+// The race-day rosters of the season roster on the rosters fixture. Race 20 (5 to 7 April,
 // four riders a team, three at least) overlaps race 21 (6 April). Team 1 (computer) plans
 // riders 3, 4, 8 and 9 for race 20 and rider 10 for race 21; its rider 7 is injured, rider 6
 // rests until day 300, riders 1 and 2 follow programmes. Team 3 (the player's) plans rider 22

@@ -1,4 +1,4 @@
-// Test support for the roster rules: the rosters46 fixture under a game manager, which answers
+// Test support for the roster rules: the rosters fixture under a game manager, which answers
 // the roster, invitation, date and team signals, and small readers of what the rules wrote.
 #pragma once
 
@@ -75,6 +75,6 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("rosters46");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("rosters");
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
 };

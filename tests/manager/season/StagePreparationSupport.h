@@ -1,5 +1,5 @@
 // Test support for the stage preparation, the inter-season, the world-championship course and
-// the variant stages: the "prep49" fixture, answers to the manager's signals those rules fire
+// the variant stages: the "stage_preparation" fixture, answers to the manager's signals those rules fire
 // (rosters, team counts, ladder game, dates, the local database), and riders added with the
 // characteristics a test scores them by.
 #pragma once

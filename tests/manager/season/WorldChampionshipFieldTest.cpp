@@ -1,4 +1,4 @@
-// The field of a world championship on the field68 fixture: the national teams the race can
+// The field of a world championship on the world_championship_field fixture: the national teams the race can
 // take keep riding, in the order of the human player's team, the countries' tiers and the
 // riders' UCI scores; the others are refused with an empty roster and the race warns once.
 #include "RosterTestSupport.h"
@@ -33,7 +33,7 @@ protected:
     void m_fn_vLoadField()
     {
         m_poManager.reset();
-        m_poDatabase = fnLoadFixture("field68");
+        m_poDatabase = fnLoadFixture("world_championship_field");
         m_poManager = GM2_fnNewGameManager(g_iFieldMode, m_poDatabase.get());
     }
 

@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(m_oRecorder.m_astrReports.empty()) << m_oRecorder.m_astrReports.front();
     }
 
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff55");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     LogCapture m_oLog;
     CProcessRecorder m_oRecorder;

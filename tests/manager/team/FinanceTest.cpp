@@ -1,4 +1,4 @@
-// The teams' money on the rosters46_finance fixture: team 1 (the player's, first division),
+// The teams' money on the team_finance fixture: team 1 (the player's, first division),
 // team 2 (second division) and team 3 (first division), national team 4 and the pseudo teams
 // 61 and 62; riders 1 and 2 of team 1 earn 10,000 and 20,000 a month, rider 6 of team 1 has
 // no contract, rider 3 of team 2 earns 5,000; staff 1 and 6 of team 1 earn 3,000 and 1,500,
@@ -117,7 +117,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("rosters46_finance");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("team_finance");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CTeamAndNewsAnswers m_oAnswers;
     GM2_CGameProcess_Finance m_oFinance;

@@ -1,4 +1,4 @@
-// The main sponsor's objectives on the sponsor58 fixture: the player's team 1 (first division,
+// The main sponsor's objectives on the sponsor_objectives fixture: the player's team 1 (first division,
 // 12th in both seasons), the objective catalogue (1 a stage win of race 1, 2 an important race
 // 2, 3 a wildcard for race 1, 4 a top 10 of race 1, 5 a wildcard for race 3, 6 a stage win of
 // race 2, 7 the climbers' classification of race 1), the lists by team (team 1: 1, 2, 6, 4, 7,
@@ -122,7 +122,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("sponsor58");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("sponsor_objectives");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CGameModeAnswer m_oMode{1};
     CNewsRecorder m_oNews;

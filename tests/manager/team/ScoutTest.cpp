@@ -132,7 +132,7 @@ protected:
         return iKnown;
     }
 
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff55");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), g_iFirstMarch};
     LogCapture m_oLog;

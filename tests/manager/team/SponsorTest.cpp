@@ -1,4 +1,4 @@
-// The secondary sponsors on the finance58 fixture: the player's team 1 (first division,
+// The secondary sponsors on the secondary_sponsors fixture: the player's team 1 (first division,
 // country 5, three riders of country 9 and two of country 8, rank 12 now and 2 last season),
 // computer team 2 (second division), computer team 3 with three sponsors under contract, the
 // second player's team 4 with sponsor 14 (branch 1), retired team 5; free sponsors 1 (country
@@ -118,7 +118,7 @@ protected:
     int m_fn_iState(int _iSponsor) { return m_fn_iGet(DYN_secondary_sponsor_fkIDsecondary_sponsor_state, _iSponsor); }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("finance58");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("secondary_sponsors");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     CSponsorAnswers m_oAnswers;
     GM2_CGameProcess_Sponsor m_oSponsor;
@@ -361,7 +361,7 @@ TEST_F(SponsorTest, ComputerTeamsFindSponsorsOfTheirDivisionAndRidersCountries)
 
 TEST_F(SponsorTest, ADatabaseWithoutSponsorsRunsNoSponsors)
 {
-    std::unique_ptr<DBS_CDatabaseData> poOther = fnLoadFixture("rosters46_finance");
+    std::unique_ptr<DBS_CDatabaseData> poOther = fnLoadFixture("team_finance");
     CDatabaseAnswer oOther{poOther};
     m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, 1));
     m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 6, 1));

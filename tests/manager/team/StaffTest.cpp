@@ -50,7 +50,7 @@ protected:
         return aiStaff;
     }
 
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff55");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("staff");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     CIntAnswer m_oYear{fn_poEvent_GetCurrentYear(), g_iYear};

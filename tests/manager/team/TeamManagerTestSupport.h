@@ -1,4 +1,4 @@
-// Test support for the team manager's rules: the team54 fixture with the common services and
+// Test support for the team manager's rules: the team_managers fixture with the common services and
 // the news answering, the game's dates, recorders of the signals the rules fire, and readers
 // of the rows they write.
 #pragma once
@@ -107,11 +107,11 @@ struct SNews
     int m_iLast;
 };
 
-// The team54 game with the services the team manager's rules fire: the common services (human
+// The team_managers game with the services the team manager's rules fire: the common services (human
 // and national teams, dates, ranks), the news, the game's date, and the reports made.
 struct STeamWorld
 {
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("team54");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("team_managers");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     GM2_CGameManager_CommonNews m_oNews;

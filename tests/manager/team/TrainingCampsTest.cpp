@@ -1,4 +1,4 @@
-// The training camps of the training56 fixture, all starting on 10 May: camp 1 (moral, the
+// The training camps of the training fixture, all starting on 10 May: camp 1 (moral, the
 // player's team 1, riders 1 and 9), camp 2 (pre-season programme 6, team 1, rider 2), camp 3
 // (mountain bonus, 10 days, computer team 2 of the first division, its star rider 8 and the
 // injured rider 4), camps 4 and 5 (time trial and cobble, team 3 of the second division, its

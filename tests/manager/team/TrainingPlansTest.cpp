@@ -1,6 +1,6 @@
 // The training plans: the exercise of the strongest group, the percentage nearest a wished
 // change, the monthly targets and the preparation plans of the leader types, on rider 6 of the
-// training56 fixture (training form 60).
+// training fixture (training form 60).
 #include "TrainingTestSupport.h"
 
 #include "manager/base/GameManager_Common.h"

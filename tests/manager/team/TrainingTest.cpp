@@ -1,5 +1,5 @@
 // The daily training: the form, load and race-form rules, the points of a day, the levels they
-// buy, the race form of a stage and the player's choice of trainer, on the training56 fixture.
+// buy, the race form of a stage and the player's choice of trainer, on the training fixture.
 #include "TrainingTestSupport.h"
 
 #include "manager/team/Process_TrainingVab6.h"

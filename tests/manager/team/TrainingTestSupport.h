@@ -1,4 +1,4 @@
-// Test support for training, camps and injuries: the training56 fixture with the common
+// Test support for training, camps and injuries: the training fixture with the common
 // services (forms, characteristics, teams, dates), today's date, and recorders of the news,
 // the withdrawals and the manager's characteristics that the rules ask for.
 #pragma once
@@ -166,7 +166,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("training56");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("training");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), fnDate(5, 2)};

@@ -1,4 +1,4 @@
-// The young riders' sponsors on the sponsor58 fixture: the player's team 1 (country 5, area 1,
+// The young riders' sponsors on the sponsor_objectives fixture: the player's team 1 (country 5, area 1,
 // his manager of characteristic 10 and 100 experience points), computer teams 2 (first
 // division, country 3, areas 1 and 2, manager of characteristic 0) and 3 (second division,
 // area 2), national team 4, the second player's team 5; young free riders 101 (country 5,
@@ -73,7 +73,7 @@ protected:
     }
 
     LogCapture m_oLog;
-    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("sponsor58");
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("sponsor_objectives");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     GM2_CGameManager_Common m_oCommon;
     CNewsRecorder m_oNews;

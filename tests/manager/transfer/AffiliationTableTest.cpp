@@ -1,7 +1,7 @@
 // The affiliation table: orientation types and the not-affiliated type, limits and wanted
 // counts by level, the blocks filled from the next-season records, the dump (against a stored
 // text) and the text form, the offers it creates, and the steps of the transfer process that
-// rebuild the records, reaffiliate the riders and check the leaders; on the transfer50 fixture.
+// rebuild the records, reaffiliate the riders and check the leaders; on the transfer_offers fixture.
 #include "manager/transfer/AffiliationTable.h"
 
 #include "core/basic/Options.h"

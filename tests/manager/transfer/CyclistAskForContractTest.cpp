@@ -1,6 +1,6 @@
 // The "Cyclists Ask Contracts" process: the request chances by status and moral, the season's
 // window, who asks and how often, the news of a request, the year turn, and the player's two
-// answers through their signals; on the transfer52 fixture, whose player's team (5) holds a
+// answers through their signals; on the contract_renewals fixture, whose player's team (5) holds a
 // leader, an équipier and a luxe in good spirits, a rider about to leave and a sad équipier.
 #include "manager/transfer/Process_CyclistAskForContract.h"
 
@@ -17,7 +17,7 @@ constexpr int g_iLeader = 40, g_iEquipier = 41, g_iLuxe = 42, g_iLeaving = 43, g
 class CyclistAskForContractTest : public TransferTest
 {
 protected:
-    CyclistAskForContractTest() : TransferTest("transfer52")
+    CyclistAskForContractTest() : TransferTest("contract_renewals")
     {
         GM2_fnConnectAnswer(GetMoralLevel(), m_oMoralLevelSlot, this, &CyclistAskForContractTest::m_fn_iGetMoralLevel);
     }

@@ -1,7 +1,7 @@
 // The rider evaluation: salary and value by rank, the status demanded, the potential factor,
 // the contract length drawn, rounding, the wishes read from the database (sprinter, clause,
 // request modifier), the buy price, the former team, and the wishes given to the menus and to
-// TransferGetCyclistWishes; on the transfer50 fixture.
+// TransferGetCyclistWishes; on the transfer_offers fixture.
 #include "manager/transfer/CyclistOffer.h"
 
 #include "manager/transfer/Process_Transfer_IA.h"

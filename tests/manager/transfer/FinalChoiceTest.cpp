@@ -1,6 +1,6 @@
 // The rider's final choice: the terms of his opinion, staying against the offers, the choice,
 // the signing by a computer or a player's team, and the player's confirmation; on the
-// transfer51 fixture.
+// transfer_day fixture.
 #include "manager/transfer/FinalChoice.h"
 
 #include "manager/transfer/TeamOffer.h"

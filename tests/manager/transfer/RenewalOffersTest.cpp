@@ -1,7 +1,7 @@
 // The offers a team makes to its own riders: renewals (the leader taken back, statuses kept,
 // a not-affiliated place renewing all it accepts, contact dates and salaries), the placements
 // of the affiliation table, the leader check, and what becomes of a rider no offer took; on
-// the transfer52 fixture (team 3, level 20, budget 3, default orientations 5, 6 and 1).
+// the contract_renewals fixture (team 3, level 20, budget 3, default orientations 5, 6 and 1).
 #include "manager/transfer/RenewalOffers.h"
 
 #include "core/basic/Options.h"
@@ -20,7 +20,7 @@ constexpr int g_iRenewalDay = 86400;
 class RenewalOffersTest : public TransferTest
 {
 protected:
-    RenewalOffersTest() : TransferTest("transfer52") {}
+    RenewalOffersTest() : TransferTest("contract_renewals") {}
     ~RenewalOffersTest() override { Basic_fnSetOption(Basic_eOption_Debug, 0); }
 
     // Adds a rider evaluation of that kind for each rider, in order; the evaluations stay

@@ -1,6 +1,6 @@
 // The yearly decisions about riders whose contract ends: the retirement chances and test with
 // its news, the end-of-contract chances by age and last season, and the 2 June pass over the
-// computer teams; on the transfer52 fixture, with recording answers to the news signals and to
+// computer teams; on the contract_renewals fixture, with recording answers to the news signals and to
 // StoreWeeklyMoral.
 #include "manager/transfer/Process_Transfer_IA.h"
 
@@ -18,7 +18,7 @@ constexpr int g_iRetirementDay = CNewsRecorder::s_iDay;
 class RetirementsTest : public TransferTest
 {
 protected:
-    RetirementsTest() : TransferTest("transfer52") {}
+    RetirementsTest() : TransferTest("contract_renewals") {}
     ~RetirementsTest() override { Basic_fnSetOption(Basic_eOption_Debug, 0); }
 
     std::vector<int> m_fn_aiRetiring()

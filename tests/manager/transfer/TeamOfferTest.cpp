@@ -1,6 +1,6 @@
 // The team offer: the limits of a place (rank and salary tables, the player's team, the
 // request modifier), the shared tools (status gap, affiliation status, rank columns), the
-// offer's text and the transfer debug texts of teams and riders; on the transfer50 fixture.
+// offer's text and the transfer debug texts of teams and riders; on the transfer_offers fixture.
 #include "manager/transfer/TeamOffer.h"
 
 #include "manager/base/SolvedOffer.h"

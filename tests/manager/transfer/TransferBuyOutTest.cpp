@@ -1,5 +1,5 @@
 // The buy-outs: the buyer's send and pricing, the seller's temporary answer, the final answer
-// and their news; on the transfer51 fixture.
+// and their news; on the transfer_day fixture.
 #include "manager/transfer/TransferBuyOut.h"
 
 #include "manager/transfer/TransferDayTestSupport.h"

@@ -1,4 +1,4 @@
-// Test support of the daily transfer steps: the transfer51 fixture as the game database, team
+// Test support of the daily transfer steps: the transfer_day fixture as the game database, team
 // 5 as the player's, 2007 as the current year, a current date, month and season end the test
 // sets, recording answers of the settled, unsettled and badly-taken signals and of the news
 // services, the reports made while the test runs, and helpers adding offer rows.
@@ -31,7 +31,7 @@ struct SRecordedNews
 class TransferDayTest : public TransferTest
 {
 protected:
-    TransferDayTest() : TransferDayTest(fnLoadFixture("transfer51")) {}
+    TransferDayTest() : TransferDayTest(fnLoadFixture("transfer_day")) {}
     explicit TransferDayTest(std::unique_ptr<DBS_CDatabaseData> _poDatabase) : TransferTest(std::move(_poDatabase))
     {
         // During the day turn the current date is the day before the one the steps handle.

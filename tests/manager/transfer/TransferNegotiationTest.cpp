@@ -1,5 +1,5 @@
 // The riders a search-list place accepts and how it scores them, the contact step (decision
-// dates) and the cascade of the search lists; on the transfer51 fixture.
+// dates) and the cascade of the search lists; on the transfer_day fixture.
 #include "manager/transfer/TransferNegotiation.h"
 
 #include "manager/transfer/TeamOffer.h"

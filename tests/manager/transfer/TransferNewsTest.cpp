@@ -1,5 +1,5 @@
 // The transfer news: the collector's lists and their publishing, the riders worth a news item,
-// the signings told to the player, and the news told at once; on the transfer51 fixture.
+// the signings told to the player, and the news told at once; on the transfer_day fixture.
 #include "manager/transfer/TransferNews.h"
 
 #include "manager/transfer/TransferDayTestSupport.h"

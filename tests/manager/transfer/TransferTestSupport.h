@@ -1,4 +1,4 @@
-// Test support of the transfer market: the transfer50 fixture as the game database, team 5 as
+// Test support of the transfer market: the transfer_offers fixture as the game database, team 5 as
 // the player's, 2007 as the current year, a current date and a season end the test sets, and
 // the reports made while the test runs.
 #pragma once
@@ -24,8 +24,8 @@ constexpr int g_iHumanTeam = 5;
 class TransferTest : public ::testing::Test
 {
 protected:
-    // The transfer50 fixture, or another one of the transfer market's.
-    explicit TransferTest(const char* _szFixture = "transfer50") : TransferTest(fnLoadFixture(_szFixture)) {}
+    // The transfer_offers fixture, or another one of the transfer market's.
+    explicit TransferTest(const char* _szFixture = "transfer_offers") : TransferTest(fnLoadFixture(_szFixture)) {}
     // A database the test built.
     explicit TransferTest(std::unique_ptr<DBS_CDatabaseData> _poDatabase)
         : m_poDatabase(std::move(_poDatabase)), m_oDatabaseAnswer(m_poDatabase),

@@ -1,4 +1,4 @@
-// A rider's contract wishes asked by a script on the transfer market's transfer50 fixture: the
+// A rider's contract wishes asked by a script on the transfer market's transfer_offers fixture: the
 // five members of the script's structure, and the end-of-season urgency a rider without a team
 // brings into them as the year runs out.
 #include "TestGame.h"

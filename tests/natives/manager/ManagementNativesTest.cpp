@@ -1,4 +1,4 @@
-// The game library's management natives on the game107 fixture: the transport charges of a
+// The game library's management natives on the management fixture: the transport charges of a
 // race, identifiers below 1 reported and still sent on, the natives restricted to a game mode,
 // the ladder database, the ladder check of a stage file, and a player's confirmation of an offer.
 #include "DatabaseText.h"
@@ -39,7 +39,7 @@ protected:
         DBS_CDatabaseData* poDatabase = roManager.GetDatabaseData(roManager.CreateDatabase(_szName));
         const char* szRoot = std::getenv("VZV_SOURCE_DIR");
         std::string strError;
-        EXPECT_TRUE(Vzdb_fnReadFolder(std::string(szRoot != nullptr ? szRoot : ".") + "/tests/natives/manager/fixtures/game107",
+        EXPECT_TRUE(Vzdb_fnReadFolder(std::string(szRoot != nullptr ? szRoot : ".") + "/tests/natives/manager/fixtures/management",
                                       *poDatabase, &strError))
             << strError;
         return poDatabase;

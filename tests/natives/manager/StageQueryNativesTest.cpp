@@ -1,4 +1,4 @@
-// The game library's stage queries on the game107 fixture and stage files of the test's own:
+// The game library's stage queries on the management fixture and stage files of the test's own:
 // the file a stage names (its ladder file in a ladder game), loaded once and replaced by
 // another stage's, sprint names, types and positions before and after the stage's scene is
 // built, cameras and length, numbers outside a stage's lists, stages without a usable file, and
@@ -56,7 +56,7 @@ protected:
         m_oGame.m_poClient = roManager.GetDatabaseData(roManager.CreateDatabase("DATABASE_CLIENT"));
         const char* szRoot = std::getenv("VZV_SOURCE_DIR");
         std::string strError;
-        EXPECT_TRUE(Vzdb_fnReadFolder(std::string(szRoot != nullptr ? szRoot : ".") + "/tests/natives/manager/fixtures/game107",
+        EXPECT_TRUE(Vzdb_fnReadFolder(std::string(szRoot != nullptr ? szRoot : ".") + "/tests/natives/manager/fixtures/management",
                                       *m_oGame.m_poClient, &strError))
             << strError;
         fnWriteFile("TQ_Stages/flat.xml", g_szFlatStage);
