@@ -339,7 +339,8 @@ void Game_Vazuvav::m_fn_vPresent()
 
 void Game_Vazuvav::m_fn_vUpdate(float)
 {
-    // The race's view (its lens flare) takes the frame time; no race is shown yet.
+    // Nothing of the game object itself moves with the frame time: the race's view takes it in
+    // its own frame (RaceAbstractUpdate.cpp), its lens flare included.
 }
 
 int Game_Vazuvav::m_fn_iLoopTimer()

@@ -101,7 +101,7 @@ public:
     Basic_CVector m_oPreviousGoal;
 };
 
-// A look-at camera that carries seven more values, which nothing reads yet.
+// A look-at camera that carries seven more values, which nothing reads.
 class Draw3D_CExtendedCamera : public Draw3D_CCamera
 {
 public:

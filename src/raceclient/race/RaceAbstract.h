@@ -82,7 +82,7 @@ struct IRC2_SRaceArguments
     Net_CManager* m_poNetManager = nullptr;
     // The race server of the same process; null for a remote race.
     InRacePacket_CLocalServer* m_poLocalServer = nullptr;
-    // Kept for the commentary's issue; the construction does not read them.
+    // Given by the program with the others; the construction does not read them.
     std::string m_strCommentaryFolder = "sound/commentaries/fra";
     float m_fFactor1 = 1.0f;
     float m_fFactor2 = 1.0f;

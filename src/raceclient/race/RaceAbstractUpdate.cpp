@@ -12,8 +12,6 @@
 //   22    names and markers, hidden during the start shot and shown after it;
 //   23-26 best moments, observations and the scene;
 //   27    the snap flag goes down: a snap lasts one frame.
-// Steps of the sound, world, replay, sprint and observation issues are placed here in their
-// order as those issues fill them.
 #include "raceclient/race/RaceAbstract.h"
 
 #include "raceclient/riders/CyclistManager.h"

@@ -1,7 +1,7 @@
 // What the pre-race build asks of the race world's rider-texture composition: a team's shirt
 // texture (one texture per team) or a rider's (one per rider), and the release of the images
-// the composition kept while it worked. The rider textures' issue implements it; without one
-// the riders keep no texture.
+// the composition kept while it worked. The race world's composer implements it
+// (WorldTextureComposer.h); without one the riders keep no texture.
 #pragma once
 
 #include "scene/RefObject.h"
