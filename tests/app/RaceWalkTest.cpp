@@ -95,7 +95,12 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 {
     ScratchFolder oScratch("race-walk");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk"), oDisplay);
+    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk");
+    // The game clock moves on by a 60 Hz frame a frame: where the ordered rider rides in the bunch
+    // when the order reaches the race, and the race time a wait of frames covers, do not hang on
+    // how fast the machine draws a frame.
+    oSetup.m_dFixedFrameSeconds = 1.0 / 60.0;
+    App_CProgramHarness oRun(std::move(oSetup), oDisplay);
 
     fnToTheRace(oRun);
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
@@ -152,13 +157,15 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
     }, 30);
     // The race tells the attack on the event line once it is over (attacks close together as one,
-    // naming the first attacker).
+    // naming the first attacker). An attack counts once its rider has come within 6 m of his
+    // group's head: from the back of the bunch he rides up through it first, which takes tens of
+    // seconds, and the attack is told four seconds later.
     oRun.m_fn_vWaitUntil("attack-told", [](App_CProgramHarness& _roRun) -> std::string {
         const std::string strLine = _roRun.m_fn_strControlText("race.event");
         return (strLine.rfind("Attack: ", 0) == 0 || strLine.rfind("Attacks (", 0) == 0) && strLine.size() > 10
                    ? ""
                    : "the event line reads \"" + strLine + "\"";
-    }, 900);
+    }, 3000);
     oRun.m_fn_vCheck("events-told", fnEventsTold());
 
     // The race speeds.
