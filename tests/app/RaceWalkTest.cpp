@@ -96,10 +96,10 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     ScratchFolder oScratch("race-walk");
     NullHarnessDisplay oDisplay;
     App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk");
-    // The game clock moves on by a 60 Hz frame a frame: where the ordered rider rides in the bunch
+    // The game clock moves on by a 20 Hz frame a frame: where the ordered rider rides in the bunch
     // when the order reaches the race, and the race time a wait of frames covers, do not hang on
     // how fast the machine draws a frame.
-    oSetup.m_dFixedFrameSeconds = 1.0 / 60.0;
+    oSetup.m_dFixedFrameSeconds = 1.0 / 20.0;
     App_CProgramHarness oRun(std::move(oSetup), oDisplay);
 
     fnToTheRace(oRun);
@@ -165,7 +165,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         return (strLine.rfind("Attack: ", 0) == 0 || strLine.rfind("Attacks (", 0) == 0) && strLine.size() > 10
                    ? ""
                    : "the event line reads \"" + strLine + "\"";
-    }, 3000);
+    }, 1000);
     oRun.m_fn_vCheck("events-told", fnEventsTold());
 
     // The race speeds.
