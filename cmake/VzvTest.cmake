@@ -70,6 +70,12 @@ function(vzv_add_test name)
     target_compile_definitions(${name} PRIVATE VZV_CAREER_SAVE="${VZV_CAREER_SAVE}")
     list(APPEND properties FIXTURES_REQUIRED career_save)
   endif()
+  # Tests that draw or walk the program take tens of seconds to minutes where most take under
+  # one: CTest starts the costliest first, so that on a fresh build (no timings recorded yet) the
+  # longest do not start last and run on alone at the end.
+  if(ARG_DISPLAY OR ARG_CAREER_SAVE)
+    list(APPEND properties COST 60)
+  endif()
   # The cases are listed when CTest starts; on a busy machine a program's start can take longer
   # than CMake's 5 seconds, and one listing cut short stops the whole run.
   gtest_discover_tests(${name}
