@@ -15,9 +15,10 @@
 
 namespace {
 
-// The head of the race this far from the finish, the race goes back from ten times to its own
-// speed.
-constexpr int g_iSlowMetres = 5000;
+// The head of the race this far from the finish (in metres), the race goes back from ten times
+// to its own speed: the short race is 22 km, so at once, as the best moments and the replay this
+// walk checks were written for.
+constexpr int g_iSlowMetres = 25000;
 // What the run logs may report: the replay file the second life damages on purpose, and what
 // the stage's scene leaves out on purpose.
 const std::vector<std::string> g_astrExpectedReports = {
