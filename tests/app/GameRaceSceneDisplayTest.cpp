@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int g_iCareerMode = 1;
 constexpr int g_iRoadRace = 1;
 constexpr int g_iWidth = 320;
 constexpr int g_iHeight = 240;
@@ -80,14 +79,8 @@ TEST(GameRaceSceneDisplayTest, TheRacesStageShowsInTheWorldsView)
         ASSERT_TRUE(fnOpenGameSceneWindow(oGame, oDisplay, "race-scene", g_iWidth, g_iHeight));
 
         // A career on its first road stage, raced on a season stage whose roads give its route.
-        DBS_CAccessor(&roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);
-        oGame.m_fn_vSetGameManager(oGame.m_fn_poNewGameManager(g_iCareerMode));
-        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+        GM2_CGameManager_Abstract* poManager = fnStartCareer(oGame, roDatabase);
         ASSERT_NE(poManager, nullptr);
-        poManager->m_fn_vSelectStartDate(1, 1, DBS_CAccessor(&roDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0));
-        poManager->m_fn_vInitBeforeTeamSelected();
-        poManager->m_fn_vInit();
-        poManager->m_fn_vUpdateFirstAndLastStage();
         for (int i = 0; i < 400 && !(poManager->m_fn_bIsStageDay() &&
                                      DBS_CAccessor(&roDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, poManager->m_fn_iGetCurrentStageID()) ==
                                          g_iRoadRace);

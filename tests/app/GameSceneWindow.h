@@ -4,9 +4,13 @@
 #pragma once
 
 #include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
 #include "devices/gl/real/GlGpuDevice.h"
 #include "devices/video/Windows.h"
 #include "devices/video/real/SdlVideoDevice.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,4 +37,21 @@ inline bool fnOpenGameSceneWindow(Game_Vazuvav& _roGame, Plat_CSdlVideoDevice& _
     };
     _roGame.m_fn_vSetRendererServices(oRenderer);
     return _roGame.m_fn_bOpenWindow(_szName, _iWidth, _iHeight, false) && _roGame.m_fn_bCheckGpuAndCreateRenderer();
+}
+
+// A career begun on the game object over its game database, its manager on the first of January
+// of the database's year and ready for its days to turn; null when no manager is made.
+inline GM2_CGameManager_Abstract* fnStartCareer(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase)
+{
+    constexpr int iCareerMode = 1;
+    DBS_CAccessor(&_roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, iCareerMode);
+    _roGame.m_fn_vSetGameManager(_roGame.m_fn_poNewGameManager(iCareerMode));
+    GM2_CGameManager_Abstract* poManager = _roGame.m_fn_poGetGameManager();
+    if (poManager == nullptr)
+        return nullptr;
+    poManager->m_fn_vSelectStartDate(1, 1, DBS_CAccessor(&_roDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0));
+    poManager->m_fn_vInitBeforeTeamSelected();
+    poManager->m_fn_vInit();
+    poManager->m_fn_vUpdateFirstAndLastStage();
+    return poManager;
 }

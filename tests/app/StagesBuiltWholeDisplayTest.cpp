@@ -45,7 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int g_iCareerMode = 1;
 constexpr int g_iWidth = 480;
 constexpr int g_iHeight = 270;
 constexpr std::uint32_t g_uiClear = 0xFF102030u;
@@ -219,14 +218,8 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
         ASSERT_TRUE(fnOpenGameSceneWindow(oGame, oDisplay, "stages-built-whole", g_iWidth, g_iHeight));
 
         // A career on its first stage day; each case is raced on the stage day then at hand.
-        DBS_CAccessor(&roDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);
-        oGame.m_fn_vSetGameManager(oGame.m_fn_poNewGameManager(g_iCareerMode));
-        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+        GM2_CGameManager_Abstract* poManager = fnStartCareer(oGame, roDatabase);
         ASSERT_NE(poManager, nullptr);
-        poManager->m_fn_vSelectStartDate(1, 1, DBS_CAccessor(&roDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0));
-        poManager->m_fn_vInitBeforeTeamSelected();
-        poManager->m_fn_vInit();
-        poManager->m_fn_vUpdateFirstAndLastStage();
         const auto fnToStageDay = [poManager]() {
             for (int i = 0; i < 400 && !poManager->m_fn_bIsStageDay(); ++i)
                 poManager->m_fn_vDayTurn();

@@ -33,6 +33,80 @@
 #include <string>
 #include <vector>
 
+// Scenes of flat-coloured quads along a race path, both faces of each drawn, and riders as boxes
+// of a rider's size standing on the road, as the preset and finish camera tests draw them.
+namespace camera_box_scenes {
+
+// A rider's box: half his length along the road, half his width across, his height.
+constexpr float s_fHalfLength = 0.9f;
+constexpr float s_fHalfWidth = 0.3f;
+constexpr float s_fHeight = 1.7f;
+
+// A quad of the scene: its corners a, b, c and b + c - a, kept to measure distances to it.
+struct SQuad
+{
+    std::array<Scene_CPoint3, 4> m_aoCorners;
+};
+
+class CBoxScene
+{
+public:
+    explicit CBoxScene(const CRaceSpline& _roSpline) : m_roSpline(_roSpline), m_spRoot(new Scene_CNode) {}
+
+    Scene_CNode* m_fn_poGetRoot() const { return m_spRoot.get(); }
+
+    // A point of the road: _fAcross 0 on its left edge, 1 on its right.
+    Scene_CPoint3 m_fn_oRoadPoint(float _fPosition, float _fAcross) const
+    {
+        Scene_CPoint3 oRight;
+        Scene_CPoint3 oLeft;
+        m_roSpline.fnGetBorders(_fPosition, &oRight, &oLeft, false);
+        return oLeft + (oRight - oLeft) * _fAcross;
+    }
+
+    // The quad a, b, c, b + c - a in a colour.
+    SQuad m_fn_oQuad(const std::string& _strName, const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c,
+                     std::uint32_t _uiColour)
+    {
+        const Scene_CPoint3 d = b + c - a;
+        m_spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, b, c, d}}, fnColourOfRgb(_uiColour)).get());
+        m_spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, c, b, d}}, fnColourOfRgb(_uiColour)).get());
+        return SQuad{{a, b, c, d}};
+    }
+
+    // A rider's box on the road at his place, along the road there: its four sides and its top.
+    std::vector<SQuad> m_fn_aoRider(float _fPosition, float _fAcross, std::uint32_t _uiColour)
+    {
+        const Scene_CPoint3 oFoot = m_fn_oRoadPoint(_fPosition, _fAcross);
+        Scene_CPoint3 oAlong = m_fn_oRoadPoint(_fPosition + 1.0f, _fAcross) - m_fn_oRoadPoint(_fPosition - 1.0f, _fAcross);
+        oAlong.z = 0.0f;
+        oAlong.Unitize();
+        const Scene_CPoint3 oAcross(-oAlong.y, oAlong.x, 0.0f);
+        const Scene_CPoint3 oUp(0.0f, 0.0f, s_fHeight);
+        const Scene_CPoint3 L = oAlong * s_fHalfLength;
+        const Scene_CPoint3 W = oAcross * s_fHalfWidth;
+        const Scene_CPoint3 oBack = oFoot - L - W;
+        return {m_fn_oQuad("rider", oBack, oFoot + L - W, oBack + oUp, _uiColour),
+                m_fn_oQuad("rider", oFoot - L + W, oFoot + L + W, oFoot - L + W + oUp, _uiColour),
+                m_fn_oQuad("rider", oBack, oFoot - L + W, oBack + oUp, _uiColour),
+                m_fn_oQuad("rider", oFoot + L - W, oFoot + L + W, oFoot + L - W + oUp, _uiColour),
+                m_fn_oQuad("rider", oBack + oUp, oFoot + L - W + oUp, oFoot - L + W + oUp, _uiColour)};
+    }
+
+    // The scene made ready to draw.
+    void m_fn_vUpdate()
+    {
+        m_spRoot->Update();
+        m_spRoot->UpdateProperties();
+    }
+
+private:
+    const CRaceSpline& m_roSpline;
+    Scene_TPointer<Scene_CNode> m_spRoot;
+};
+
+} // namespace camera_box_scenes
+
 namespace camera_display {
 
 constexpr int s_iWidth = 1280; // pixels: an intended literal
@@ -189,17 +263,9 @@ constexpr std::uint32_t s_uiRoad = 0x505050;
 constexpr std::uint32_t s_uiWall = 0xc0a080;
 constexpr std::uint32_t s_uiFollowed = 0xd01010;
 constexpr std::uint32_t s_uiOthers = 0x2040d0;
-// A rider's box: half his length along the road, half his width across, his height.
-constexpr float s_fHalfLength = 0.9f;
-constexpr float s_fHalfWidth = 0.3f;
-constexpr float s_fHeight = 1.7f;
-constexpr float s_fRiderLength = 2.0f * s_fHalfLength;
-
-// A quad of the scene: its corners a, b, c and b + c - a, kept to measure distances to it.
-struct SQuad
-{
-    std::array<Scene_CPoint3, 4> m_aoCorners;
-};
+using camera_box_scenes::CBoxScene;
+using camera_box_scenes::SQuad;
+constexpr float s_fRiderLength = 2.0f * camera_box_scenes::s_fHalfLength;
 
 // The distance from a point to a quad, measured over a grid of its points 4 cm apart at most
 // (a square of the grid is nearer than 3 cm to every point of it).
@@ -233,38 +299,26 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
     {
         Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
         const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
-        const auto fnRoadPoint = [&oSpline](float _fPosition, float _fLine) {
-            Scene_CPoint3 oRight;
-            Scene_CPoint3 oLeft;
-            oSpline.fnGetBorders(_fPosition, &oRight, &oLeft, false);
-            return oLeft + (oRight - oLeft) * _fLine;
-        };
-        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+        CBoxScene oScene(oSpline);
         std::vector<SQuad> vecUpright;
-        // Both faces of a quad are drawn; upright quads are kept to be measured.
-        const auto fnQuad = [&spRoot](const std::string& _strName, const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c,
-                                      std::uint32_t _uiColour) {
-            const Scene_CPoint3 d = b + c - a;
-            spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, b, c, d}}, fnColourOfRgb(_uiColour)).get());
-            spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, c, b, d}}, fnColourOfRgb(_uiColour)).get());
-            return SQuad{{a, b, c, d}};
-        };
-        const float fGround = fnRoadPoint(300.0f, 0.5f).z;
-        fnQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f}, s_uiGround);
-        fnQuad("road", fnRoadPoint(200.0f, 1.0f), fnRoadPoint(400.0f, 1.0f), fnRoadPoint(200.0f, 0.0f), s_uiRoad);
+        const float fGround = oScene.m_fn_oRoadPoint(300.0f, 0.5f).z;
+        oScene.m_fn_oQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f},
+                          s_uiGround);
+        oScene.m_fn_oQuad("road", oScene.m_fn_oRoadPoint(200.0f, 1.0f), oScene.m_fn_oRoadPoint(400.0f, 1.0f),
+                          oScene.m_fn_oRoadPoint(200.0f, 0.0f), s_uiRoad);
         // The walls, in panels of 5 m.
         for (float fAt = 200.0f; fAt < 400.0f; fAt += 5.0f)
             for (const float fSide : {-1.0f, 1.0f})
             {
                 const auto fnWallFoot = [&](float _fPosition) {
-                    const Scene_CPoint3 oLeft = fnRoadPoint(_fPosition, 0.0f);
-                    const Scene_CPoint3 oRight = fnRoadPoint(_fPosition, 1.0f);
+                    const Scene_CPoint3 oLeft = oScene.m_fn_oRoadPoint(_fPosition, 0.0f);
+                    const Scene_CPoint3 oRight = oScene.m_fn_oRoadPoint(_fPosition, 1.0f);
                     Scene_CPoint3 oOut = fSide < 0.0f ? oLeft - oRight : oRight - oLeft;
                     oOut.Unitize();
                     return (fSide < 0.0f ? oLeft : oRight) + oOut * 1.5f;
                 };
                 const Scene_CPoint3 a = fnWallFoot(fAt);
-                vecUpright.push_back(fnQuad("wall", a, fnWallFoot(fAt + 5.0f), a + Scene_CPoint3(0.0f, 0.0f, 6.0f), s_uiWall));
+                vecUpright.push_back(oScene.m_fn_oQuad("wall", a, fnWallFoot(fAt + 5.0f), a + Scene_CPoint3(0.0f, 0.0f, 6.0f), s_uiWall));
             }
 
         // Six rows of five riders 2.5 m apart; the followed rider in the middle of the third row.
@@ -278,24 +332,11 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
             IRC2_CCyclist* poCyclist = oPeloton.m_fn_poGetCyclist(i);
             poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
             poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, fLine);
-            const std::uint32_t uiColour = i == iFollowed ? s_uiFollowed : s_uiOthers;
-            const Scene_CPoint3 oFoot = fnRoadPoint(fPosition, fLine);
-            Scene_CPoint3 oAlong = fnRoadPoint(fPosition + 1.0f, fLine) - fnRoadPoint(fPosition - 1.0f, fLine);
-            oAlong.z = 0.0f;
-            oAlong.Unitize();
-            const Scene_CPoint3 oAcross(-oAlong.y, oAlong.x, 0.0f);
-            const Scene_CPoint3 oUp(0.0f, 0.0f, s_fHeight);
-            const Scene_CPoint3 L = oAlong * s_fHalfLength;
-            const Scene_CPoint3 W = oAcross * s_fHalfWidth;
-            const Scene_CPoint3 oBack = oFoot - L - W;
-            vecUpright.push_back(fnQuad("rider", oBack, oFoot + L - W, oBack + oUp, uiColour));
-            vecUpright.push_back(fnQuad("rider", oFoot - L + W, oFoot + L + W, oFoot - L + W + oUp, uiColour));
-            vecUpright.push_back(fnQuad("rider", oBack, oFoot - L + W, oBack + oUp, uiColour));
-            vecUpright.push_back(fnQuad("rider", oFoot + L - W, oFoot + L + W, oFoot + L - W + oUp, uiColour));
-            vecUpright.push_back(fnQuad("rider", oBack + oUp, oFoot + L - W + oUp, oFoot - L + W + oUp, uiColour));
+            for (const SQuad& roSide : oScene.m_fn_aoRider(fPosition, fLine, i == iFollowed ? s_uiFollowed : s_uiOthers))
+                vecUpright.push_back(roSide);
         }
-        spRoot->Update();
-        spRoot->UpdateProperties();
+        oScene.m_fn_vUpdate();
+        Scene_CNode* const poRoot = oScene.m_fn_poGetRoot();
 
         Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
         Scene_CFrustum oFar;
@@ -303,7 +344,7 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
         spCamera->SetViewFrustum(oFar);
         IRC2_CCameraManager oCameras;
         oCameras.m_fn_vSetSources(&oSpline, &oPeloton, nullptr);
-        oCameras.m_fn_vInit(spCamera.get(), spRoot.get(), {}, {});
+        oCameras.m_fn_vInit(spCamera.get(), poRoot, {}, {});
         oCameras.m_fn_vSetFollowedCyclist(oPeloton.m_fn_poGetCyclist(iFollowed));
 
         std::vector<std::vector<std::uint32_t>> vecFrames;
@@ -318,7 +359,7 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
                 fNearest = std::min(fNearest, fnDistanceToQuad(oEye, roQuad));
             EXPECT_GE(fNearest, s_fRiderLength - 0.03f) << "preset " << iPreset << " at " << oEye.x << " " << oEye.y << " " << oEye.z;
 
-            vecFrames.push_back(fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR,
+            vecFrames.push_back(fnDrawScenesFrame(oRenderer, roDevice, {poRoot}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR,
                                                   "RaceCameraPreset" + std::to_string(iPreset) + ".tga"));
             std::size_t uiFollowed = 0;
             std::size_t uiOthers = 0;
@@ -373,25 +414,16 @@ TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
         ASSERT_GT(oSpline.fnGetLength(), 1400.0f);
         const float fLine = oSpline.fnGetSprintDistances().back();
         ASSERT_NEAR(fLine, 1000.0f, 5.0f);
-        const auto fnRoadPoint = [&oSpline](float _fPosition, float _fAcross) {
-            Scene_CPoint3 oRight;
-            Scene_CPoint3 oLeft;
-            oSpline.fnGetBorders(_fPosition, &oRight, &oLeft, false);
-            return oLeft + (oRight - oLeft) * _fAcross;
-        };
-        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
-        const auto fnQuad = [&spRoot](const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c, std::uint32_t _uiColour) {
-            const Scene_CPoint3 d = b + c - a;
-            spRoot->AttachChild(fnEmissiveQuad("quad", {{a, b, c, d}}, fnColourOfRgb(_uiColour)).get());
-            spRoot->AttachChild(fnEmissiveQuad("quad", {{a, c, b, d}}, fnColourOfRgb(_uiColour)).get());
-        };
-        const float fGround = fnRoadPoint(fLine, 0.5f).z;
-        fnQuad({-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f}, s_uiGround);
-        fnQuad(fnRoadPoint(700.0f, 1.0f), fnRoadPoint(1500.0f, 1.0f), fnRoadPoint(700.0f, 0.0f), s_uiRoad);
+        camera_box_scenes::CBoxScene oScene(oSpline);
+        const float fGround = oScene.m_fn_oRoadPoint(fLine, 0.5f).z;
+        oScene.m_fn_oQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f},
+                          s_uiGround);
+        oScene.m_fn_oQuad("road", oScene.m_fn_oRoadPoint(700.0f, 1.0f), oScene.m_fn_oRoadPoint(1500.0f, 1.0f),
+                          oScene.m_fn_oRoadPoint(700.0f, 0.0f), s_uiRoad);
         // The line: a white band across the road, just over it.
         const Scene_CPoint3 oLift(0.0f, 0.0f, 0.02f);
-        fnQuad(fnRoadPoint(fLine - 0.4f, 0.0f) + oLift, fnRoadPoint(fLine + 0.4f, 0.0f) + oLift, fnRoadPoint(fLine - 0.4f, 1.0f) + oLift,
-               s_uiLine);
+        oScene.m_fn_oQuad("line", oScene.m_fn_oRoadPoint(fLine - 0.4f, 0.0f) + oLift, oScene.m_fn_oRoadPoint(fLine + 0.4f, 0.0f) + oLift,
+                          oScene.m_fn_oRoadPoint(fLine - 0.4f, 1.0f) + oLift, s_uiLine);
 
         IRC2_CPeloton oPeloton;
         const auto fnRider = [&](float _fPosition, float _fAcross, std::uint32_t _uiColour) {
@@ -400,14 +432,7 @@ TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
             IRC2_CCyclist* poCyclist = oPeloton.m_fn_poGetCyclist(i);
             poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, _fPosition);
             poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, _fAcross);
-            const Scene_CPoint3 oFoot = fnRoadPoint(_fPosition, _fAcross);
-            const Scene_CPoint3 oAlong(0.9f, 0.0f, 0.0f);
-            const Scene_CPoint3 oAcross(0.0f, 0.3f, 0.0f);
-            const Scene_CPoint3 oUp(0.0f, 0.0f, 1.7f);
-            fnQuad(oFoot - oAlong - oAcross, oFoot + oAlong - oAcross, oFoot - oAlong - oAcross + oUp, _uiColour);
-            fnQuad(oFoot - oAlong + oAcross, oFoot + oAlong + oAcross, oFoot - oAlong + oAcross + oUp, _uiColour);
-            fnQuad(oFoot - oAlong - oAcross, oFoot - oAlong + oAcross, oFoot - oAlong - oAcross + oUp, _uiColour);
-            fnQuad(oFoot + oAlong - oAcross, oFoot + oAlong + oAcross, oFoot + oAlong - oAcross + oUp, _uiColour);
+            oScene.m_fn_aoRider(_fPosition, _fAcross, _uiColour);
         };
         fnRider(fLine + 0.5f, 0.3f, s_uiCrossing);
         fnRider(fLine - 0.5f, 0.5f, s_uiCrossing);
@@ -415,8 +440,8 @@ TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
         for (int i = 0; i < 10; ++i)
             fnRider(fLine - 30.0f - 2.5f * static_cast<float>(i / 5), 0.1f + 0.2f * static_cast<float>(i % 5), s_uiBehind);
         oPeloton.m_fn_vOrderByPosition();
-        spRoot->Update();
-        spRoot->UpdateProperties();
+        oScene.m_fn_vUpdate();
+        Scene_CNode* const poRoot = oScene.m_fn_poGetRoot();
 
         Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
         Scene_CFrustum oFar;
@@ -424,7 +449,7 @@ TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
         spCamera->SetViewFrustum(oFar);
         IRC2_CCameraManager oCameras;
         oCameras.m_fn_vSetSources(&oSpline, &oPeloton, nullptr);
-        oCameras.m_fn_vInit(spCamera.get(), spRoot.get(), {}, {});
+        oCameras.m_fn_vInit(spCamera.get(), poRoot, {}, {});
         oCameras.m_fn_vSetFollowedCyclist(oPeloton.m_fn_poGetCyclist(0));
         struct SView
         {
@@ -436,7 +461,7 @@ TEST(RaceCameraDisplay, TheFinishCamerasSeeTheLineAsTheRidersCrossIt)
         {
             oCameras.m_fn_vSetMode(roView.m_iMode);
             oCameras.m_fn_vUpdate(0.1f);
-            const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight,
+            const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {poRoot}, *spCamera, s_iWidth, s_iHeight,
                                                                           VZV_SCREENSHOT_DIR, std::string("RaceCamera") + roView.m_szName + ".tga");
             std::size_t uiLine = 0;
             std::size_t uiCrossing = 0;
