@@ -342,6 +342,22 @@ export func i32x UiTest_NewsWaiting()
     return News_Waiting(Season_Team());
 }
 
+// A news of today with its text and type, private to a team when one is given (0: public): its row.
+func i32x UiTest_AddNews(i32x text, i32x type, i32x privateTeam)
+{
+    var i32x row;
+    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, text);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, type);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    if (privateTeam > 0)
+    {
+        Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, row, 1);
+        Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, row, privateTeam);
+    }
+    return row;
+}
+
 // A recruit's press announcement about the team's first rider, private to the team: the rider.
 export func i32x UiTest_RecruitNews()
 {
@@ -360,13 +376,9 @@ export func i32x UiTest_RecruitNews()
         row = row + 1;
     }
     var i32x news;
-    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, 751);
+    news = UiTest_AddNews(751, 0, team);
     Database_SetIntData(gServerDatabase, "DYN_news.gene_i_field_10", EROW_Index, news, rider);
     Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam", EROW_Index, news, team);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, news, 1);
-    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, news, team);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
     return rider;
 }
 
@@ -406,21 +418,14 @@ export func i32x UiTest_Talks(szx rider, szx announcement, szx answer)
 // A public transfer's news (type 9) of the newest.
 export func void UiTest_TransferNews()
 {
-    var i32x news;
-    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, 1133);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, news, 9);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
+    UiTest_AddNews(1133, 9, 0);
 }
 
 // A public news of today whose text (a text of its own) runs over several lines: its key.
 export func i32x UiTest_LongNews()
 {
     var i32x row;
-    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, 699);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, 1);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    row = UiTest_AddNews(699, 1, 0);
     Database_SetStringData(gServerDatabase, "DYN_news.gene_sz_text", EROW_Index, row, strcat(
         "The organisers of the spring classics met the teams' managers this morning to talk over the new ",
         strcat("route, its cobbled sectors, the climbs added near the finish, the feeding zones moved for the riders' ",
@@ -467,15 +472,8 @@ export func void UiTest_Press(szx id)
 // Another team's offer for the team's first rider, private to the team, of today: its key.
 export func i32x UiTest_BuyoutNews()
 {
-    var i32x team;
-    team = Season_Team();
     var i32x row;
-    row = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, row, 941);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, row, 9);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, row, 1);
-    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, row, team);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, row, Season_Date());
+    row = UiTest_AddNews(941, 9, Season_Team());
     return Database_GetIntData(gServerDatabase, "DYN_news.IDnews", EROW_Index, row);
 }
 
@@ -541,11 +539,9 @@ export func szx UiTest_WidestLabel()
 export func void UiTest_NewsOfNobody(szx text)
 {
     var i32x news;
-    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, atoi(text));
+    news = UiTest_AddNews(atoi(text), 0, 0);
     Database_SetIntData(gServerDatabase, "DYN_news.gene_i_field_10", EROW_Index, news, 999999);
     Database_SetIntData(gServerDatabase, "DYN_news.fkIDrace", EROW_Index, news, 99999);
-    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
     Hub_Refresh();
 }
 
