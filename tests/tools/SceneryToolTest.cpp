@@ -9,6 +9,7 @@
 #include "picture/DxtCodec.h"
 #include "scene/Stream.h"
 #include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,75 @@ TEST(SceneryTool, AStripCutInSegmentsStartsWhereItIsToldAndRepeatsItsTextureByIt
     EXPECT_FLOAT_EQ(fCutV, 5.0f);
 }
 
+TEST(SceneryTool, APitchedRoofAndItsGablesCloseTheHouseAndTiledPicturesRepeatWhole)
+{
+    // A 6 x 8 house 5 high, its roof 6.8 x 8.8 with 0.4 of eaves, the ridge 2.5 up over x 1.
+    const std::string strText = "library a.nif\n"
+                                "bloc x\n"
+                                "  box walls m - 1 0 2.5 6 8 5 3\n"
+                                "  gable ends m - 1 0 5 6 8 2.2 3\n"
+                                "  roof tiles m - 1 0 5 6.8 8.8 2.5 2\n"
+                                "  box plain m - 0 0 0 6 8 5\n"
+                                "end\n";
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
+    const Scene_CGeometryData* poRoof = spRoot->GetObjectByName("tiles")->AsGeometry()->GetModelData();
+    ASSERT_EQ(poRoof->m_vecPositions.size(), 16u);
+    ASSERT_EQ(static_cast<const Scene_CTriShapeData*>(poRoof)->GetTriangleCount(), 8);
+    float fTop = -1e9f;
+    int iUp = 0;
+    int iDown = 0;
+    for (std::size_t i = 0; i < poRoof->m_vecPositions.size(); ++i)
+    {
+        const Scene_CPoint3& roAt = poRoof->m_vecPositions[i];
+        const Scene_CPoint3& roNormal = poRoof->m_vecNormals[i];
+        fTop = std::max(fTop, roAt.z);
+        // Each slope faces away from the ridge, the eaves' side up, its underside down.
+        if (roNormal.z > 0.0f)
+        {
+            ++iUp;
+            EXPECT_GT(roNormal.x * (roAt.x - 1.0f) + (roAt.x == 1.0f ? 1.0f : 0.0f), 0.0f) << i;
+        }
+        else
+            ++iDown;
+        EXPECT_NEAR(std::abs(roAt.y), 4.4f, 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(fTop, 7.5f);
+    EXPECT_EQ(iUp, 8);
+    EXPECT_EQ(iDown, 8);
+    // The slope is 4.1 long: a picture of 2 metres repeats twice across it, 4 times along 8.8.
+    float fMaxU = 0.0f;
+    float fMaxV = 0.0f;
+    for (const Scene_CTexCoord& roUV : poRoof->m_vecUVSets[0])
+    {
+        fMaxU = std::max(fMaxU, roUV.u);
+        fMaxV = std::max(fMaxV, roUV.v);
+    }
+    EXPECT_FLOAT_EQ(fMaxU, 4.0f);
+    EXPECT_FLOAT_EQ(fMaxV, 2.0f);
+    // The gables: one triangle at each end, facing out along y, their peak over the ridge.
+    const Scene_CGeometryData* poGables = spRoot->GetObjectByName("ends")->AsGeometry()->GetModelData();
+    ASSERT_EQ(static_cast<const Scene_CTriShapeData*>(poGables)->GetTriangleCount(), 2);
+    for (std::size_t i = 0; i < poGables->m_vecPositions.size(); ++i)
+    {
+        const Scene_CPoint3& roAt = poGables->m_vecPositions[i];
+        EXPECT_NEAR(poGables->m_vecNormals[i].y * roAt.y, 4.0f, 1e-5f) << i;
+        EXPECT_TRUE(roAt.z == 5.0f || (roAt.z == 7.2f && roAt.x == 1.0f)) << roAt.x << " " << roAt.z;
+    }
+    // A wall of 8 x 5 tiled by 3: 3 windows along, 2 storeys up; untiled, the picture once a face.
+    float fWallU = 0.0f;
+    float fWallV = 0.0f;
+    for (const Scene_CTexCoord& roUV : spRoot->GetObjectByName("walls")->AsGeometry()->GetModelData()->m_vecUVSets[0])
+    {
+        fWallU = std::max(fWallU, roUV.u);
+        fWallV = std::max(fWallV, roUV.v);
+    }
+    EXPECT_FLOAT_EQ(fWallU, 3.0f);
+    EXPECT_FLOAT_EQ(fWallV, 3.0f);
+    for (const Scene_CTexCoord& roUV : spRoot->GetObjectByName("plain")->AsGeometry()->GetModelData()->m_vecUVSets[0])
+        EXPECT_LE(std::max(roUV.u, roUV.v), 1.0f);
+}
+
 TEST(SceneryTool, ACrossingHoldsEveryJunctionVariantWithTheOtherRoadTurnedToItsDirection)
 {
     const std::string strText = "library a.nif\n"
@@ -237,6 +307,10 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         {"library a.nif\nbloc x\nstrip s m - 10 wide\n", "t.bloc:3: not a number: wide"},
         {"library a.nif\nbloc x\nstrip s m - 10 7 4 -20 1\n", "t.bloc:3: strip <name> <material> <texture|-> and 2 numbers"},
         {"library a.nif\nbloc x\nattr colour red\n", "t.bloc:3: unknown attribute colour"},
+        {"library a.nif\nbloc x\nroof r m - 0 0 5 6 8\n", "t.bloc:3: roof <name> <material> <texture|-> and 6 numbers"},
+        {"library a.nif\nbloc x\nroof r m - 0 0 5 6 8 0\n", "t.bloc:3: roof: its sizes and its rise above 0"},
+        {"library a.nif\nbloc x\ngable g m - 0 0 5 -6 8 2\n", "t.bloc:3: gable: its sizes and its rise above 0"},
+        {"library a.nif\nbloc x\nbox b m - 0 0 0 1 1 1 3 4\n", "t.bloc:3: box <name> <material> <texture|-> and 6 numbers"},
         {"library a.nif\nend\n", "t.bloc:2: 'end' without a bloc or node to close"},
         {"library a.nif\nbloc x\ncone c m - 1\n", "t.bloc:3: unknown statement 'cone'"},
         {"library a.nif\nbloc x\nnode c at 1 2 3 turn left\n", "t.bloc:3: not a number: left"},

@@ -52,6 +52,8 @@ std::size_t fnNumbersOf(Vzscn_EShape _eKind)
     case Vzscn_EShape::Box: return 6;
     case Vzscn_EShape::Quad: return 12;
     case Vzscn_EShape::Strip: return 2;
+    case Vzscn_EShape::Roof:
+    case Vzscn_EShape::Gable: return 6;
     }
     return 0;
 }
@@ -79,6 +81,32 @@ void fnAddFace(const std::array<Scene_CPoint3, 4>& _raoCorners, const std::array
     _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 2), static_cast<std::uint16_t>(uiFirst + 3)});
 }
 
+// Adds a three-corner face (counter-clockwise seen from its front).
+void fnAddTriangle(const std::array<Scene_CPoint3, 3>& _raoCorners, const std::array<Scene_CTexCoord, 3>& _raoUV,
+                   std::vector<Scene_CPoint3>& _rvecPositions, std::vector<Scene_CPoint3>& _rvecNormals,
+                   std::vector<Scene_CTexCoord>& _rvecUV, std::vector<std::array<std::uint16_t, 3>>& _rvecTriangles)
+{
+    Scene_CPoint3 oNormal = fnCross(_raoCorners[1] - _raoCorners[0], _raoCorners[2] - _raoCorners[0]);
+    oNormal.Unitize();
+    const std::uint16_t uiFirst = static_cast<std::uint16_t>(_rvecPositions.size());
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        _rvecPositions.push_back(_raoCorners[i]);
+        _rvecNormals.push_back(oNormal);
+        _rvecUV.push_back(_raoUV[i]);
+    }
+    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 1), static_cast<std::uint16_t>(uiFirst + 2)});
+}
+
+// How many times a picture covering about <tile> metres repeats over <extent> metres: a whole
+// number, at least one, so that a wall's windows are never cut at its edges; no tile: once.
+float fnRepeats(float _fExtent, float _fTile)
+{
+    if (!(_fTile > 0.0f))
+        return 1.0f;
+    return std::max(1.0f, std::round(_fExtent / _fTile));
+}
+
 void fnAddAttributes(Scene_CObject& _roObject, const std::vector<Vzscn_SAttribute>& _rvecAttributes)
 {
     for (const Vzscn_SAttribute& roAttribute : _rvecAttributes)
@@ -101,7 +129,42 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
     std::vector<std::array<std::uint16_t, 3>> vecTriangles;
     const std::vector<float>& n = _roShape.m_vecNumbers;
     const std::array<Scene_CTexCoord, 4> aoUnit{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
-    if (_roShape.m_eKind == Vzscn_EShape::Quad)
+    if (_roShape.m_eKind == Vzscn_EShape::Roof || _roShape.m_eKind == Vzscn_EShape::Gable)
+    {
+        // Eaves at cz along x = cx -+ sx / 2, the ridge risen by <rise> over x = cx, both along y.
+        const float x0 = n[0] - n[3] * 0.5f, x1 = n[0] + n[3] * 0.5f, xr = n[0];
+        const float y0 = n[1] - n[4] * 0.5f, y1 = n[1] + n[4] * 0.5f;
+        const float z0 = n[2], zr = n[2] + n[5];
+        const float fTile = n.size() > 6 ? n[6] : 0.0f;
+        if (_roShape.m_eKind == Vzscn_EShape::Roof)
+        {
+            const float fSlope = std::sqrt(n[3] * n[3] * 0.25f + n[5] * n[5]);
+            const float fU = fnRepeats(n[4], fTile);
+            const float fV = fnRepeats(fSlope, fTile);
+            const std::array<Scene_CTexCoord, 4> aoUV{{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}};
+            const std::array<std::array<Scene_CPoint3, 4>, 2> aaoSlopes{{
+                {{{x1, y0, z0}, {x1, y1, z0}, {xr, y1, zr}, {xr, y0, zr}}},
+                {{{x0, y1, z0}, {x0, y0, z0}, {xr, y0, zr}, {xr, y1, zr}}},
+            }};
+            for (const std::array<Scene_CPoint3, 4>& raoSlope : aaoSlopes)
+            {
+                fnAddFace(raoSlope, aoUV, vecPositions, vecNormals, vecUV, vecTriangles);
+                // Its underside, seen from the street under the eaves.
+                fnAddFace({raoSlope[1], raoSlope[0], raoSlope[3], raoSlope[2]}, {aoUV[1], aoUV[0], aoUV[3], aoUV[2]}, vecPositions,
+                          vecNormals, vecUV, vecTriangles);
+            }
+        }
+        else
+        {
+            const float fU = fnRepeats(n[3], fTile);
+            const float fV = fnRepeats(n[5], fTile);
+            fnAddTriangle({{{x0, y0, z0}, {x1, y0, z0}, {xr, y0, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+                          vecUV, vecTriangles);
+            fnAddTriangle({{{x1, y1, z0}, {x0, y1, z0}, {xr, y1, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+                          vecUV, vecTriangles);
+        }
+    }
+    else if (_roShape.m_eKind == Vzscn_EShape::Quad)
         fnAddFace({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
                   vecNormals, vecUV, vecTriangles);
     else if (_roShape.m_eKind == Vzscn_EShape::Strip)
@@ -136,10 +199,17 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
             {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
             {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}},
         };
+        // With a tile, each face repeats its picture a whole number of times along each side.
+        const float fTile = n.size() > 6 ? n[6] : 0.0f;
         for (const auto& raaiFace : aaiFaces)
-            fnAddFace({fnCorner(raaiFace[0][0], raaiFace[0][1], raaiFace[0][2]), fnCorner(raaiFace[1][0], raaiFace[1][1], raaiFace[1][2]),
-                       fnCorner(raaiFace[2][0], raaiFace[2][1], raaiFace[2][2]), fnCorner(raaiFace[3][0], raaiFace[3][1], raaiFace[3][2])},
-                      aoUnit, vecPositions, vecNormals, vecUV, vecTriangles);
+        {
+            const std::array<Scene_CPoint3, 4> aoCorners{
+                fnCorner(raaiFace[0][0], raaiFace[0][1], raaiFace[0][2]), fnCorner(raaiFace[1][0], raaiFace[1][1], raaiFace[1][2]),
+                fnCorner(raaiFace[2][0], raaiFace[2][1], raaiFace[2][2]), fnCorner(raaiFace[3][0], raaiFace[3][1], raaiFace[3][2])};
+            const float fU = fnRepeats((aoCorners[1] - aoCorners[0]).Length(), fTile);
+            const float fV = fnRepeats((aoCorners[3] - aoCorners[0]).Length(), fTile);
+            fnAddFace(aoCorners, {{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+        }
     }
     auto* poData = new Scene_CTriShapeData();
     poData->SetVertices(std::move(vecPositions), std::move(vecNormals), {}, {std::move(vecUV)});
@@ -325,15 +395,22 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
                 return fnFail("'end' without a bloc or node to close");
             vecOpen.pop_back();
         }
-        else if (strWord == "box" || strWord == "quad" || strWord == "strip")
+        else if (strWord == "box" || strWord == "quad" || strWord == "strip" || strWord == "roof" || strWord == "gable")
         {
             if (vecOpen.size() < 2)
                 return fnFail("a shape outside a bloc");
             Vzscn_SShape oShape;
-            oShape.m_eKind = strWord == "box" ? Vzscn_EShape::Box : strWord == "quad" ? Vzscn_EShape::Quad : Vzscn_EShape::Strip;
+            oShape.m_eKind = strWord == "box"    ? Vzscn_EShape::Box
+                             : strWord == "quad"  ? Vzscn_EShape::Quad
+                             : strWord == "strip" ? Vzscn_EShape::Strip
+                             : strWord == "roof"  ? Vzscn_EShape::Roof
+                                                  : Vzscn_EShape::Gable;
             const std::size_t uiNumbers = fnNumbersOf(oShape.m_eKind);
-            // A strip may add its segment count and its start along y.
-            const std::size_t uiOptional = oShape.m_eKind == Vzscn_EShape::Strip ? 2 : 0;
+            // A strip may add its segment count and its start along y; a box, a roof and a
+            // gable the metres their picture covers.
+            const std::size_t uiOptional = oShape.m_eKind == Vzscn_EShape::Strip  ? 2
+                                           : oShape.m_eKind == Vzscn_EShape::Quad ? 0
+                                                                                  : 1;
             if (vecWords.size() < 4 + uiNumbers || vecWords.size() > 4 + uiNumbers + uiOptional)
                 return fnFail(strWord + " <name> <material> <texture|-> and " + std::to_string(uiNumbers) + " numbers");
             oShape.m_strName = std::string(vecWords[1]);
@@ -343,6 +420,10 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
             for (std::size_t i = 0; i + 4 < vecWords.size(); ++i)
                 if (!fnParseFloat(vecWords[4 + i], &oShape.m_vecNumbers.emplace_back()))
                     return fnFail("not a number: " + std::string(vecWords[4 + i]));
+            const std::vector<float>& n = oShape.m_vecNumbers;
+            if ((oShape.m_eKind == Vzscn_EShape::Roof || oShape.m_eKind == Vzscn_EShape::Gable) &&
+                !(n[3] > 0.0f && n[4] > 0.0f && n[5] > 0.0f))
+                return fnFail(strWord + ": its sizes and its rise above 0");
             roOpen.m_vecShapes.push_back(std::move(oShape));
         }
         else if (strWord == "crossings")

@@ -1,5 +1,5 @@
 // The scenery descriptions of vzscenery (README.md documents the lines): libraries of named
-// blocs, each a tree of nodes holding boxes, quads and strips with their material and texture,
+// blocs, each a tree of nodes holding boxes, quads, strips, roofs and gables with their material and texture,
 // and typed attributes. The reader names the file and line of the first line it cannot take; an
 // attribute whose value is not of its type is reported and left out. The writer makes the scene
 // of a library and saves it with the scene stream.
@@ -16,6 +16,8 @@ enum class Vzscn_EShape
     Box,   // centre and size
     Quad,  // four corners, texture corners (0,0) (1,0) (1,1) (0,1)
     Strip, // along y from 0 to its length, its width across x, texture repeated every width
+    Roof,  // a pitched roof's two slopes, seen from above and below, its ridge along y
+    Gable, // the two triangular walls under a pitched roof, at its ends along y
 };
 
 enum class Vzscn_EValue
