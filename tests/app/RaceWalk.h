@@ -5,9 +5,12 @@
 
 #include "HubWalk.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,57 @@ inline App_CProgramHarness::FCheck fnRiderRows()
             if ((i < iRiders) != (oGauge.m_iX >= 0))
                 return "row " + std::to_string(i) + "'s energy gauge stands at x " + std::to_string(oGauge.m_iX) + " with " +
                        std::to_string(iRiders) + " riders";
+        }
+        return "";
+    };
+}
+
+// The race keeps at least half the window: its panels, none over another, cover no more than
+// half of it. The names over the player's riders stand in the view between the panels above
+// and below it, none over another.
+inline App_CProgramHarness::FCheck fnRaceViewClear()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const auto fnOverlap = [](const App_SFrameRect& _roA, const App_SFrameRect& _roB) {
+            return _roA.m_iX < _roB.m_iX + _roB.m_iWidth && _roB.m_iX < _roA.m_iX + _roA.m_iWidth && _roA.m_iY < _roB.m_iY + _roB.m_iHeight &&
+                   _roB.m_iY < _roA.m_iY + _roA.m_iHeight;
+        };
+        std::vector<std::pair<std::string, App_SFrameRect>> aoPanels;
+        long lCovered = 0;
+        int iViewTop = 0;
+        int iViewBottom = _roRun.m_fn_iGetHeight();
+        for (const char* szPanel : {"race.top", "race.speeds", "race.cameras", "race.events", "race.riders", "race.orders"})
+        {
+            App_SFrameRect oPanel;
+            if (!_roRun.m_fn_bControlRect(szPanel, &oPanel))
+                return std::string("no panel ") + szPanel;
+            for (const auto& [strOther, roOther] : aoPanels)
+                if (fnOverlap(oPanel, roOther))
+                    return std::string(szPanel) + " lies over " + strOther;
+            aoPanels.emplace_back(szPanel, oPanel);
+            lCovered += static_cast<long>(oPanel.m_iWidth) * oPanel.m_iHeight;
+            if (oPanel.m_iY + oPanel.m_iHeight < _roRun.m_fn_iGetHeight() / 2)
+                iViewTop = std::max(iViewTop, oPanel.m_iY + oPanel.m_iHeight);
+            else
+                iViewBottom = std::min(iViewBottom, oPanel.m_iY);
+        }
+        const long lWindow = static_cast<long>(_roRun.m_fn_iGetWidth()) * _roRun.m_fn_iGetHeight();
+        if (2 * lCovered > lWindow)
+            return "the race's panels cover " + std::to_string(100 * lCovered / lWindow) + " % of the window";
+        std::vector<App_SFrameRect> aoNames;
+        for (int i = 0; i < 9; ++i)
+        {
+            const std::string strName = "race.rider.r" + std::to_string(i) + ".over";
+            App_SFrameRect oName;
+            if (!_roRun.m_fn_bControlRect(strName, &oName) || oName.m_iX < 0 || _roRun.m_fn_strControlText(strName).empty())
+                continue;
+            if (oName.m_iY < iViewTop || oName.m_iY + oName.m_iHeight > iViewBottom)
+                return strName + " stands at y " + std::to_string(oName.m_iY) + ", outside the view's " + std::to_string(iViewTop) +
+                       " to " + std::to_string(iViewBottom);
+            for (const App_SFrameRect& roOther : aoNames)
+                if (fnOverlap(oName, roOther))
+                    return strName + " lies over another name";
+            aoNames.push_back(oName);
         }
         return "";
     };

@@ -114,6 +114,7 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
         }
         return "no name over any of the player's " + std::to_string(iRiders) + " riders";
     }, 200);
+    oRun.m_fn_vCheck("race-view-clear", fnRaceViewClear());
     for (const char* szControl : {"race.time", "race.done", "race.left", "race.rider.r0", "race.order.attack", "race.speed.10"})
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
     oRun.m_fn_vClick("row-0", "race.rider.r0");

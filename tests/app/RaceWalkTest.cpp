@@ -156,6 +156,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
         return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
     }, 30);
+    oRun.m_fn_vCheck("race-view-clear", fnRaceViewClear());
     // The race tells the attack on the event line once it is over (attacks close together as one,
     // naming the first attacker). An attack counts once its rider has come within 6 m of his
     // group's head: from the back of the bunch he rides up through it first, which takes tens of

@@ -234,9 +234,10 @@ std::string fnCheckGauge(App_CProgramHarness& _roRun, const std::string& _strGau
     App_SFrameRect oRect;
     if (!_roRun.m_fn_bControlRect(_strGauge, &oRect))
         return "no gauge " + _strGauge;
-    // The bar's room: the gauge (180 units) less its text (48) and the track's border.
+    // The bar's room: the gauge (180 units) less its text (58, room for "100%") and the track's
+    // border.
     const float fScale = static_cast<float>(oRect.m_iWidth) / 180.0f;
-    const float fRoom = (180.0f - 48.0f - 2.0f) * fScale;
+    const float fRoom = (180.0f - 58.0f - 2.0f) * fScale;
     const float fExpected = fRoom * std::clamp(_fValue, 0.0f, 100.0f) / 100.0f;
     const int iY = oRect.m_iY + oRect.m_iHeight / 2;
     const std::uint32_t uiFill = _roRun.m_fn_uiGetPixel(oRect.m_iX + static_cast<int>(fScale * 2.0f), iY) & 0xFFFFFFu;
