@@ -225,6 +225,21 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
                             DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_previous_stage).fGet(EROW_Key, iRider),
                             DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_accumulated).fGet(EROW_Key, iRider));
             }
+            // The field's five best climbers: their time behind the stage's winner and the
+            // recovery state the stage left them in.
+            const std::vector<int> aiClimbers = fnRanking(poDatabase, setiStarters, DYN_cyclist_charac_f_mountain);
+            std::string strClimbers;
+            for (std::size_t i = 0; i < aiClimbers.size() && i < 5; ++i)
+            {
+                const auto itRider = std::find_if(aoStage.begin(), aoStage.end(), [&](const auto& _roRow) { return _roRow.first == aiClimbers[i]; });
+                char szClimber[96];
+                std::snprintf(szClimber, sizeof(szClimber), " %d: %s (state %d, effort %.0f);", aiClimbers[i],
+                              itRider == aoStage.end() ? "out" : std::to_string((itRider->second - aoStage.front().second) / 1000).c_str(),
+                              DBS_CAccessor(poDatabase, DYN_cyclist_fitness_i_recovery_state).iGet(EROW_Key, aiClimbers[i]),
+                              DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_previous_stage).fGet(EROW_Key, aiClimbers[i]));
+                strClimbers += szClimber;
+            }
+            std::printf("    climbers:%s\n", strClimbers.c_str());
         }
         if (iType == g_iStageNormal && iRelief == g_iReliefFlat)
         {
