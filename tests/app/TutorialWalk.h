@@ -118,6 +118,34 @@ inline App_CProgramHarness::FCheck fnRidersAsTheFileSays(const std::string& _str
     };
 }
 
+// The view shows every rider of the mission's file that rides the race where the race has him
+// (within half a unit of the race path), and the race has him no further than _fRidden units
+// past where the file puts him: just after a restart, the riders are shown back in their places
+// rather than gliding there.
+inline App_CProgramHarness::FCheck fnShownAsTheFileSays(const std::string& _strMission, float _fRidden = 0.5f)
+{
+    return [_strMission, _fRidden](App_CProgramHarness& _roRun) -> std::string {
+        IRS2_CAbstractRace* poRace = fnRace(_roRun);
+        if (poRace == nullptr)
+            return "no race runs";
+        for (const SScenarioRider& roRider : fnReadScenario(_strMission))
+        {
+            const int iIndex = poRace->m_fn_iGetCyclistIndexFromId(roRider.m_iID);
+            IRS2_CAbstractCyclist* poRider = fnRider(*poRace, roRider.m_iID);
+            if (poRider == nullptr)
+                continue;
+            const float fShown = std::stof(_roRun.m_fn_strCallScript("UiTest_RaceRiderPlace", {std::to_string(iIndex)}));
+            const float fRaced = poRider->m_fn_fGetSplinePosition();
+            const std::string strRider = "rider " + std::to_string(roRider.m_iID);
+            if (fRaced < roRider.m_fPosition - 0.5f || fRaced > roRider.m_fPosition + _fRidden)
+                return "the race has " + strRider + " at " + std::to_string(fRaced) + ", the file at " + std::to_string(roRider.m_fPosition);
+            if (std::fabs(fShown - fRaced) >= 0.5f)
+                return "the view shows " + strRider + " at " + std::to_string(fShown) + ", the race has him at " + std::to_string(fRaced);
+        }
+        return "";
+    };
+}
+
 // From the title to the missions, then the mission of that key played.
 inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
 {

@@ -1,7 +1,8 @@
 // The tutorial drawn for real on SDL's offscreen driver, as a new player meets it: from the title
 // to the missions, a mission played, its race watched in 3D (the stage's scene and the riders
 // drawn in the view, the mission's panel over it), a rider ordered to attack from the race's
-// orders, and the mission left for the missions' screen. Each step's frame is kept under the
+// orders, the mission restarted (the view shows its riders back in their places) and left for
+// the missions' screen. Each step's frame is kept under the
 // build's artefacts.
 #include "TutorialWalk.h"
 
@@ -160,6 +161,16 @@ TEST(TutorialWalkDisplay, AMissionIsWatchedIn3DWithItsOrdersAndLeft)
     }, 60);
     oRun.m_fn_vWaitFrames("attack-drawn", 30);
     oRun.m_fn_vCheck("scene-still-in-view", fnSceneInView);
+
+    // Restarted, the view shows the riders back where the mission's file places them.
+    oRun.m_fn_vCheck("riders-moved", [](App_CProgramHarness& _roRun) -> std::string {
+        return fnShownAsTheFileSays("Mission_1", 3.0f)(_roRun).empty() ? "the race has every rider still in his place of the file" : "";
+    });
+    oRun.m_fn_vClick("restart", "tutorial.restart");
+    // The race goes on at its speed: a frame or two after the restart the riders have ridden on
+    // a little.
+    oRun.m_fn_vWaitUntil("riders-shown-back", fnShownAsTheFileSays("Mission_1", 3.0f), 10);
+    oRun.m_fn_vWaitFrames("restart-drawn", 5);
 
     // Left: the missions' screen again, drawn, with no race and no view left behind.
     oRun.m_fn_vClick("leave", "tutorial.leave");

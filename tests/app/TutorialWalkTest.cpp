@@ -34,6 +34,7 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
     oRun.m_fn_vClick("restart", "tutorial.restart");
     oRun.m_fn_vWaitFrames("restarted", 2);
     oRun.m_fn_vCheck("riders-back", fnRidersAsTheFileSays("Mission_2"));
+    oRun.m_fn_vWaitUntil("riders-shown-back", fnShownAsTheFileSays("Mission_2"), 10);
     // The mission's time is the race's as the view shows it: at ten times the race's speed it
     // runs ten times as fast; restarted, it starts again while the race's clock goes on.
     oRun.m_fn_vClick("speed-10", "race.speed.10");
