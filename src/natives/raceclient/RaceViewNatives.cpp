@@ -574,13 +574,15 @@ VM_NATIVE(fnSetGroupCamera)
 
 IRC_CLIENT_NATIVE(fnSetFixedFinishCamera, poClient->m_fn_roGetCameraManager().m_fn_vSetMode(IRC2_CCameraManager::s_iModeTelephoto))
 
-IRC_CLIENT_NATIVE(fnTeleport, IRC2_fnGetClientContext().m_bTeleport = 1)
+// "IRC_Teleport": the next position packet places every rider and vehicle exactly, as after a
+// seek (riders the race moved at once, not smoothed towards their new places).
+IRC_CLIENT_NATIVE(fnTeleport, poClient->m_fn_vRequestSnapAfterSeek())
 
 VM_NATIVE(fnSetScenarioEditorTeleport)
 {
     const int iValue = oArgs.m_fn_iGetInt(0);
     IRC_CLIENT_OR_RETURN(poClient);
-    IRC2_fnGetClientContext().m_iScenarioEditorTeleport = iValue;
+    IRC2_fnGetClientContext().m_bTeleport = iValue;
     return true;
 }
 

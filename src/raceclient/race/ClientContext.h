@@ -16,11 +16,10 @@ struct IRC2_SClientContext
     // While non-zero, displayed rider and vehicle values jump to the received ones instead of
     // being smoothed; the main update lowers it at its end.
     int m_bSnap = 0;
-    // Set by the scenario editor's teleport native; matters only with the scenario editor on.
+    // The scenario editor's teleport setting, as the scripts last stored it: while it is
+    // non-zero and the scenario editor is on, displayed values jump like m_bSnap.
     int m_bTeleport = 0;
     int m_bScenarioEditor = 0;
-    // The race camera's scenario-editor teleport setting, as the scripts last stored it.
-    int m_iScenarioEditorTeleport = 0;
     // The free-camera-distance debug option: the race camera's distance is not limited.
     int m_bFreeCameraDistance = 0;
     // "-noreplay": no replay records are made.
