@@ -10,7 +10,9 @@
 // for. Reported: frames per second on the wall clock, the share of a frame each of the three
 // took, the draw calls per frame, and the server's race seconds per second of its own thread's
 // CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" beside the
-// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10).
+// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10), the
+// fixed pipeline's variants (1) or general program (0), the opaque geometry near to far (1) or in
+// the scene's order (0).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
