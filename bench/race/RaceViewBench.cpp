@@ -10,7 +10,9 @@
 // for. Reported: frames per second on the wall clock, the share of a frame each of the three
 // took, the draw calls per frame, and the server's race seconds per second of its own thread's
 // CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" beside the
-// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10).
+// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10), the
+// fixed pipeline's variants (1) or general program (0), the opaque geometry near to far (1) or in
+// the scene's order (0).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
@@ -30,6 +32,7 @@
 #include "world/scenery/ShaderLib.h"
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,49 +130,84 @@ void fnDressTeams(DBS_CDatabaseData& _roDatabase)
 
 // Where a frame's drawing time goes: each draw call of the main pass waited for alone (the work
 // queued before it first), its wall time summed by program and by the branch of the scene it
-// hangs from (the node just under the stage's root, or the race's world). Waiting for every draw
-// makes the frame slower than it is; the shares are what counts.
+// hangs from (the node just under the stage's root, or the race's world), with the pixels each
+// draw wrote (the samples that passed the depth test, counted by an occlusion query): summed over
+// the frame and divided by its pixels, the overdraw. Waiting for every draw makes the frame slower
+// than it is; the shares are what counts.
 class CDrawProfile : public Render_CRenderer::IDrawObserver
 {
 public:
-    explicit CDrawProfile(const Bench_COffscreenGpu& _roGpu, const Scene_CNode* _poStageRoot) : m_roGpu(_roGpu), m_poStageRoot(_poStageRoot) {}
+    explicit CDrawProfile(const Bench_COffscreenGpu& _roGpu, const Scene_CNode* _poStageRoot) : m_roGpu(_roGpu), m_poStageRoot(_poStageRoot)
+    {
+        glGenQueries(1, &m_uiQuery);
+    }
+    ~CDrawProfile() override { glDeleteQueries(1, &m_uiQuery); }
+    CDrawProfile(const CDrawProfile&) = delete;
+    CDrawProfile& operator=(const CDrawProfile&) = delete;
     void OnBeforeDraw(const Scene_CGeometry&, const std::string&) override
     {
         m_roGpu.m_fn_vFinish();
+        glBeginQuery(GL_SAMPLES_PASSED, m_uiQuery);
         m_dStart = fnNow();
     }
     void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) override
     {
+        glEndQuery(GL_SAMPLES_PASSED);
         m_roGpu.m_fn_vFinish();
         const double dSeconds = fnNow() - m_dStart;
-        SEntry& roByProgram = m_mapByProgram[_strProgram];
-        roByProgram.m_dSeconds += dSeconds;
-        ++roByProgram.m_iDraws;
-        SEntry& roByBranch = m_mapByBranch[fnBranchOf(_roGeometry)];
-        roByBranch.m_dSeconds += dSeconds;
-        ++roByBranch.m_iDraws;
+        GLuint64 ulSamples = 0;
+        glGetQueryObjectui64v(m_uiQuery, GL_QUERY_RESULT, &ulSamples);
+        for (SEntry* poEntry : {&m_mapByProgram[_strProgram], &m_mapByBranch[fnBranchOf(_roGeometry)]})
+        {
+            poEntry->m_dSeconds += dSeconds;
+            poEntry->m_dPixels += static_cast<double>(ulSamples);
+            ++poEntry->m_iDraws;
+        }
         m_dTotal += dSeconds;
+        m_dPixels += static_cast<double>(ulSamples);
+        const Scene_CGeometryData* poData = _roGeometry.GetModelData();
+        m_vecDraws.push_back({dSeconds, static_cast<double>(ulSamples), poData != nullptr ? poData->GetVertexCount() : 0,
+                              _strProgram + " " + fnBranchOf(_roGeometry) + "/" + _roGeometry.GetName()});
     }
     void m_fn_vPrint() const
     {
-        std::fprintf(stderr, "draw profile: %.1f ms in the draws\n", m_dTotal * 1000.0);
+        const double dFrame = static_cast<double>(s_iWidth) * s_iHeight;
+        std::fprintf(stderr, "draw profile: %.1f ms in the draws; %.2f pixels written per pixel of the frame\n", m_dTotal * 1000.0,
+                     m_dPixels / dFrame);
         for (const auto* poMap : {&m_mapByProgram, &m_mapByBranch})
         {
             std::vector<std::pair<std::string, SEntry>> vecRows(poMap->begin(), poMap->end());
             std::sort(vecRows.begin(), vecRows.end(), [](const auto& _roA, const auto& _roB) { return _roA.second.m_dSeconds > _roB.second.m_dSeconds; });
             std::fprintf(stderr, "  %s\n", poMap == &m_mapByProgram ? "by program:" : "by branch:");
             for (const auto& [strName, oEntry] : vecRows)
-                std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws\n", strName.c_str(), oEntry.m_dSeconds * 1000.0,
-                             m_dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / m_dTotal : 0.0, oEntry.m_iDraws);
+                std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws %6.3f frames of pixels\n", strName.c_str(),
+                             oEntry.m_dSeconds * 1000.0, m_dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / m_dTotal : 0.0, oEntry.m_iDraws,
+                             oEntry.m_dPixels / dFrame);
         }
+        std::vector<SDraw> vecSlowest = m_vecDraws;
+        std::sort(vecSlowest.begin(), vecSlowest.end(), [](const SDraw& _roA, const SDraw& _roB) { return _roA.m_dSeconds > _roB.m_dSeconds; });
+        vecSlowest.resize(std::min<std::size_t>(vecSlowest.size(), 15));
+        std::fprintf(stderr, "  the slowest draws:\n");
+        for (const SDraw& roDraw : vecSlowest)
+            std::fprintf(stderr, "    %7.2f ms %6.3f frames of pixels %7d vertices  %s\n", roDraw.m_dSeconds * 1000.0, roDraw.m_dPixels / dFrame,
+                         roDraw.m_iVertices, roDraw.m_strName.c_str());
     }
 
 private:
     struct SEntry
     {
         double m_dSeconds = 0.0;
+        double m_dPixels = 0.0;
         int m_iDraws = 0;
     };
+    struct SDraw
+    {
+        double m_dSeconds;
+        double m_dPixels;
+        int m_iVertices;
+        std::string m_strName;
+    };
+    std::vector<SDraw> m_vecDraws;
     static double fnNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
     std::string fnBranchOf(const Scene_CGeometry& _roGeometry) const
     {
@@ -190,6 +228,8 @@ private:
     const Scene_CNode* m_poStageRoot;
     double m_dStart = 0.0;
     double m_dTotal = 0.0;
+    double m_dPixels = 0.0;
+    GLuint m_uiQuery = 0;
     std::map<std::string, SEntry> m_mapByProgram;
     std::map<std::string, SEntry> m_mapByBranch;
 };
@@ -198,6 +238,13 @@ double fnThreadCpuSeconds()
 {
     timespec oTime{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &oTime);
+    return static_cast<double>(oTime.tv_sec) + 1e-9 * static_cast<double>(oTime.tv_nsec);
+}
+
+double fnProcessCpuSeconds()
+{
+    timespec oTime{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &oTime);
     return static_cast<double>(oTime.tv_sec) + 1e-9 * static_cast<double>(oTime.tv_nsec);
 }
 
@@ -277,6 +324,9 @@ void BM_RaceView(benchmark::State& _roState)
         // The second argument 0 draws the fixed pipeline with its general program, as before
         // the variants by switches.
         oRenderer.SetSwitchVariants(_roState.range(1) != 0);
+        // The third argument 0 draws the opaque geometry in the order of the scene, as before
+        // it was drawn near to far.
+        oRenderer.SetOpaqueNearToFar(_roState.range(2) != 0);
         GFDeviceCaps::Query(poDevice);
         GFContext oContext;
         oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
@@ -343,6 +393,11 @@ void BM_RaceView(benchmark::State& _roState)
             for (int i = 0; i < s_iWarmUpFrames; ++i)
                 fnFrame();
             dServer = dClient = dDraw = dServerCpu = dRaceSeconds = 0.0;
+            // The software renderer's worker threads rasterise and colour the pixels: their CPU
+            // time (the process's less this thread's, which also waits for them) is the pixels'
+            // work, which the other programs of a busy machine do not inflate.
+            const double dProcessCpuStart = fnProcessCpuSeconds();
+            const double dThreadCpuStart = fnThreadCpuSeconds();
             long lDraws = 0;
             for (auto _ : _roState)
             {
@@ -350,6 +405,8 @@ void BM_RaceView(benchmark::State& _roState)
                 lDraws += iDraws;
             }
             const double dFrames = static_cast<double>(_roState.iterations());
+            const double dWorkersCpu = (fnProcessCpuSeconds() - dProcessCpuStart) - (fnThreadCpuSeconds() - dThreadCpuStart);
+            _roState.counters["raster_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dWorkersCpu / dFrames : 0.0;
             const double dTotal = dServer + dClient + dDraw;
             _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
             _roState.counters["share_server"] = dTotal > 0.0 ? dServer / dTotal : 0.0;
@@ -392,11 +449,13 @@ void BM_RaceView(benchmark::State& _roState)
     std::filesystem::current_path(oWorkingFolder, oError);
 }
 // Each timed iteration is a frame; the stage is built again for each race speed. The second
-// argument: the fixed pipeline's variants by switches (1, the game's) or its general program (0).
+// argument: the fixed pipeline's variants by switches (1, the game's) or its general program (0);
+// the third: the opaque geometry near to far (1, the game's) or in the order of the scene (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1})
-    ->Args({10, 1})
-    ->Args({1, 0})
+    ->Args({1, 1, 1})
+    ->Args({10, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();

@@ -169,6 +169,7 @@ bool Render_CRenderer::BeginFrame()
     if (!VZ_CHECK(!m_bInFrame, "Renderer : a frame begun inside a frame"))
         return false;
     m_bInFrame = true;
+    m_bDepthCleared = false;
     ++m_uiFrameNumber;
     m_oStatistics = Render_SFrameStatistics();
     return true;
@@ -203,6 +204,7 @@ bool Render_CRenderer::BeginUsingDeviceTarget(Plat_HGpuTarget _hTarget, int _iWi
     if (!VZ_CHECK(m_bInFrame && !m_bInTarget && _hTarget != 0, "Renderer : a device target begun outside a frame or inside another"))
         return false;
     m_roDevice.m_fn_vSetTarget(_hTarget);
+    m_bDepthCleared = false;
     m_poTarget = nullptr;
     m_iDeviceTargetWidth = _iWidth;
     m_iDeviceTargetHeight = _iHeight;
@@ -223,6 +225,7 @@ bool Render_CRenderer::BeginUsingRenderTarget(Render_CRenderedTexture* _poTarget
             return false;
     }
     m_roDevice.m_fn_vSetTarget(hTarget);
+    m_bDepthCleared = false;
     m_poTarget = _poTarget;
     m_bInTarget = true;
     ClearBuffer(_uiClearMode);
@@ -234,7 +237,10 @@ void Render_CRenderer::EndUsingRenderTarget()
     if (!m_bInTarget)
         return;
     if (m_poTarget != nullptr || m_iDeviceTargetWidth != 0)
+    {
         m_roDevice.m_fn_vSetTarget(0);
+        m_bDepthCleared = false;
+    }
     m_poTarget = nullptr;
     m_iDeviceTargetWidth = m_iDeviceTargetHeight = 0;
     m_bInTarget = false;
@@ -249,6 +255,8 @@ void Render_CRenderer::ClearBuffer(unsigned _uiMode)
                                   (fnByte(m_oBackground.g) << 8) | fnByte(m_oBackground.b);
     m_roDevice.m_fn_vClearTarget((_uiMode & s_uiClearBackBuffer) != 0, uiColor, (_uiMode & s_uiClearZBuffer) != 0, 1.0f,
                                  (_uiMode & s_uiClearStencil) != 0, 0);
+    if ((_uiMode & s_uiClearZBuffer) != 0)
+        m_bDepthCleared = true;
 }
 
 int Render_CRenderer::GetTargetWidth() const
@@ -623,6 +631,7 @@ void Render_CRenderer::m_fn_vDraw(const Render_SGeometryBuffers& _roBuffers, Pla
 {
     Plat_SGpuDraw oDraw = _roBuffers.m_oDraw;
     oDraw.m_hProgram = _hProgram;
+    m_bDepthCleared = false;
     if (m_roDevice.m_fn_bDraw(oDraw))
         ++m_oStatistics.m_iDraws;
 }
@@ -692,6 +701,14 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     }
     if (bLines)
         oRender.m_eCull = Plat_EGpuCull::None;
+    if (m_bAtFarDepth)
+    {
+        // At the far depth (the offset clamps it there), where nothing nearer was drawn.
+        oRender.m_bDepthTest = true;
+        oRender.m_bDepthWrite = false;
+        oRender.m_eDepthCompare = Plat_EGpuCompare::LessEqual;
+        oRender.m_fDepthBias = 1.0f;
+    }
     oRender.m_uiColorMask = m_uiColorMask;
     oRender.m_fSlopeScaledBias = m_fSlopeScaledBias;
     m_roDevice.m_fn_vSetRenderState(oRender);
@@ -719,14 +736,51 @@ std::string Render_CRenderer::m_fn_strSwitchDefines() const
     return szDefines;
 }
 
+bool Render_CRenderer::s_fn_bBackground(const Scene_CGeometry& _roGeometry)
+{
+    const Scene_CPropertyState& roState = _roGeometry.GetPropertyState();
+    const auto* poZ = roState.Get<Scene_CZBufferProperty>();
+    if (poZ == nullptr || poZ->m_bTest || poZ->m_bWrite)
+        return false;
+    if (const auto* poAlpha = roState.Get<Scene_CAlphaProperty>(); poAlpha != nullptr && poAlpha->m_bBlending)
+        return false;
+    const auto* poStencil = roState.Get<Scene_CStencilProperty>();
+    return poStencil == nullptr || !poStencil->m_bEnabled;
+}
+
 void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera)
 {
     SetCameraData(_roCamera);
     Scene_CAlphaAccumulator oAccumulator(_roCamera);
     oAccumulator.Process(_roScene);
-    oAccumulator.Finish();
-    for (Scene_CGeometry* poGeometry : oAccumulator.GetVisible())
-        RenderImmediate(*poGeometry);
+    // Near to far where the order does not change the picture, so that hidden pixels are not
+    // coloured; not under an override, whose own depth state the order would have to follow.
+    const bool bNearToFar = m_bOpaqueNearToFar && m_poOverride == nullptr;
+    oAccumulator.Finish(bNearToFar);
+    const std::vector<Scene_CGeometry*>& rvecVisible = oAccumulator.GetVisible();
+    // What the scene begins with on a cleared depth that neither tests nor writes depth (the
+    // sky) is covered wherever the depth-ordered geometry after it draws: drawn after that
+    // geometry at the far depth, tested against it, it colours only the pixels where it shows.
+    std::size_t uiBackground = 0;
+    std::size_t uiCovering = 0;
+    if (bNearToFar && m_bDepthCleared)
+    {
+        while (uiBackground < rvecVisible.size() && s_fn_bBackground(*rvecVisible[uiBackground]))
+            ++uiBackground;
+        uiCovering = uiBackground;
+        while (uiBackground > 0 && uiCovering < rvecVisible.size() && Scene_CAlphaAccumulator::s_fn_bDepthOrdered(*rvecVisible[uiCovering]))
+            ++uiCovering;
+        if (uiCovering == uiBackground)
+            uiBackground = uiCovering = 0;
+    }
+    for (std::size_t i = uiBackground; i < uiCovering; ++i)
+        RenderImmediate(*rvecVisible[i]);
+    m_bAtFarDepth = true;
+    for (std::size_t i = 0; i < uiBackground; ++i)
+        RenderImmediate(*rvecVisible[i]);
+    m_bAtFarDepth = false;
+    for (std::size_t i = uiCovering; i < rvecVisible.size(); ++i)
+        RenderImmediate(*rvecVisible[i]);
 }
 
 Scene_CTriShapeData* Render_CRenderer::m_fn_poBuildScreenData(Scene_CScreenGeometry& _roGeometry)
@@ -891,7 +945,9 @@ bool Render_CRenderer::s_fn_bReceivesShadow(const Scene_CPropertyState& _roState
 void Render_CRenderer::ForgetDeviceState()
 {
     // Every draw sets its whole render state and the units it reads; what is left to put back
-    // is the target and the units the 2D pass may have left bound.
+    // is the target and the units the 2D pass may have left bound. What the 2D pass drew may
+    // have written depth.
+    m_bDepthCleared = false;
     if (m_bInTarget && m_poTarget != nullptr)
         m_roDevice.m_fn_vSetTarget(m_poTextures->m_fn_hGetTarget(*m_poTarget));
     else

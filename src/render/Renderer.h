@@ -221,6 +221,14 @@ public:
     // (lighting, maps, decal, alpha test, fog) rather than the general one that tests them per
     // pixel: the same colours for less work per pixel. On by default.
     void SetSwitchVariants(bool _bOn) { m_bSwitchVariants = _bOn; }
+    // Whether a scene's opaque geometry is drawn near to far where the order does not change the
+    // picture (Scene_CAlphaAccumulator), so that the pixels it hides are not coloured. On by
+    // default; off draws it in the order of the scene.
+    // The background a scene begins with (the sky: opaque, neither testing nor writing depth) is
+    // then drawn after the geometry that covers it, where the depth is still the cleared one.
+    void SetOpaqueNearToFar(bool _bOn) { m_bOpaqueNearToFar = _bOn; }
+    // Opaque geometry that neither tests nor writes depth, without stencil.
+    static bool s_fn_bBackground(const Scene_CGeometry& _roGeometry);
 
 private:
     // The render state and program constants of a property state.
@@ -278,6 +286,11 @@ private:
     Render_SFrameStatistics m_oStatistics;
     IDrawObserver* m_poDrawObserver = nullptr;
     bool m_bSwitchVariants = true;
+    bool m_bOpaqueNearToFar = true;
+    // Whether the target's depth was cleared and nothing drawn since; whether the geometry drawn
+    // now goes at the far depth behind what was drawn (the background drawn last).
+    bool m_bDepthCleared = false;
+    bool m_bAtFarDepth = false;
     // The switches the last properties applied set, besides m_afLighting.
     struct SSwitches
     {

@@ -1,6 +1,7 @@
 // The scene renderer drawing for real on SDL's offscreen driver (Mesa's software renderer):
 // textures under light, blending in either order, alpha test, fog, emissive vertex colours,
-// wireframe, screen rectangles to the pixel and a scene drawn into a target and shown again.
+// wireframe, screen rectangles to the pixel, a scene drawn into a target and shown again, and
+// opaque geometry drawn near to far for the frame of the scene's order.
 // Each test keeps its frame as a picture in the build folder.
 #include "render/Renderer.h"
 
@@ -16,6 +17,7 @@
 #include "scene/TriShape.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
+#include "scene/ZBufferProperty.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
 #include "support/LogCapture.h"
@@ -390,4 +392,53 @@ TEST_F(RendererDisplayTest, AProgramTheDriverRefusesIsReportedAndTheDefaultDraws
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vDraw();
     EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x00FF00u, 1));
+}
+
+TEST_F(RendererDisplayTest, OpaqueGeometryDrawnNearToFarGivesTheFrameOfTheScenesOrder)
+{
+    // Found far first: a sky without depth, a red square with a green and a magenta one before
+    // it, a yellow decal that writes no depth between them and the white square behind, which
+    // covers the decal where nothing else wrote a depth before it.
+    struct SSquare
+    {
+        float m_fX;
+        float m_fHalfSide;
+        Scene_CColor m_oColor;
+        bool m_bDepthTest;
+        bool m_bDepthWrite;
+    };
+    const SSquare aoSquares[] = {
+        {50.0f, 100.0f, {0.0f, 0.0f, 1.0f, 1.0f}, false, false},
+        {8.0f, 2.0f, {1.0f, 0.0f, 0.0f, 1.0f}, true, true},
+        {4.0f, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f}, true, true},
+        {7.0f, 2.6f, {1.0f, 1.0f, 0.0f, 1.0f}, true, false},
+        {9.0f, 4.0f, {1.0f, 1.0f, 1.0f, 1.0f}, true, true},
+        {3.0f, 0.2f, {1.0f, 0.0f, 1.0f, 1.0f}, true, true},
+    };
+    for (const SSquare& roSquare : aoSquares)
+    {
+        Scene_TPointer<Scene_CTriShape> spSquare = fnQuad(0.0f, roSquare.m_oColor);
+        spSquare->SetTranslate({roSquare.m_fX, 0.0f, 0.0f});
+        spSquare->SetScale(roSquare.m_fHalfSide);
+        auto* poColors = new Scene_CVertexColorProperty();
+        poColors->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
+        poColors->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
+        spSquare->AttachProperty(poColors);
+        auto* poDepth = new Scene_CZBufferProperty();
+        poDepth->m_bTest = roSquare.m_bDepthTest;
+        poDepth->m_bWrite = roSquare.m_bDepthWrite;
+        spSquare->AttachProperty(poDepth);
+        m_spRoot->AttachChild(spSquare.get());
+    }
+    m_poRenderer->SetOpaqueNearToFar(false);
+    m_fn_vDraw();
+    const std::vector<std::uint32_t> vecInOrder = m_vecFrame;
+    m_poRenderer->SetOpaqueNearToFar(true);
+    m_fn_vDraw();
+    EXPECT_EQ(m_vecFrame, vecInOrder);
+    // Along the middle row, from the centre out (a square of half side h at distance x reaches
+    // 64 h / x pixels from it).
+    for (const auto& [iOffset, uiWanted] : {std::pair{0, 0xFF00FFu}, std::pair{6, 0x00FF00u}, std::pair{12, 0xFFFF00u},
+                                            std::pair{20, 0xFFFFFFu}, std::pair{26, 0xFFFFFFu}, std::pair{31, 0x0000FFu}})
+        EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32 + iOffset, 32), uiWanted, 1)) << iOffset;
 }

@@ -1,15 +1,20 @@
 // Culling: application-culled subtrees, culling planes, level of detail, billboards and the
-// order of blended geometry.
+// order of blended and opaque geometry.
 #include "SceneFixtures.h"
 #include "scene/AlphaAccumulator.h"
 #include "scene/AlphaProperty.h"
 #include "scene/BillboardNode.h"
 #include "scene/LODNode.h"
 #include "scene/Node.h"
+#include "scene/StencilProperty.h"
+#include "scene/ZBufferProperty.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -161,4 +166,80 @@ TEST(SceneCull, BlendedGeometryComesAfterTheOpaqueFarToNear)
     oAccumulator.Finish();
     const std::vector<Scene_CGeometry*> vecExpected = {poOpaque, poKeptInOrder, poFarGlass, poNearGlass};
     EXPECT_EQ(oAccumulator.GetVisible(), vecExpected);
+}
+
+TEST(SceneCull, OpaqueGeometryThatWritesDepthIsDrawnNearToFarBetweenThePiecesWhoseOrderCounts)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    auto* poNoDepthTest = new Scene_CZBufferProperty();
+    poNoDepthTest->m_bTest = false;
+    auto* poNoDepthWrite = new Scene_CZBufferProperty();
+    poNoDepthWrite->m_bWrite = false;
+    auto* poGreater = new Scene_CZBufferProperty();
+    poGreater->m_eFunction = Scene_CAlphaProperty::eGreater;
+    auto* poLess = new Scene_CZBufferProperty();
+    poLess->m_eFunction = Scene_CAlphaProperty::eLess;
+    auto* poStencil = new Scene_CStencilProperty();
+    poStencil->m_bEnabled = true;
+    auto* poAlphaTest = new Scene_CAlphaProperty();
+    poAlphaTest->m_bTesting = true;
+    auto* poUnsorted = new Scene_CAlphaProperty();
+    poUnsorted->m_bBlending = true;
+    poUnsorted->m_bNoSorter = true;
+    auto* poBlend = new Scene_CAlphaProperty();
+    poBlend->m_bBlending = true;
+    // In the order of the scene: the distance along the view and the property that decides.
+    struct SPiece
+    {
+        const char* m_szName;
+        float m_fX;
+        Scene_CProperty* m_poProperty;
+    };
+    const SPiece aoPieces[] = {
+        {"sky, no depth test", 100.0f, poNoDepthTest},
+        {"far", 60.0f, nullptr},
+        {"alpha-tested", 40.0f, poAlphaTest},
+        {"near, depth less", 20.0f, poLess},
+        {"decal, no depth write", 10.0f, poNoDepthWrite},
+        {"b", 80.0f, nullptr},
+        {"a", 30.0f, nullptr},
+        {"stencilled", 15.0f, poStencil},
+        {"c", 70.0f, nullptr},
+        {"depth greater", 5.0f, poGreater},
+        {"blended, kept in order", 45.0f, poUnsorted},
+        {"e", 90.0f, nullptr},
+        {"glass", 35.0f, poBlend},
+        {"f", 50.0f, nullptr},
+    };
+    std::map<std::string, Scene_CGeometry*> mapByName;
+    for (const SPiece& roPiece : aoPieces)
+    {
+        Scene_CTriShape* poShape = SceneTest_fnMakeQuad(roPiece.m_fX);
+        if (roPiece.m_poProperty != nullptr)
+            poShape->AttachProperty(roPiece.m_poProperty);
+        spRoot->AttachChild(poShape);
+        mapByName[roPiece.m_szName] = poShape;
+    }
+    spRoot->Update(0.0f);
+    spRoot->UpdateProperties();
+    const auto fnOrder = [&](bool _bNearToFar) {
+        Scene_CAlphaAccumulator oAccumulator(*spCamera);
+        oAccumulator.Process(*spRoot);
+        oAccumulator.Finish(_bNearToFar);
+        std::vector<std::string> vecNames;
+        for (const Scene_CGeometry* poGeometry : oAccumulator.GetVisible())
+            for (const auto& [strName, poShape] : mapByName)
+                if (poShape == poGeometry)
+                    vecNames.push_back(strName);
+        return vecNames;
+    };
+    const std::vector<std::string> vecNearToFar = {"sky, no depth test", "near, depth less", "alpha-tested", "far",
+                                                   "decal, no depth write", "a", "b", "stencilled", "c", "depth greater",
+                                                   "blended, kept in order", "f", "e", "glass"};
+    EXPECT_EQ(fnOrder(true), vecNearToFar);
+    const std::vector<std::string> vecAsFound = {"sky, no depth test", "far", "alpha-tested", "near, depth less",
+                                                 "decal, no depth write", "b", "a", "stencilled", "c", "depth greater",
+                                                 "blended, kept in order", "e", "f", "glass"};
+    EXPECT_EQ(fnOrder(false), vecAsFound);
 }
