@@ -1,8 +1,15 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
-// the main menu's loading screen; each section of the bar opened at its first page.
+// the main menu's loading screen; each section of the bar opened at its first page; the long
+// lists scrolled to their last rows.
 #include "GamePagesWalk.h"
 
+#include "app/GameVazuvav.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 TEST(GamePages, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
@@ -49,6 +56,123 @@ TEST(GamePages, EachSectionOpensAtItsFirstPage)
     oRun.m_fn_vClick("overview", "section.home");
     oRun.m_fn_vWaitUntil("hub-again", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_PageShown") == 0 ? "" : "a page is still shown";
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The standings and the inbox, longer than their boxes, scroll to their last rows as a player
+// scrolls them: the wheel over the rows, the arrows, a click on the track and the thumb dragged
+// to the track's end; the riders' ranks follow one another to the number of ranked riders of
+// the player's division the game holds, and a news opened from the last rows is that row's.
+TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
+{
+    constexpr int iRows = 18;
+    constexpr int iNewsRows = 16;
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnPagesSetup("scrolled-lists-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    oRun.m_fn_vWaitForControl("standings", "stand.r0.a");
+
+    // The ranked riders of the player's team's division, as the game holds them.
+    auto piRanked = std::make_shared<int>(0);
+    oRun.m_fn_vDo("ranked-riders", [piRanked](App_CProgramHarness& _roRun) {
+        DBS_CDatabaseData* poGame = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+        const int iTeam = poGame->GetIntData("GAM_user.fkIDteam", EROW_Index, 0);
+        const int iDivision = poGame->GetIntData("DYN_team.fkIDdivision", EROW_Key, iTeam);
+        for (int i = 0; i < poGame->GetNumRows("DYN_cyclist"); ++i)
+        {
+            const int iRiderTeam = poGame->GetIntData("DYN_cyclist.fkIDteam", EROW_Index, i);
+            if (poGame->GetIntData("DYN_cyclist.rank_i_UCI", EROW_Index, i) > 0 && iRiderTeam > 0 &&
+                poGame->GetIntData("DYN_team.fkIDdivision", EROW_Key, iRiderTeam) == iDivision)
+                ++*piRanked;
+        }
+    });
+    // The ranks shown from a first one, one after another.
+    auto fnRanksFrom = [](const std::function<int()>& _fnFirst) {
+        return [_fnFirst](App_CProgramHarness& _roRun) -> std::string {
+            for (int i = 0; i < iRows; ++i)
+            {
+                const std::string strRank = _roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".a");
+                if (strRank != std::to_string(_fnFirst() + i))
+                    return "row " + std::to_string(i) + " shows rank \"" + strRank + "\", not " + std::to_string(_fnFirst() + i);
+                if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b").empty())
+                    return "row " + std::to_string(i) + " names nobody";
+            }
+            return "";
+        };
+    };
+    auto fnFixed = [](int _iFirst) { return [_iFirst]() { return _iFirst; }; };
+    oRun.m_fn_vCheck("listed-whole", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+        if (*piRanked <= iRows)
+            return "the division has " + std::to_string(*piRanked) + " ranked riders: the list fits its box";
+        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_StandingsRows");
+        return strRows == std::to_string(*piRanked) + ":" + std::to_string(iRows) ? "" : "the page lists \"" + strRows + "\"";
+    });
+    oRun.m_fn_vCheck("first-rows", fnRanksFrom(fnFixed(1)));
+    // Two notches towards the player: six rows down; the arrows a row each; the track below the
+    // thumb a box's worth.
+    oRun.m_fn_vWheel("wheel-down", "stand.r5.b", -2);
+    oRun.m_fn_vWaitFrames("wheel-down-shown", 2);
+    oRun.m_fn_vCheck("wheeled", fnRanksFrom(fnFixed(7)));
+    oRun.m_fn_vClick("arrow-down", "stand.list.down");
+    oRun.m_fn_vWaitFrames("arrow-down-shown", 2);
+    oRun.m_fn_vCheck("a-row-down", fnRanksFrom(fnFixed(8)));
+    oRun.m_fn_vClick("arrow-up", "stand.list.up");
+    oRun.m_fn_vWaitFrames("arrow-up-shown", 2);
+    oRun.m_fn_vCheck("a-row-up", fnRanksFrom(fnFixed(7)));
+    oRun.m_fn_vClick("track", "stand.list.track");
+    oRun.m_fn_vWaitFrames("track-shown", 2);
+    oRun.m_fn_vCheck("a-box-down", fnRanksFrom(fnFixed(7 + iRows)));
+    // The thumb dragged to the track's end: the last rows, the last one the last ranked rider.
+    oRun.m_fn_vDrag("thumb-to-the-end", "stand.list.thumb", "stand.list.down");
+    oRun.m_fn_vWaitFrames("thumb-shown", 2);
+    oRun.m_fn_vCheck("last-rows", fnRanksFrom([piRanked]() { return *piRanked - iRows + 1; }));
+    oRun.m_fn_vCheck("says-which", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strWanted =
+            "Shown: " + std::to_string(*piRanked - iRows + 1) + "-" + std::to_string(*piRanked) + " / " + std::to_string(*piRanked);
+        const std::string strShown = _roRun.m_fn_strControlText("stand.more");
+        return strShown == strWanted ? "" : "under the rows: \"" + strShown + "\", not \"" + strWanted + "\"";
+    });
+    // The wheel away from the player, past the first row: the first rows again.
+    oRun.m_fn_vWheel("wheel-up", "stand.r5.b", 200);
+    oRun.m_fn_vWaitFrames("wheel-up-shown", 2);
+    oRun.m_fn_vCheck("first-rows-again", fnRanksFrom(fnFixed(1)));
+
+    // The inbox: its thumb dragged to the end shows its oldest news last, which opens as itself.
+    oRun.m_fn_vClick("news", "section5");
+    oRun.m_fn_vWaitForControl("inbox", "news.r0.open");
+    auto pstrLast = std::make_shared<std::string>();
+    oRun.m_fn_vCheck("inbox-longer", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_NewsRows");
+        return std::stoi(strRows) > iNewsRows ? "" : "the inbox lists \"" + strRows + "\": it fits its box";
+    });
+    oRun.m_fn_vDrag("inbox-thumb", "news.list.thumb", "news.list.down");
+    oRun.m_fn_vWaitFrames("inbox-thumb-shown", 2);
+    oRun.m_fn_vCheck("inbox-last-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        const int iAll = std::stoi(_roRun.m_fn_strCallScript("UiTest_NewsRows"));
+        const std::string strMore = _roRun.m_fn_strControlText("news.more");
+        const std::string strWanted = std::to_string(iAll - iNewsRows + 1) + "-" + std::to_string(iAll) + " / " + std::to_string(iAll);
+        if (strMore.find(strWanted) == std::string::npos)
+            return "under the rows: \"" + strMore + "\", not the rows " + strWanted;
+        *pstrLast = _roRun.m_fn_strControlText("news.r" + std::to_string(iNewsRows - 1) + ".text");
+        return pstrLast->empty() ? "the last row is empty" : "";
+    });
+    oRun.m_fn_vClick("open-last", "news.r" + std::to_string(iNewsRows - 1) + ".open");
+    oRun.m_fn_vWaitForControl("last-opened", "news.item.back");
+    oRun.m_fn_vCheck("the-last-news", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        // The row's text, cut or not, begins as the news' first line.
+        const std::string strLine = _roRun.m_fn_strControlText("news.item.l0");
+        const std::string strStart = pstrLast->substr(0, std::min<std::size_t>(20, pstrLast->size()));
+        return strLine.rfind(strStart, 0) == 0 ? "" : "the row \"" + *pstrLast + "\" opened \"" + strLine + "\"";
+    });
+    oRun.m_fn_vClick("back", "news.item.back");
+    oRun.m_fn_vWaitForControl("inbox-again", "news.r0.open");
+    oRun.m_fn_vCheck("at-the-same-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("news.r" + std::to_string(iNewsRows - 1) + ".text");
+        return strText == *pstrLast ? "" : "back in the inbox, the last row shows \"" + strText + "\"";
     });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
