@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 TEST(GamePages, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
@@ -90,17 +91,33 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
                 ++*piRanked;
         }
     });
-    // The ranks shown from a first one, one after another.
+    // The ranks shown from a first one, one after another, each a rider of his own, the points
+    // never more than the row above's.
     auto fnRanksFrom = [](const std::function<int()>& _fnFirst) {
         return [_fnFirst](App_CProgramHarness& _roRun) -> std::string {
+            std::set<std::string> astrNames;
+            int iAbove = -1;
             for (int i = 0; i < iRows; ++i)
             {
-                const std::string strRank = _roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".a");
+                const std::string strCells = "stand.r" + std::to_string(i);
+                const std::string strRank = _roRun.m_fn_strControlText(strCells + ".a");
                 if (strRank != std::to_string(_fnFirst() + i))
                     return "row " + std::to_string(i) + " shows rank \"" + strRank + "\", not " + std::to_string(_fnFirst() + i);
-                if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b").empty())
+                const std::string strName = _roRun.m_fn_strControlText(strCells + ".b");
+                if (strName.empty())
                     return "row " + std::to_string(i) + " names nobody";
+                astrNames.insert(strName + " / " + _roRun.m_fn_strControlText(strCells + ".c"));
+                const std::string strPoints = _roRun.m_fn_strControlText(strCells + ".d");
+                if (strPoints.empty() || strPoints.find_first_not_of("0123456789") != std::string::npos)
+                    return "row " + std::to_string(i) + " shows the points \"" + strPoints + "\"";
+                if (iAbove >= 0 && std::stoi(strPoints) > iAbove)
+                    return "row " + std::to_string(i) + " has more points than the row above";
+                iAbove = std::stoi(strPoints);
             }
+            if (astrNames.size() != static_cast<std::size_t>(iRows))
+                return "the rows name " + std::to_string(astrNames.size()) + " riders";
+            if (_fnFirst() == 1 && std::stoi(_roRun.m_fn_strControlText("stand.r0.d")) == 0)
+                return "the first rider has no point";
             return "";
         };
     };
