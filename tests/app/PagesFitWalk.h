@@ -404,6 +404,36 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
                   fnFitName({"section5", "section.item0", "news.question.open"}), _poWalk);
     fnAddFitClick(_roRun, _strSize + "-news-answered", fnFitIfShown("news.item.answer0"),
                   fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    // The first news of the inbox that asks something of the player (an answer, a page of the
+    // office, the market's), opened; answered, or followed to the market.
+    _roRun.m_fn_vClick(_strSize + "-news-for-answer", "section5");
+    _roRun.m_fn_vClick(_strSize + "-inbox-for-answer", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-inbox-for-answer-shown", "news.r0.open");
+    auto pstrRow = std::make_shared<std::string>();
+    fnAddFitClick(
+        _roRun, _strSize + "-news-asking",
+        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+            *pstrRow = _roHarness.m_fn_strCallScript("UiTest_NewsRowAsking");
+            return *pstrRow;
+        },
+        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+            return _roHarness.m_fn_strControlText("section5") + " > " + _roHarness.m_fn_strControlText("section.item0") + " > " +
+                   _roHarness.m_fn_strControlText(pstrRow->substr(0, pstrRow->size() - 5) + ".date");
+        },
+        _poWalk);
+    fnAddFitClick(_roRun, _strSize + "-news-asking-answered", fnFitIfShown("news.item.answer0"),
+                  fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    // A transfer's news leads to the market's page: the transfers' first page, named as the bar
+    // names it.
+    fnAddFitClick(_roRun, _strSize + "-news-asking-market", fnFitIfShown("news.item.market"),
+                  [_poWalk](App_CProgramHarness& _roHarness) -> std::string {
+                      const std::string strSection = _roHarness.m_fn_strControlText("section2") + " > ";
+                      for (const std::string& rstrPage : _poWalk->m_astrPages)
+                          if (rstrPage.rfind(strSection, 0) == 0)
+                              return rstrPage;
+                      return strSection;
+                  },
+                  _poWalk);
     // The options page's tabs.
     _roRun.m_fn_vClick(_strSize + "-game-section", g_szGameSection);
     _roRun.m_fn_vClick(_strSize + "-options-page", g_szOptionsPage);
