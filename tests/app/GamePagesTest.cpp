@@ -194,3 +194,75 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
+
+// The last race of the races' winners opens on its results, as the results after a stage show
+// them: its general classification first, whose first is the winner its row names; the stage's
+// classification on its button; back, the races' list as it was. The first race, older than the
+// three weeks the game keeps a race's classifications, says so.
+TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnPagesSetup("race-results-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    oRun.m_fn_vWaitForControl("results-entries", "section.item1");
+    oRun.m_fn_vClick("race-results", "section.item1");
+    oRun.m_fn_vWaitForControl("races", "stand.r0.open");
+    oRun.m_fn_vClick("open-first-race", "stand.r0.open");
+    oRun.m_fn_vWaitForControl("first-race-shown", "stand.race.back");
+    oRun.m_fn_vCheck("first-race-kept-or-gone", [](App_CProgramHarness& _roRun) -> std::string {
+        const bool bRows = _roRun.m_fn_strControlText("results.r0.rank") == "1";
+        const std::string strGone = _roRun.m_fn_strControlText("stand.race.gone");
+        const bool bGone = !strGone.empty() && strGone.find('[') == std::string::npos;
+        return bRows != bGone ? "" : "the first race shows neither its rows nor why it has none";
+    });
+    oRun.m_fn_vClick("back-from-first", "stand.race.back");
+    oRun.m_fn_vWaitForControl("first-race-closed", "stand.race.back", false);
+    // The last race: the thumb dragged to the track's end, the last row of the list.
+    oRun.m_fn_vDrag("to-the-end", "stand.list.thumb", "stand.list.down");
+    oRun.m_fn_vWaitFrames("end-shown", 2);
+    auto pstrRace = std::make_shared<std::string>();
+    auto pstrWinner = std::make_shared<std::string>();
+    oRun.m_fn_vClickOn("open-race", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+        int iLast = -1;
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+            if (!_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b").empty())
+                iLast = i;
+        if (iLast < 0)
+            return "";
+        const std::string strCells = "stand.r" + std::to_string(iLast);
+        *pstrRace = _roRun.m_fn_strControlText(strCells + ".b");
+        *pstrWinner = _roRun.m_fn_strControlText(strCells + ".c");
+        return strCells + ".open";
+    });
+    oRun.m_fn_vWaitForControl("race-shown", "stand.race.back");
+    oRun.m_fn_vCheck("general-classification", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+        if (pstrRace->empty() || pstrWinner->empty())
+            return "the first row names no race or no winner";
+        if (_roRun.m_fn_strControlText("stand.race.title") != *pstrRace)
+            return "the view names \"" + _roRun.m_fn_strControlText("stand.race.title") + "\" for " + *pstrRace;
+        if (_roRun.m_fn_strControlText("results.r0.rank") != "1" || _roRun.m_fn_strControlText("results.r0.rider") != *pstrWinner)
+            return "the general's first row reads \"" + _roRun.m_fn_strControlText("results.r0.rank") + " " +
+                   _roRun.m_fn_strControlText("results.r0.rider") + "\", the winner is " + *pstrWinner;
+        return _roRun.m_fn_strControlText("results.r1.rank") == "2" ? "" : "no second row";
+    });
+    oRun.m_fn_vClick("stage", "results.kind0");
+    oRun.m_fn_vWaitFrames("stage-shown", 2);
+    oRun.m_fn_vCheck("stage-classification", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("results.r0.rank") == "1" && !_roRun.m_fn_strControlText("results.r0.rider").empty()
+                   ? ""
+                   : "the last stage's classification shows no first";
+    });
+    oRun.m_fn_vClick("back", "stand.race.back");
+    oRun.m_fn_vWaitForControl("race-closed", "stand.race.back", false);
+    oRun.m_fn_vCheck("races-again", [pstrRace](App_CProgramHarness& _roRun) -> std::string {
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+            if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b") == *pstrRace)
+                return _roRun.m_fn_poFindControl("results.r0.rank") == nullptr ? "" : "the race's rows are still there";
+        return "back, the list does not show " + *pstrRace + " where it was";
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+

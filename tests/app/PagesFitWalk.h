@@ -7,8 +7,8 @@
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
 // scroll bar's thumb, a list of the first rows by a line under it. A page that opens a dialog is
 // checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
-// the pages' tables, and a news opened from the inbox (and the one that waits for an answer,
-// answered) are checked too. Each page's frame is kept under the build's artefacts.
+// the pages' tables, a news opened from the inbox (and the one that waits for an answer,
+// answered) and a race's results opened from the races' winners are checked too. Each page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
@@ -434,6 +434,12 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
                       return strSection;
                   },
                   _poWalk);
+    // A race of the races' winners opened on its results.
+    _roRun.m_fn_vClick(_strSize + "-results-again", "section4");
+    _roRun.m_fn_vClick(_strSize + "-races-again", "section.item1");
+    _roRun.m_fn_vWaitForControl(_strSize + "-races-shown", "stand.r0.open");
+    fnAddFitClick(_roRun, _strSize + "-race-results", fnFitIfShown("stand.r0.open"),
+                  fnFitName({"section4", "section.item1", "stand.r0.b"}), _poWalk);
     // The options page's tabs.
     _roRun.m_fn_vClick(_strSize + "-game-section", g_szGameSection);
     _roRun.m_fn_vClick(_strSize + "-options-page", g_szOptionsPage);
