@@ -1,8 +1,16 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
-// the main menu's loading screen; each section of the bar opened at its first page.
+// the main menu's loading screen; each section of the bar opened at its first page; the long
+// lists scrolled to their last rows.
 #include "GamePagesWalk.h"
 
+#include "app/GameVazuvav.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
 
 TEST(GamePages, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
@@ -53,3 +61,208 @@ TEST(GamePages, EachSectionOpensAtItsFirstPage)
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
+
+// The standings and the inbox, longer than their boxes, scroll to their last rows as a player
+// scrolls them: the wheel over the rows, the arrows, a click on the track and the thumb dragged
+// to the track's end; the riders' ranks follow one another to the number of ranked riders of
+// the player's division the game holds, and a news opened from the last rows is that row's.
+TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
+{
+    constexpr int iRows = 18;
+    constexpr int iNewsRows = 16;
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnPagesSetup("scrolled-lists-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    oRun.m_fn_vWaitForControl("standings", "stand.r0.a");
+
+    // The ranked riders of the player's team's division, as the game holds them.
+    auto piRanked = std::make_shared<int>(0);
+    oRun.m_fn_vDo("ranked-riders", [piRanked](App_CProgramHarness& _roRun) {
+        DBS_CDatabaseData* poGame = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+        const int iTeam = poGame->GetIntData("GAM_user.fkIDteam", EROW_Index, 0);
+        const int iDivision = poGame->GetIntData("DYN_team.fkIDdivision", EROW_Key, iTeam);
+        for (int i = 0; i < poGame->GetNumRows("DYN_cyclist"); ++i)
+        {
+            const int iRiderTeam = poGame->GetIntData("DYN_cyclist.fkIDteam", EROW_Index, i);
+            if (poGame->GetIntData("DYN_cyclist.rank_i_UCI", EROW_Index, i) > 0 && iRiderTeam > 0 &&
+                poGame->GetIntData("DYN_team.fkIDdivision", EROW_Key, iRiderTeam) == iDivision)
+                ++*piRanked;
+        }
+    });
+    // The ranks shown from a first one, one after another, each a rider of his own, the points
+    // never more than the row above's.
+    auto fnRanksFrom = [](const std::function<int()>& _fnFirst) {
+        return [_fnFirst](App_CProgramHarness& _roRun) -> std::string {
+            std::set<std::string> astrNames;
+            int iAbove = -1;
+            for (int i = 0; i < iRows; ++i)
+            {
+                const std::string strCells = "stand.r" + std::to_string(i);
+                const std::string strRank = _roRun.m_fn_strControlText(strCells + ".a");
+                if (strRank != std::to_string(_fnFirst() + i))
+                    return "row " + std::to_string(i) + " shows rank \"" + strRank + "\", not " + std::to_string(_fnFirst() + i);
+                const std::string strName = _roRun.m_fn_strControlText(strCells + ".b");
+                if (strName.empty())
+                    return "row " + std::to_string(i) + " names nobody";
+                astrNames.insert(strName + " / " + _roRun.m_fn_strControlText(strCells + ".c"));
+                const std::string strPoints = _roRun.m_fn_strControlText(strCells + ".d");
+                if (strPoints.empty() || strPoints.find_first_not_of("0123456789") != std::string::npos)
+                    return "row " + std::to_string(i) + " shows the points \"" + strPoints + "\"";
+                if (iAbove >= 0 && std::stoi(strPoints) > iAbove)
+                    return "row " + std::to_string(i) + " has more points than the row above";
+                iAbove = std::stoi(strPoints);
+            }
+            if (astrNames.size() != static_cast<std::size_t>(iRows))
+                return "the rows name " + std::to_string(astrNames.size()) + " riders";
+            if (_fnFirst() == 1 && std::stoi(_roRun.m_fn_strControlText("stand.r0.d")) == 0)
+                return "the first rider has no point";
+            return "";
+        };
+    };
+    auto fnFixed = [](int _iFirst) { return [_iFirst]() { return _iFirst; }; };
+    oRun.m_fn_vCheck("listed-whole", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+        if (*piRanked <= iRows)
+            return "the division has " + std::to_string(*piRanked) + " ranked riders: the list fits its box";
+        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_StandingsRows");
+        return strRows == std::to_string(*piRanked) + ":" + std::to_string(iRows) ? "" : "the page lists \"" + strRows + "\"";
+    });
+    oRun.m_fn_vCheck("first-rows", fnRanksFrom(fnFixed(1)));
+    // Two notches towards the player: six rows down; the arrows a row each; the track below the
+    // thumb a box's worth.
+    oRun.m_fn_vWheel("wheel-down", "stand.r5.b", -2);
+    oRun.m_fn_vWaitFrames("wheel-down-shown", 2);
+    oRun.m_fn_vCheck("wheeled", fnRanksFrom(fnFixed(7)));
+    oRun.m_fn_vClick("arrow-down", "stand.list.down");
+    oRun.m_fn_vWaitFrames("arrow-down-shown", 2);
+    oRun.m_fn_vCheck("a-row-down", fnRanksFrom(fnFixed(8)));
+    oRun.m_fn_vClick("arrow-up", "stand.list.up");
+    oRun.m_fn_vWaitFrames("arrow-up-shown", 2);
+    oRun.m_fn_vCheck("a-row-up", fnRanksFrom(fnFixed(7)));
+    oRun.m_fn_vClick("track", "stand.list.track");
+    oRun.m_fn_vWaitFrames("track-shown", 2);
+    oRun.m_fn_vCheck("a-box-down", fnRanksFrom(fnFixed(7 + iRows)));
+    // The thumb dragged to the track's end: the last rows, the last one the last ranked rider.
+    oRun.m_fn_vDrag("thumb-to-the-end", "stand.list.thumb", "stand.list.down");
+    oRun.m_fn_vWaitFrames("thumb-shown", 2);
+    oRun.m_fn_vCheck("last-rows", fnRanksFrom([piRanked]() { return *piRanked - iRows + 1; }));
+    oRun.m_fn_vCheck("says-which", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strWanted =
+            "Shown: " + std::to_string(*piRanked - iRows + 1) + "-" + std::to_string(*piRanked) + " / " + std::to_string(*piRanked);
+        const std::string strShown = _roRun.m_fn_strControlText("stand.more");
+        return strShown == strWanted ? "" : "under the rows: \"" + strShown + "\", not \"" + strWanted + "\"";
+    });
+    // The wheel away from the player, past the first row: the first rows again.
+    oRun.m_fn_vWheel("wheel-up", "stand.r5.b", 200);
+    oRun.m_fn_vWaitFrames("wheel-up-shown", 2);
+    oRun.m_fn_vCheck("first-rows-again", fnRanksFrom(fnFixed(1)));
+
+    // The inbox: its thumb dragged to the end shows its oldest news last, which opens as itself.
+    oRun.m_fn_vClick("news", "section5");
+    oRun.m_fn_vWaitForControl("inbox", "news.r0.open");
+    auto pstrLast = std::make_shared<std::string>();
+    oRun.m_fn_vCheck("inbox-longer", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRows = _roRun.m_fn_strCallScript("UiTest_NewsRows");
+        return std::stoi(strRows) > iNewsRows ? "" : "the inbox lists \"" + strRows + "\": it fits its box";
+    });
+    oRun.m_fn_vDrag("inbox-thumb", "news.list.thumb", "news.list.down");
+    oRun.m_fn_vWaitFrames("inbox-thumb-shown", 2);
+    oRun.m_fn_vCheck("inbox-last-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        const int iAll = std::stoi(_roRun.m_fn_strCallScript("UiTest_NewsRows"));
+        const std::string strMore = _roRun.m_fn_strControlText("news.more");
+        const std::string strWanted = std::to_string(iAll - iNewsRows + 1) + "-" + std::to_string(iAll) + " / " + std::to_string(iAll);
+        if (strMore.find(strWanted) == std::string::npos)
+            return "under the rows: \"" + strMore + "\", not the rows " + strWanted;
+        *pstrLast = _roRun.m_fn_strControlText("news.r" + std::to_string(iNewsRows - 1) + ".text");
+        return pstrLast->empty() ? "the last row is empty" : "";
+    });
+    oRun.m_fn_vClick("open-last", "news.r" + std::to_string(iNewsRows - 1) + ".open");
+    oRun.m_fn_vWaitForControl("last-opened", "news.item.back");
+    oRun.m_fn_vCheck("the-last-news", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        // The row's text, cut or not, begins as the news' first line.
+        const std::string strLine = _roRun.m_fn_strControlText("news.item.l0");
+        const std::string strStart = pstrLast->substr(0, std::min<std::size_t>(20, pstrLast->size()));
+        return strLine.rfind(strStart, 0) == 0 ? "" : "the row \"" + *pstrLast + "\" opened \"" + strLine + "\"";
+    });
+    oRun.m_fn_vClick("back", "news.item.back");
+    oRun.m_fn_vWaitForControl("inbox-again", "news.r0.open");
+    oRun.m_fn_vCheck("at-the-same-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("news.r" + std::to_string(iNewsRows - 1) + ".text");
+        return strText == *pstrLast ? "" : "back in the inbox, the last row shows \"" + strText + "\"";
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The last race of the races' winners opens on its results, as the results after a stage show
+// them: its general classification first, whose first is the winner its row names; the stage's
+// classification on its button; back, the races' list as it was. The first race, older than the
+// three weeks the game keeps a race's classifications, says so.
+TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnPagesSetup("race-results-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    oRun.m_fn_vWaitForControl("results-entries", "section.item1");
+    oRun.m_fn_vClick("race-results", "section.item1");
+    oRun.m_fn_vWaitForControl("races", "stand.r0.open");
+    oRun.m_fn_vClick("open-first-race", "stand.r0.open");
+    oRun.m_fn_vWaitForControl("first-race-shown", "stand.race.back");
+    oRun.m_fn_vCheck("first-race-kept-or-gone", [](App_CProgramHarness& _roRun) -> std::string {
+        const bool bRows = _roRun.m_fn_strControlText("results.r0.rank") == "1";
+        const std::string strGone = _roRun.m_fn_strControlText("stand.race.gone");
+        const bool bGone = !strGone.empty() && strGone.find('[') == std::string::npos;
+        return bRows != bGone ? "" : "the first race shows neither its rows nor why it has none";
+    });
+    oRun.m_fn_vClick("back-from-first", "stand.race.back");
+    oRun.m_fn_vWaitForControl("first-race-closed", "stand.race.back", false);
+    // The last race: the thumb dragged to the track's end, the last row of the list.
+    oRun.m_fn_vDrag("to-the-end", "stand.list.thumb", "stand.list.down");
+    oRun.m_fn_vWaitFrames("end-shown", 2);
+    auto pstrRace = std::make_shared<std::string>();
+    auto pstrWinner = std::make_shared<std::string>();
+    oRun.m_fn_vClickOn("open-race", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+        int iLast = -1;
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+            if (!_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b").empty())
+                iLast = i;
+        if (iLast < 0)
+            return "";
+        const std::string strCells = "stand.r" + std::to_string(iLast);
+        *pstrRace = _roRun.m_fn_strControlText(strCells + ".b");
+        *pstrWinner = _roRun.m_fn_strControlText(strCells + ".c");
+        return strCells + ".open";
+    });
+    oRun.m_fn_vWaitForControl("race-shown", "stand.race.back");
+    oRun.m_fn_vCheck("general-classification", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+        if (pstrRace->empty() || pstrWinner->empty())
+            return "the first row names no race or no winner";
+        if (_roRun.m_fn_strControlText("stand.race.title") != *pstrRace)
+            return "the view names \"" + _roRun.m_fn_strControlText("stand.race.title") + "\" for " + *pstrRace;
+        if (_roRun.m_fn_strControlText("results.r0.rank") != "1" || _roRun.m_fn_strControlText("results.r0.rider") != *pstrWinner)
+            return "the general's first row reads \"" + _roRun.m_fn_strControlText("results.r0.rank") + " " +
+                   _roRun.m_fn_strControlText("results.r0.rider") + "\", the winner is " + *pstrWinner;
+        return _roRun.m_fn_strControlText("results.r1.rank") == "2" ? "" : "no second row";
+    });
+    oRun.m_fn_vClick("stage", "results.kind0");
+    oRun.m_fn_vWaitFrames("stage-shown", 2);
+    oRun.m_fn_vCheck("stage-classification", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("results.r0.rank") == "1" && !_roRun.m_fn_strControlText("results.r0.rider").empty()
+                   ? ""
+                   : "the last stage's classification shows no first";
+    });
+    oRun.m_fn_vClick("back", "stand.race.back");
+    oRun.m_fn_vWaitForControl("race-closed", "stand.race.back", false);
+    oRun.m_fn_vCheck("races-again", [pstrRace](App_CProgramHarness& _roRun) -> std::string {
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+            if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b") == *pstrRace)
+                return _roRun.m_fn_poFindControl("results.r0.rank") == nullptr ? "" : "the race's rows are still there";
+        return "back, the list does not show " + *pstrRace + " where it was";
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+

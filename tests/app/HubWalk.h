@@ -491,7 +491,7 @@ export func i32x UiTest_NewsRow(szx news)
     row = 0;
     while (row < count)
     {
-        if (gaNewsListed[row] == atoi(news))
+        if (News_Listed(row) == atoi(news))
             return row;
         row = row + 1;
     }

@@ -7,7 +7,8 @@
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
 // scroll bar's thumb, a list of the first rows by a line under it. A page that opens a dialog is
 // checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
-// the pages' tables, are checked too. Each page's frame is kept under the build's artefacts.
+// the pages' tables, a news opened from the inbox (and the one that waits for an answer,
+// answered) and a race's results opened from the races' winners are checked too. Each page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
@@ -134,16 +135,17 @@ std::string fnFitEmptyName(const std::string& _strText)
     return "";
 }
 
-// The tables of the screen with more rows than they show and no thumb to tell it: a thumb
-// shorter than its track, of another colour than the track beside it.
+// The tables and lists of the screen with more rows than they show and no thumb to tell it: a
+// thumb shorter than its track, of another colour than the track beside it.
 std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
 {
     std::string strProblems;
-    for (const std::string& rstrTable : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_Tables")))
+    for (const std::string& rstrBar : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_ScrollBars")))
     {
-        // "<id>:<rows>:<shown>"
+        // "<id>:<rows>:<shown>:<first shown>", the bar of a table or of a list of rows.
+        const std::string rstrTable = rstrBar.substr(0, rstrBar.rfind(':'));
         const std::size_t uiShown = rstrTable.rfind(':');
-        const std::size_t uiRows = rstrTable.rfind(':', uiShown - 1);
+        const std::size_t uiRows = uiShown == std::string::npos ? std::string::npos : rstrTable.rfind(':', uiShown - 1);
         if (uiShown == std::string::npos || uiRows == std::string::npos)
             continue;
         const std::string strId = rstrTable.substr(0, uiRows);
@@ -151,7 +153,7 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
         const int iShown = std::stoi(rstrTable.substr(uiShown + 1));
         if (iRows <= iShown)
             continue;
-        const std::string strWhat = "  the table \"" + strId + "\" shows " + std::to_string(iShown) + " of " +
+        const std::string strWhat = "  the list \"" + strId + "\" shows " + std::to_string(iShown) + " of " +
                                     std::to_string(iRows) + " rows ";
         App_SFrameRect oThumb;
         App_SFrameRect oTrack;
@@ -389,6 +391,55 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
                   fnFitName({"section2", "section.item0", "market.table.r0.c0"}), _poWalk);
     fnAddFitClick(_roRun, _strSize + "-market-offer", fnFitIfShown("market.offer"),
                   fnFitName({"section2", "section.item0", "market.offer"}), _poWalk);
+    // The news as the player reads them from the inbox: its first row's news opened; the news
+    // that waits for an answer, when one does, opened and answered with its first answer.
+    _roRun.m_fn_vClick(_strSize + "-news-again", "section5");
+    _roRun.m_fn_vClick(_strSize + "-inbox-again", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-inbox-shown", "news.r0.open");
+    fnAddFitClick(_roRun, _strSize + "-news-item", fnFitIfShown("news.r0.open"), fnFitName({"section5", "section.item0", "news.r0.date"}),
+                  _poWalk);
+    _roRun.m_fn_vClickOn(_strSize + "-news-item-back", fnFitIfShown("news.item.back"));
+    _roRun.m_fn_vWaitForControl(_strSize + "-inbox-back", "news.r0.open");
+    fnAddFitClick(_roRun, _strSize + "-news-question", fnFitIfShown("news.question.open"),
+                  fnFitName({"section5", "section.item0", "news.question.open"}), _poWalk);
+    fnAddFitClick(_roRun, _strSize + "-news-answered", fnFitIfShown("news.item.answer0"),
+                  fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    // The first news of the inbox that asks something of the player (an answer, a page of the
+    // office, the market's), opened; answered, or followed to the market.
+    _roRun.m_fn_vClick(_strSize + "-news-for-answer", "section5");
+    _roRun.m_fn_vClick(_strSize + "-inbox-for-answer", "section.item0");
+    _roRun.m_fn_vWaitForControl(_strSize + "-inbox-for-answer-shown", "news.r0.open");
+    auto pstrRow = std::make_shared<std::string>();
+    fnAddFitClick(
+        _roRun, _strSize + "-news-asking",
+        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+            *pstrRow = _roHarness.m_fn_strCallScript("UiTest_NewsRowAsking");
+            return *pstrRow;
+        },
+        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+            return _roHarness.m_fn_strControlText("section5") + " > " + _roHarness.m_fn_strControlText("section.item0") + " > " +
+                   _roHarness.m_fn_strControlText(pstrRow->substr(0, pstrRow->size() - 5) + ".date");
+        },
+        _poWalk);
+    fnAddFitClick(_roRun, _strSize + "-news-asking-answered", fnFitIfShown("news.item.answer0"),
+                  fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    // A transfer's news leads to the market's page: the transfers' first page, named as the bar
+    // names it.
+    fnAddFitClick(_roRun, _strSize + "-news-asking-market", fnFitIfShown("news.item.market"),
+                  [_poWalk](App_CProgramHarness& _roHarness) -> std::string {
+                      const std::string strSection = _roHarness.m_fn_strControlText("section2") + " > ";
+                      for (const std::string& rstrPage : _poWalk->m_astrPages)
+                          if (rstrPage.rfind(strSection, 0) == 0)
+                              return rstrPage;
+                      return strSection;
+                  },
+                  _poWalk);
+    // A race of the races' winners opened on its results.
+    _roRun.m_fn_vClick(_strSize + "-results-again", "section4");
+    _roRun.m_fn_vClick(_strSize + "-races-again", "section.item1");
+    _roRun.m_fn_vWaitForControl(_strSize + "-races-shown", "stand.r0.open");
+    fnAddFitClick(_roRun, _strSize + "-race-results", fnFitIfShown("stand.r0.open"),
+                  fnFitName({"section4", "section.item1", "stand.r0.b"}), _poWalk);
     // The options page's tabs.
     _roRun.m_fn_vClick(_strSize + "-game-section", g_szGameSection);
     _roRun.m_fn_vClick(_strSize + "-options-page", g_szOptionsPage);

@@ -418,6 +418,51 @@ TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
     EXPECT_EQ(m_fn_iCall("Gallery_Checked"), 1);
 }
 
+// A tooltip of a control inside a dialog is drawn over the dialog, in the tip's pale yellow where
+// the dialog's panel was; the dialog closed under it, the tip box still shows on the screen.
+TEST_F(GalleryDisplayTest, ATooltipInADialogIsDrawnOverTheDialog)
+{
+    m_fn_vClickOn("open_dialog");
+    ASSERT_EQ(m_fn_iCall("Gallery_DialogOpen"), 1);
+    ASSERT_EQ(m_fn_oCall("UiTest_IsCut", {Net_fnText("dialog.long")}).m_i32Value, 1);
+    m_poRunner->m_fn_vMoveMouse(10, 750);
+    m_fn_vFrames(2);
+    const std::vector<std::uint32_t> auiBefore = m_poRunner->m_fn_rauiGetPicture();
+    m_poRunner->m_fn_vMoveMouse(m_fn_iCentreX("dialog.long"), m_fn_iCentreY("dialog.long"));
+    m_fn_vFrames(2);
+    m_fn_vKeep("tooltip-over-dialog");
+    ASSERT_GE(m_fn_iLeft("tooltip"), 0);
+    EXPECT_EQ(m_fn_strText("tooltip"), "Alessandro Ballan-Petacchi de la Vega");
+    // The tip's box: a pale yellow (red and green high, blue well below them), over the dialog's
+    // panel, which is not yellow, at the tip's left end beside its text.
+    const int iX = m_fn_iLeft("tooltip") + 2;
+    const int iY = m_fn_iCentreY("tooltip");
+    ASSERT_GT(m_fn_iLeft("tooltip"), m_fn_iLeft("dialog.panel"));
+    ASSERT_LT(iY, m_fn_iCentreY("dialog.panel") + static_cast<int>(m_fn_fOf("Gallery_Height", "dialog.panel")) / 2);
+    auto fnYellow = [](std::uint32_t _uiPixel) {
+        const int iRed = static_cast<int>((_uiPixel >> 16) & 0xFF);
+        const int iGreen = static_cast<int>((_uiPixel >> 8) & 0xFF);
+        const int iBlue = static_cast<int>(_uiPixel & 0xFF);
+        return iRed > 200 && iGreen > 200 && iBlue < std::min(iRed, iGreen) - 24;
+    };
+    const std::uint32_t uiPanel = auiBefore[static_cast<std::size_t>((GALLERY_HEIGHT - 1 - iY) * GALLERY_WIDTH + iX)];
+    EXPECT_FALSE(fnYellow(uiPanel)) << std::hex << "the dialog's panel is " << uiPanel;
+    EXPECT_TRUE(fnYellow(m_poRunner->m_fn_uiGetPixel(iX, iY))) << std::hex << "the tip's place shows " << m_poRunner->m_fn_uiGetPixel(iX, iY);
+
+    // Enter closes the dialog under the tip; the screen's long name shows its tip again.
+    m_poRunner->m_fn_vKey(Plat_eVK_Return);
+    m_fn_vFrames(2);
+    ASSERT_EQ(m_fn_iCall("Gallery_DialogOpen"), 0);
+    m_poRunner->m_fn_vMoveMouse(10, 750);
+    m_fn_vFrames(2);
+    EXPECT_LT(m_fn_iLeft("tooltip"), 0);
+    m_poRunner->m_fn_vMoveMouse(m_fn_iCentreX("long"), m_fn_iCentreY("long"));
+    m_fn_vFrames(2);
+    EXPECT_GE(m_fn_iLeft("tooltip"), 0);
+    EXPECT_EQ(m_fn_strText("tooltip"), "Alessandro Ballan-Petacchi de la Vega");
+    EXPECT_TRUE(fnYellow(m_poRunner->m_fn_uiGetPixel(m_fn_iLeft("tooltip") + 2, m_fn_iCentreY("tooltip"))));
+}
+
 // A button shows its skin's normal, hover and pressed pictures: the button's pixels beside its
 // text read as the skin's pictures painted by the build.
 TEST_F(GalleryDisplayTest, AButtonShowsItsSkinsNormalHoverAndPressedPictures)

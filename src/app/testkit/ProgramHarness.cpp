@@ -167,6 +167,13 @@ void App_CProgramHarness::m_fn_vWheel(const std::string& _strStep, const std::st
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Wheel, .m_strText = _strControl, .m_iValue = _iNotches});
 }
 
+void App_CProgramHarness::m_fn_vDrag(const std::string& _strStep, const std::string& _strControl, const std::string& _strTo)
+{
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Drag, .m_strText = _strControl, .m_fnControl = [_strTo](App_CProgramHarness&) {
+                   return _strTo;
+               }});
+}
+
 void App_CProgramHarness::m_fn_vCloseWindow(const std::string& _strStep)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Close});
@@ -404,6 +411,38 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
             const std::intptr_t iDelta = static_cast<std::intptr_t>(_roStep.m_iValue) * 120;
             m_fn_vPostMouse(Plat_eWM_MouseWheel, iX, iY, static_cast<std::intptr_t>(static_cast<std::uint32_t>(iDelta) << 16));
         }
+        return true;
+    }
+    case eStep_Drag:
+    {
+        // Pressed on the first frame, moved on the second in a few steps as a hand moves it,
+        // released on the third.
+        App_SFrameRect oTo;
+        if (_iFramesInStep == 1)
+        {
+            int iX = 0;
+            int iY = 0;
+            if (!m_fn_bPointAt(_roStep.m_strText, &iX, &iY))
+                return true;
+            m_fn_vPostMouse(Plat_eWM_LButtonDown, iX, iY);
+            return false;
+        }
+        if (!m_fn_bControlRect(_roStep.m_fnControl(*this), &oTo))
+        {
+            m_fn_vPostMouse(Plat_eWM_LButtonUp, m_iMouseX, m_iMouseY);
+            m_fn_vFail("no control \"" + _roStep.m_fnControl(*this) + "\" to drag to on the screen \"" + m_fn_strCurrentScreen() + "\"");
+            return true;
+        }
+        const int iToY = oTo.m_iY + oTo.m_iHeight / 2;
+        if (_iFramesInStep == 2)
+        {
+            constexpr int iMoves = 4;
+            const int iFromY = m_iMouseY;
+            for (int i = 1; i <= iMoves; ++i)
+                m_fn_vPostMouse(Plat_eWM_MouseMove, m_iMouseX, iFromY + (iToY - iFromY) * i / iMoves, Plat_eMK_LButton);
+            return false;
+        }
+        m_fn_vPostMouse(Plat_eWM_LButtonUp, m_iMouseX, iToY);
         return true;
     }
     case eStep_Close:

@@ -118,6 +118,9 @@ public:
     void m_fn_vType(const std::string& _strStep, const std::string& _strText);
     void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
     void m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches);
+    // A press on a control, the pointer moved with the button held down to the height of
+    // another's centre (a thumb dragged along its track) and the release there.
+    void m_fn_vDrag(const std::string& _strStep, const std::string& _strControl, const std::string& _strTo);
     // The window closed by the desktop (its close button, the session's end).
     void m_fn_vCloseWindow(const std::string& _strStep);
     void m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames = 120);
@@ -201,6 +204,7 @@ private:
         eStep_Type,
         eStep_Key,
         eStep_Wheel,
+        eStep_Drag,
         eStep_Close,
         eStep_WaitState,
         eStep_WaitScreen,
