@@ -9,6 +9,7 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
+#include "stage/route/RaceRoute.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
 
@@ -369,10 +370,10 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         EXPECT_LE(oStage.fnGetNumSprint(), 15);
         EXPECT_NEAR(oStage.fnGetSprints().back()->fnGetProfileDistance(), fLength * 100.0f, 1.0f);
         EXPECT_EQ(oStage.fnHasPavement(), bPavement);
-        // The line's 4 to 8 points and a village every 15 km at most; a stage under 15 km loses
-        // the bends its start and finish towns' streets and clearance would cover, a circuit those
-        // of its town but keeps three points.
-        EXPECT_GE(oStage.fnGetNumWaypoints(), fLength < 15.0f ? 2 : (oStage.fnIsCircuit() ? 3 : 4));
+        // The line's 4 to 8 points and a village every 15 km at most; a stage under 50 km loses
+        // the bends its start and finish towns' streets and clearance would cover (up to 17 km of
+        // road from a large town's end), a circuit those of its town but keeps three points.
+        EXPECT_GE(oStage.fnGetNumWaypoints(), oStage.fnIsCircuit() ? 3 : (fLength < 50.0f ? 2 : 4));
         EXPECT_LE(oStage.fnGetNumWaypoints(), 8 + static_cast<int>(fLength / 15.0f));
         EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
         oKits.insert(oStage.fnGetKit());
@@ -816,6 +817,31 @@ TEST_F(RouteGeneratorTest, TheStartAndFinishTownsOfAStageStayApartOnceSpliced)
                               roB.first.y < roA.second.y;
         EXPECT_FALSE(bOverlap);
     }
+}
+
+// Laid out as the stage build lays it (the towns' maps spliced in, the top view scaled to the
+// profile), no plain road point of a stage stands within the clearance the build checks around
+// every point of a town: a large town's map reaches a kilometre along the road and each of its
+// points keeps 700 clear.
+TEST_F(RouteGeneratorTest, EveryPlainRoadPointKeepsClearOfTheTownsOnceLaidOut)
+{
+    fnWriteCityMapsHere();
+    int iStages = 0;
+    for (const auto& oEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
+    {
+        if (oEntry.path().extension() != ".xml")
+            continue;
+        SCOPED_TRACE(oEntry.path().filename().string());
+        LogCapture oLog;
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        ASSERT_FALSE(spStage->fnLoadXml(oEntry.path().string().c_str()));
+        RaceRoute_SStageBuild oBuild;
+        RaceRoute::fnLayOutStage(*spStage, oBuild);
+        spStage->fnCheckRoadPoints();
+        EXPECT_FALSE(oLog.m_fn_bContains("to close from a city")) << oLog.m_fn_strText();
+        ++iStages;
+    }
+    EXPECT_GT(iStages, 100);
 }
 
 TEST(RouteCityMaps, EveryMapLoadsCrossesItsTownAndRepeats)

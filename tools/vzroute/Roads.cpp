@@ -94,21 +94,22 @@ double fnEndTownReach(const SWaypoint& _roTown, double _dStageLength, const Vzr_
 }
 
 // How far from its end waypoint a start or finish town keeps the road's plain points: the stage
-// build checks that they stand more than 0.7 of the town's size from its middle laid into the
-// road (a plain point nearer is reported as too close to the town).
-double fnEndTownClearance(const SWaypoint& _roTown, double _dStageLength)
+// build checks that they stand more than 0.7 of the town's size from every point of the town,
+// and the town's map puts such points along the road as far as its streets reach (a plain point
+// nearer than that to any of them is reported as too close to the town).
+double fnEndTownClearance(const SWaypoint& _roTown, double _dStageLength, const Vzr_SCityMaps& _roMaps)
 {
     const double dSize = _roTown.m_iKind >= 0 && static_cast<std::size_t>(_roTown.m_iKind) < s_adCitySize.size()
                              ? s_adCitySize[static_cast<std::size_t>(_roTown.m_iKind)]
                              : 0.0;
-    return std::min(dSize * 0.5, (_dStageLength + s_dRunOut) * 0.25) + dSize * s_dTownClearance;
+    return fnEndTownReach(_roTown, _dStageLength, _roMaps) + dSize * s_dTownClearance;
 }
 
 // The room a plain waypoint keeps from an end town: out of its streets and of the clearance the
 // stage build checks, with the room the road needs to leave them.
 double fnEndTownRoom(const SWaypoint& _roTown, double _dStageLength, const Vzr_SCityMaps& _roMaps)
 {
-    return std::max(fnEndTownReach(_roTown, _dStageLength, _roMaps), fnEndTownClearance(_roTown, _dStageLength)) + s_dEndTownRoom;
+    return fnEndTownClearance(_roTown, _dStageLength, _roMaps) + s_dEndTownRoom;
 }
 
 // A plain waypoint within an end town's reach, or short of the room the road needs to leave

@@ -238,6 +238,27 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     EXPECT_GT(uiRoad, 1000u);
     EXPECT_LT(uiGrass * 5, uiRoad) << uiGrass << " of " << uiRoad;
 
+    // Without the sky, hardly anything of the clear colour shows along the road and its edges:
+    // the road's pieces reach the ground on either side (a piece narrower than the road leaves a
+    // strip open between its edge and the ground, through towns and fields alike, some 16 % of
+    // this corridor). What still shows, about 1 %, are the corners of the town's side streets.
+    ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
+    m_oBuilt.m_spSkyNode->SetAppCulled(true);
+    const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw("StageFinishGoodWithoutSky.tga");
+    m_oBuilt.m_spSkyNode->SetAppCulled(false);
+    ASSERT_EQ(vecWithoutSky.size(), vecGood.size());
+    const std::vector<bool> vecEdges = fnCorridorMask(*m_spStage, *m_spCamera, 5.5f, 0.1f);
+    std::size_t uiEdges = 0;
+    std::size_t uiOpen = 0;
+    for (std::size_t i = 0; i < vecWithoutSky.size(); ++i)
+        if (vecEdges[i])
+        {
+            ++uiEdges;
+            uiOpen += (vecWithoutSky[i] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
+        }
+    EXPECT_GT(uiEdges, 1000u);
+    EXPECT_LT(uiOpen * 50, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
+
     // The town's nearest building shows its walls lit once, not darkened by a second bake (which
     // left its walls in the shade below a tenth of their colour).
     const Scene_CObject* poNearest = nullptr;
