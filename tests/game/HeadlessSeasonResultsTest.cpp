@@ -3,7 +3,8 @@
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 8 % of a
 // season's stages; the three-week tours keep a real race to the end (each won by 30 s to 15
 // minutes); the stage's points are the sprints' and the
-// finish's; rain falls in spring more than in summer. The sanitizer build plays the first stages
+// finish's; rain falls in spring more than in summer; every race raced to its end names its
+// winner in its roll of honour. The sanitizer build plays the first stages
 // of one season and checks what each stage must hold; the plausibility build (VZV_FULL_GAMES)
 // plays five seasons whole and checks the shares.
 #include "GameInstallation.h"

@@ -4,7 +4,7 @@
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
 // looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
 // time cut take the others), and the final leader is one of the field's 10 best climbers in at
-// least 70 % of the tours.
+// least 70 % of the tours; its flat stages end in a bunch as often as the same tour's in a season.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -319,13 +319,12 @@ TEST(HeadlessTourTest, ARaceGameThatNeverReachesItsRaceStopsAfterAYear)
     EXPECT_NE(roSummary.m_strFault.find("race 25 was not reached in 367 days"), std::string::npos) << roSummary.m_strFault;
 }
 
+// A whole season to the tour's end is too long a run for the sanitizer build: the comparison
+// is played in the plausibility build only.
+#ifdef VZV_FULL_GAMES
 namespace {
 
-#ifdef VZV_FULL_GAMES
-constexpr int g_iBunchSeeds = 10;
-#else
-constexpr int g_iBunchSeeds = 1;
-#endif
+constexpr int g_iBunchSeeds = 20;
 constexpr std::uint32_t g_uiBunchFirstSeed = 60;
 // A bunch finish: this many riders or more share the winner's time.
 constexpr int g_iBunchRiders = 20;
@@ -410,7 +409,8 @@ STourBunches fnPlayTourBunches(App_EGame _eGame, std::uint32_t _uiSeed, std::str
 
 // The quick simulation resolves the tour's stages by the same rules in a race game as in a
 // season: its flat stages end in a bunch as often (within 10 points over the seeds played;
-// VZV_RESULT_SEEDS="<first> <count>" plays other seeds). The sanitizer build plays one seed.
+// VZV_RESULT_SEEDS="<first> <count>" plays other seeds). Seven flat stages a tour make a share
+// of one seed swing by 14 points: twenty seeds hold the difference of the two shares to about 5.
 TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeason)
 {
     LogCapture oLog{"TourBunches"};
@@ -448,3 +448,4 @@ TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeaso
                                                    << aoGames[0].m_iFlat << " in the race game, " << aoGames[1].m_iBunches
                                                    << " of " << aoGames[1].m_iFlat << " in the season";
 }
+#endif

@@ -78,9 +78,8 @@ const tdSchedule g_oSeasonSchedule = {
     {GM2_eTurn_YearTurn, {"Program Leader", "Season Roster", "Forme Race-Season"}},
 };
 
-// Race and classic games differ in their roster, the classic's "Test And Debug" and the race
-// game's form, worn by its stages and restored by its days as in a season.
-tdSchedule fnRaceSchedule(const char* _szRoster, bool _bTestAndDebug, bool _bWearsForm)
+// Race and classic games differ in their roster and the classic's "Test And Debug".
+tdSchedule fnRaceSchedule(const char* _szRoster, bool _bTestAndDebug)
 {
     tdNames astrInit = {"Init Moral", "Find Leader Types", "Forme Race-Season", "Rider Type", "Finance", "Season Quality",
                         "Transfer_IA"};
@@ -96,9 +95,8 @@ tdSchedule fnRaceSchedule(const char* _szRoster, bool _bTestAndDebug, bool _bWea
         {GM2_eTurn_PreStage, {"Update Cyclist Race", "Classification"}},
         {GM2_eTurn_PreRace, {"Update Cyclist Race", "Classification", "Give Dossards"}},
         {GM2_eTurn_EndStageResults, {"Classification"}},
-        {GM2_eTurn_EndStage, _bWearsForm ? tdNames{"Simulator Engine", "Forme Race-Season", "Compute Recuperation", "Prepare Teams For Stage"}
-                                        : tdNames{"Compute Recuperation", "Simulator Engine", "Prepare Teams For Stage"}},
-        {GM2_eTurn_DayTurn, _bWearsForm ? tdNames{"Update Cyclist Race", "Forme Race-Season"} : tdNames{"Update Cyclist Race"}},
+        {GM2_eTurn_EndStage, {"Compute Recuperation", "Simulator Engine", "Prepare Teams For Stage"}},
+        {GM2_eTurn_DayTurn, {"Update Cyclist Race"}},
         {GM2_eTurn_WeekTurn, {}},
         {GM2_eTurn_MonthTurn, {}},
         {GM2_eTurn_YearTurn, {}},
@@ -235,8 +233,8 @@ TEST(Schedule, EveryModeListsItsProcessesAndRunsItsHandlersInScheduleOrder)
 {
     const SModeCase aoCases[] = {
         {GM2_eGameMode_Season, &g_astrSeasonProcesses, g_oSeasonSchedule},
-        {GM2_eGameMode_Race, &g_astrRaceProcesses, fnRaceSchedule("Race Roster", false, true)},
-        {GM2_eGameMode_Classic, &g_astrClassicProcesses, fnRaceSchedule("Classic Roster", true, false)},
+        {GM2_eGameMode_Race, &g_astrRaceProcesses, fnRaceSchedule("Race Roster", false)},
+        {GM2_eGameMode_Classic, &g_astrClassicProcesses, fnRaceSchedule("Classic Roster", true)},
         {GM2_eGameMode_Career, &g_astrCareerProcesses, g_oCareerSchedule},
     };
     for (const SModeCase& roCase : aoCases)

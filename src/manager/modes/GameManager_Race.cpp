@@ -85,15 +85,11 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
 
     {GM2_eTurn_EndStageResults, "Classification", "m_fn_vOnEndStageResults"},
 
-    // A stage wears the riders' form and a day restores it as in a season, so that the race's
-    // stages are resolved at the season's rates.
-    {GM2_eTurn_EndStage, "Simulator Engine", "m_fn_vOnEndStage"},
-    {GM2_eTurn_EndStage, "Forme Race-Season", "m_fn_vOnEndStage"},
     {GM2_eTurn_EndStage, "Compute Recuperation", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Simulator Engine", "m_fn_vOnEndStage"},
     {GM2_eTurn_EndStage, "Prepare Teams For Stage", "m_fn_vOnEndStage"},
 
     {GM2_eTurn_DayTurn, "Update Cyclist Race", "m_fn_vOnDayTurn"},
-    {GM2_eTurn_DayTurn, "Forme Race-Season", "m_fn_vOnDayTurn"},
 };
 
 } // namespace
