@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <numeric>
 #include <string>
@@ -160,14 +162,27 @@ void BM_SeasonStageCost(benchmark::State& _roState)
 BENCHMARK(BM_SeasonStageCost)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A five-year career: the CPU of each year, the years per minute, and the worst year against
-// the first (goal: every year within 1.3 times the first).
+// the first (goal: every year within 1.2 times the first). Seed 7, or VZV_BENCH_SEED's.
 void BM_CareerFiveYears(benchmark::State& _roState)
 {
     constexpr int iYears = 5;
+    std::uint32_t uiSeed = 7;
+    if (const char* szSeed = std::getenv("VZV_BENCH_SEED"))
+    {
+        char* pcEnd = nullptr;
+        const unsigned long ulSeed = std::strtoul(szSeed, &pcEnd, 10);
+        if (pcEnd == szSeed || *pcEnd != '\0' || ulSeed > 0xffffffffUL)
+        {
+            _roState.SkipWithError("VZV_BENCH_SEED is not a seed (0 to 4294967295)");
+            return;
+        }
+        uiSeed = static_cast<std::uint32_t>(ulSeed);
+    }
+    _roState.counters["seed"] = uiSeed;
     Log_fnStart("CareerFiveYearsBench", Log_eMode_OpenPerWrite, 2);
     for (auto _ : _roState)
     {
-        SGameInstallation oInstallation(VZV_BENCH_GAME_DIR, "bench_install", 7);
+        SGameInstallation oInstallation(VZV_BENCH_GAME_DIR, "bench_install", uiSeed);
         if (!oInstallation.m_fn_bIsLoaded())
         {
             _roState.SkipWithError("the installation's world databases do not load");
@@ -207,7 +222,7 @@ void BM_CareerFiveYears(benchmark::State& _roState)
         const double dTotal = std::accumulate(adYears.begin(), adYears.end(), 0.0);
         _roState.counters["years_per_minute"] = dTotal > 0.0 ? 60.0 * static_cast<double>(adYears.size()) / dTotal : 0.0;
         _roState.counters["worst_over_first"] = dWorst;
-        _roState.counters["within_1_3"] = dWorst <= 1.3 ? 1 : 0;
+        _roState.counters["within_1_2"] = dWorst <= 1.2 ? 1 : 0;
     }
     Log_fnEnd();
 }

@@ -3,7 +3,8 @@
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 8 % of a
 // season's stages; the three-week tours keep a real race to the end (each won by 30 s to 15
 // minutes); the stage's points are the sprints' and the
-// finish's; rain falls in spring more than in summer. The sanitizer build plays the first stages
+// finish's; rain falls in spring more than in summer; every race raced to its end names its
+// winner in its roll of honour. The sanitizer build plays the first stages
 // of one season and checks what each stage must hold; the plausibility build (VZV_FULL_GAMES)
 // plays five seasons whole and checks the shares.
 #include "GameInstallation.h"
@@ -173,6 +174,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
     int iMountainClimbers = 0;
     std::vector<double> adTimeTrialSpeeds;
     std::vector<double> adTeamTimeTrialSpeeds;
+    std::map<int, std::pair<int, int>> mapoEndedRaces; // race raced to its end whose last stage a rider won: year, winner
     while (!oGame.m_fn_bIsOver() && (g_iResultStages < 0 || iStages < g_iResultStages))
     {
         GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
@@ -286,6 +288,11 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
                 }
             }
 
+        if (oLastStage.iGet(EROW_Key, iRace) == iStage && iKind != g_iResultTeamTimeTrial)
+        {
+            const std::vector<GM2_SClassificationRow> aoRace = fnResultRows(poDatabase, false, iRace, g_iResultTime);
+            mapoEndedRaces[iRace] = {poManager->m_fn_iGetCurrentYear(), aoRace.empty() ? 0 : aoRace.front().m_iCyclist};
+        }
         // A three-week tour's end.
         if (oLastStage.iGet(EROW_Key, iRace) != iStage || oNumStages.iGet(EROW_Key, iRace) < 21)
             continue;
@@ -321,6 +328,35 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
 
     if (g_iResultStages >= 0)
         return;
+    // Every race raced to its end is listed for a roll of honour and its winner is in it with
+    // that year, as in a career (a team time trial's winner is a team, which no roll names).
+    DBS_CAccessor oListed(poDatabase, STA_palmares_race_fkIDrace);
+    DBS_CAccessor oRollRace(poDatabase, DYN_race_palmares_fkIDrace);
+    DBS_CAccessor oRollKind(poDatabase, DYN_race_palmares_gene_i_kind);
+    DBS_CAccessor oRollRider(poDatabase, DYN_race_palmares_fkIDpalmares_cyclist);
+    DBS_CAccessor oRollYears(poDatabase, DYN_race_palmares_gene_li_years);
+    DBS_CAccessor oPalmaresRider(poDatabase, DYN_palmares_cyclist_fkIDcyclist);
+    for (const auto& [iRace, oEnd] : mapoEndedRaces)
+    {
+        const auto [iYear, iWinner] = oEnd;
+        int iListed = 0;
+        for (int i = 0; i < oListed.GetNumRows(); ++i)
+            iListed += oListed.iGet(EROW_Index, i) == iRace ? 1 : 0;
+        bool bWon = false;
+        for (int i = 0; i < oRollRace.GetNumRows(); ++i)
+        {
+            const int iPalmaresRider = oRollRider.iGet(EROW_Index, i);
+            if (oRollRace.iGet(EROW_Index, i) != iRace || oRollKind.iGet(EROW_Index, i) != g_iResultTime ||
+                !oPalmaresRider.IsKey(iPalmaresRider) || oPalmaresRider.iGet(EROW_Key, iPalmaresRider) != iWinner)
+                continue;
+            for (int j = 0; j < oRollYears.GetListSize(EROW_Index, i); ++j)
+                bWon = bWon || oRollYears.iListGet(EROW_Index, i, j) == iYear;
+        }
+        if (iListed != 1 || !bWon)
+            fnFault(Basic_fnFormat("race %d, won by %d in %d, is listed %d times for a roll of honour%s", iRace, iWinner, iYear,
+                                   iListed, bWon ? "" : " and its roll does not name him for that year"));
+    }
+    std::printf("seed %u: %zu races raced to their end, each with its winner in its roll of honour\n", _uiSeed, mapoEndedRaces.size());
     // Riders hurt or ill in the season's races heal by the day: at its end only the last
     // weeks' are still out.
     DBS_CAccessor oInjury(poDatabase, DYN_cyclist_fkIDinjury);

@@ -4,7 +4,7 @@
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
 // looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
 // time cut take the others), and the final leader is one of the field's 10 best climbers in at
-// least 70 % of the tours.
+// least 70 % of the tours; its flat stages end in a bunch as often as the same tour's in a season.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -316,3 +318,134 @@ TEST(HeadlessTourTest, ARaceGameThatNeverReachesItsRaceStopsAfterAYear)
     EXPECT_EQ(roSummary.m_iStages, 0);
     EXPECT_NE(roSummary.m_strFault.find("race 25 was not reached in 367 days"), std::string::npos) << roSummary.m_strFault;
 }
+
+// A whole season to the tour's end is too long a run for the sanitizer build: the comparison
+// is played in the plausibility build only.
+#ifdef VZV_FULL_GAMES
+namespace {
+
+constexpr int g_iBunchSeeds = 20;
+constexpr std::uint32_t g_uiBunchFirstSeed = 60;
+// A bunch finish: this many riders or more share the winner's time.
+constexpr int g_iBunchRiders = 20;
+// The stages' kind and relief of a flat road stage.
+constexpr int g_iBunchRoad = 1;
+constexpr int g_iBunchFlat = 1;
+
+// The tour's flat road stages a game played to the tour's end, and of them those that ended in
+// a bunch.
+struct STourBunches
+{
+    int m_iFlat = 0;
+    int m_iBunches = 0;
+};
+
+// The riders of a stage's time classification in the winner's time.
+int fnRidersInWinnersTime(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    DBS_CAccessor oStage(_poDatabase, DYN_classification_stage_vab5_fkIDstage);
+    DBS_CAccessor oKind(_poDatabase, DYN_classification_stage_vab5_fkIDclassification);
+    DBS_CAccessor oState(_poDatabase, DYN_classification_stage_vab5_fkIDclassification_state);
+    DBS_CAccessor oRank(_poDatabase, DYN_classification_stage_vab5_gene_i_rank);
+    DBS_CAccessor oValue(_poDatabase, DYN_classification_stage_vab5_gene_i_value);
+    std::vector<std::pair<int, int>> aoRows; // rank, time
+    for (int i = 0; i < oStage.GetNumRows(); ++i)
+        if (oStage.iGet(EROW_Index, i) == _iStage && oKind.iGet(EROW_Index, i) == g_iTourKindTime &&
+            oState.iGet(EROW_Index, i) == g_iTourInClassification)
+            aoRows.emplace_back(oRank.iGet(EROW_Index, i), oValue.iGet(EROW_Index, i));
+    if (aoRows.empty())
+        return 0;
+    std::sort(aoRows.begin(), aoRows.end());
+    return static_cast<int>(std::count_if(aoRows.begin(), aoRows.end(),
+                                          [&](const std::pair<int, int>& _roRow) { return _roRow.second == aoRows.front().second; }));
+}
+
+// The tour's flat stages in a game of the given kind (the race game on its own rosters, or a
+// season), played with a seed to the tour's last stage.
+STourBunches fnPlayTourBunches(App_EGame _eGame, std::uint32_t _uiSeed, std::string* _pstrFault)
+{
+    STourBunches oBunches;
+    SGameInstallation oInstallation(VZV_GAME_DIR, "bunch_install", _uiSeed);
+    if (!oInstallation.m_fn_bIsLoaded())
+    {
+        *_pstrFault = "the installation's world databases do not load";
+        return oBunches;
+    }
+    DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+    App_CHeadlessGame oGame(_eGame, poDatabase, -1, _eGame == App_eGame_Race ? g_iTourRace : 0);
+    if (!oGame.m_fn_bStart())
+    {
+        *_pstrFault = "the game does not start";
+        return oBunches;
+    }
+    DBS_CAccessor oStageRace(poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor oKind(poDatabase, STA_stage_fkIDstage_type);
+    DBS_CAccessor oRelief(poDatabase, STA_stage_fkIDrelief);
+    const int iLastStage = DBS_CAccessor(poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, g_iTourRace);
+    int iTourStages = 0;
+    while (!oGame.m_fn_bIsOver())
+    {
+        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
+        const bool bStageDay = poManager->m_fn_bIsStageDay() != 0;
+        const int iStage = poManager->m_fn_iGetCurrentStageID();
+        oGame.m_fn_bStep();
+        if (!bStageDay || oStageRace.iGet(EROW_Key, iStage) != g_iTourRace)
+            continue;
+        ++iTourStages;
+        if (oKind.iGet(EROW_Key, iStage) == g_iBunchRoad && oRelief.iGet(EROW_Key, iStage) == g_iBunchFlat)
+        {
+            ++oBunches.m_iFlat;
+            oBunches.m_iBunches += fnRidersInWinnersTime(poDatabase, iStage) >= g_iBunchRiders ? 1 : 0;
+        }
+        if (iStage == iLastStage)
+            break;
+    }
+    if (iTourStages != g_iTourStages)
+        *_pstrFault = Basic_fnFormat("%d of the tour's %d stages raced", iTourStages, g_iTourStages);
+    return oBunches;
+}
+
+} // namespace
+
+// The quick simulation resolves the tour's stages by the same rules in a race game as in a
+// season: its flat stages end in a bunch as often (within 10 points over the seeds played;
+// VZV_RESULT_SEEDS="<first> <count>" plays other seeds). Seven flat stages a tour make a share
+// of one seed swing by 14 points: twenty seeds hold the difference of the two shares to about 5.
+TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeason)
+{
+    LogCapture oLog{"TourBunches"};
+    std::uint32_t uiFirstSeed = g_uiBunchFirstSeed;
+    int iSeeds = g_iBunchSeeds;
+    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
+    {
+        unsigned int uiFirst = 0;
+        int iCount = 0;
+        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+        {
+            uiFirstSeed = uiFirst;
+            iSeeds = iCount;
+        }
+    }
+    STourBunches aoGames[2];
+    const App_EGame aeGames[2] = {App_eGame_Race, App_eGame_Season};
+    for (int s = 0; s < iSeeds; ++s)
+        for (int g = 0; g < 2; ++g)
+        {
+            const std::uint32_t uiSeed = uiFirstSeed + static_cast<std::uint32_t>(s);
+            std::string strFault;
+            const STourBunches oGame = fnPlayTourBunches(aeGames[g], uiSeed, &strFault);
+            EXPECT_EQ(strFault, "") << "seed " << uiSeed << (g == 0 ? ", race game" : ", season");
+            std::printf("seed %u, %s: %d of the tour's %d flat stages end in a bunch\n", uiSeed, g == 0 ? "race game" : "season",
+                        oGame.m_iBunches, oGame.m_iFlat);
+            aoGames[g].m_iFlat += oGame.m_iFlat;
+            aoGames[g].m_iBunches += oGame.m_iBunches;
+        }
+    ASSERT_GT(aoGames[0].m_iFlat, 0);
+    ASSERT_GT(aoGames[1].m_iFlat, 0);
+    const double dRaceGame = 100.0 * aoGames[0].m_iBunches / aoGames[0].m_iFlat;
+    const double dSeason = 100.0 * aoGames[1].m_iBunches / aoGames[1].m_iFlat;
+    EXPECT_LE(std::abs(dRaceGame - dSeason), 10.0) << "flat stages ending in a bunch: " << aoGames[0].m_iBunches << " of "
+                                                   << aoGames[0].m_iFlat << " in the race game, " << aoGames[1].m_iBunches
+                                                   << " of " << aoGames[1].m_iFlat << " in the season";
+}
+#endif
