@@ -20,6 +20,11 @@
       A class's member functions are defined in one library: no source file of one library
       folder of the table defines a member of a class whose other members another library
       defines (the other side takes the object through free functions of its own).
+  check-architecture.py prefixes <source dir> <ARCHITECTURE.md>
+      A prefix names one library: the types, namespaces and functions a library folder of the
+      table declares carry a prefix (the word before the first underscore, or GF) that no other
+      library declares names with, unless the table of prefixes lists the module that holds
+      both libraries; every row of that table is a prefix still used so.
 
 Prints what is wrong, one line each, and exits 1 when anything is.
 """
@@ -350,6 +355,87 @@ def check_class_libraries(source_dir, architecture_file):
     return errors
 
 
+# A declaration at a line's start: a type or namespace with its body or base, an alias, or a
+# function (a return type before the name). Forward declarations and calls are not declarations.
+TYPE_DECLARATION = re.compile(
+    r"^(?:template\s*<[^>]*>\s*)?(?:class|struct|union|enum(?:\s+class|\s+struct)?|namespace)\s+"
+    r"(?:alignas\([^)]*\)\s*)?(\w+)\s*(?:final\s*)?[:{]", re.M)
+ALIAS_DECLARATION = re.compile(r"^\s*using\s+(\w+)\s*=|^typedef\b[^;(]*?\b(\w+)\s*;|^typedef\b[^;]*?\(\s*\*\s*(\w+)\s*\)", re.M)
+FUNCTION_DECLARATION = re.compile(
+    r"^(?!return\b|else\b|case\b|delete\b|new\b)(?:[\w:<>,]+[\s*&]+)+[*&]?(\w+)\s*\(", re.M)
+PREFIX = re.compile(r"^(GF)(?=[A-Z])|^([A-Z][A-Za-z0-9]*)_")
+COMMENT_OR_LITERAL = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def read_prefix_table(architecture_file):
+    """The table between the prefix markers: {prefix: set of libraries} ({} without one)."""
+    with open(architecture_file, encoding="utf-8") as stream:
+        text = stream.read()
+    match = re.search(r"<!-- prefixes -->(.*?)<!-- /prefixes -->", text, re.S)
+    table = {}
+    for line in (match.group(1).splitlines() if match else []):
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) < 2 or cells[0] in ("Prefix", "") or set(cells[0]) <= set("-:"):
+            continue
+        table[cells[0].strip("`")] = {library.strip().strip("`") for library in cells[1].split(",") if library.strip()}
+    return table
+
+
+def declared_names(path):
+    """(name, line number) of every type, namespace, alias and function the file declares."""
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        text = COMMENT_OR_LITERAL.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)), stream.read())
+    found = []
+    for pattern in (TYPE_DECLARATION, ALIAS_DECLARATION, FUNCTION_DECLARATION):
+        for match in pattern.finditer(text):
+            name = next(group for group in match.groups() if group)
+            found.append((name, text.count("\n", 0, match.start()) + 1))
+    return found
+
+
+def check_prefixes(source_dir, architecture_file):
+    """A prefix declared by two libraries that no module of the table of prefixes holds, and a
+    row of that table no longer needed, with where."""
+    table = read_layer_table(architecture_file)
+    folders = {folder: library for library, (_, folder, _) in table.items()}
+    modules = read_prefix_table(architecture_file)
+    # A name declared again by a library above (an opaque alias repeated) is the lower one's.
+    declared = {}
+    for path, relative in source_files(source_dir, (".h", ".cpp")):
+        library = library_of(os.path.dirname(relative), folders)
+        if library is None:
+            continue
+        for name, number in declared_names(path):
+            prefix = PREFIX.match(name)
+            if prefix is None:
+                continue
+            rank = table[library][0]
+            if name not in declared or rank < declared[name][0]:
+                declared[name] = (rank, library, prefix.group(1) or prefix.group(2), f"{relative}:{number}")
+    used = {}
+    for name, (_, library, prefix, where) in sorted(declared.items()):
+        used.setdefault(prefix, {}).setdefault(library, (name, where))
+    errors = []
+    for prefix in sorted(used):
+        libraries = used[prefix]
+        if len(libraries) < 2:
+            continue
+        outside = sorted(set(libraries) - modules.get(prefix, set()))
+        if prefix in modules and not outside:
+            continue
+        places = ", ".join(f"{library} ({name}, {where})" for library, (name, where) in sorted(libraries.items()))
+        if prefix in modules:
+            errors.append(f"prefix {prefix} is declared by {', '.join(outside)}, outside its module in the table of "
+                          f"prefixes: {places}")
+        else:
+            errors.append(f"prefix {prefix} is declared by {len(libraries)} libraries: {places}: a prefix names one "
+                          "library; give one side a prefix of its own, or list the module in the table of prefixes")
+    for prefix in sorted(modules):
+        if len(used.get(prefix, {})) < 2:
+            errors.append(f"the table of prefixes lists {prefix}, which no two libraries declare names with any more")
+    return errors
+
+
 def parse_plant(arguments):
     if "--plant" not in arguments:
         return arguments, None
@@ -368,6 +454,8 @@ def main(arguments):
         errors = check_script_headers(arguments[1])
     elif len(arguments) == 3 and arguments[0] == "classes":
         errors = check_class_libraries(arguments[1], arguments[2])
+    elif len(arguments) == 3 and arguments[0] == "prefixes":
+        errors = check_prefixes(arguments[1], arguments[2])
     else:
         sys.exit(__doc__)
     for error in errors:

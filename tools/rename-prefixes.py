@@ -14,7 +14,8 @@ Three kinds of moves:
   with the old prefix belongs to the lowest-ranked library whose code (comments and literals
   left out) writes it: a library sees only its own names and those of the libraries it links,
   which rank lower. The names that belong to the library named take the new prefix.
-- NAME_MOVES: single names that carried another library's prefix.
+- NAME_MOVES: single names that carried another library's prefix (or a class's of another
+  library).
 - FILE_MOVES: source files holding the member functions of one class, renamed
   <Class><Concern>.cpp; the CMakeLists.txt that lists each, and every mention of its path, follow.
 """
@@ -40,6 +41,15 @@ NAME_MOVES = {
     "GFShadowFormat": "Render_SShadowFormat",
     "GFShadowFormatCaps": "Render_SShadowFormatCaps",
     "GFFogParams": "Scene_SFogParams",
+    # The world's functions that take the stage are the world's (the stage keeps CStageData_).
+    "CStageData_fnBuildPodium": "World_fnBuildPodium",
+    "CStageData_fnComputePlacement": "World_fnComputePlacement",
+    "CStageData_fnGetPodiumFileName": "World_fnGetPodiumFileName",
+    "CStageData_fnPlaceDebugSprintMarkers": "World_fnPlaceDebugSprintMarkers",
+    "CStageData_fnBuildIsolatedBuildings": "World_fnBuildIsolatedBuildings",
+    "CStageData_fnBuildScene": "World_fnBuildScene",
+    # The road build's, not the stage's road class's.
+    "CRoad_fnNewRoadTemp": "RoadBuild_fnNewRoadTemp",
 }
 
 # (old path, new path) from the source root.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The architecture checks catch what they are for, on small fixtures of their own: a table of
 libraries and towers with a library graph, a source tree with an include cycle and one with a
-class defined in two libraries. Each case
+class defined in two libraries, and one with a prefix declared by two libraries. Each case
 plants one fault and names the line the check must print (or none for a sound fixture)."""
 import importlib.util
 import os
@@ -261,6 +261,56 @@ class ClassLibrariesTest(unittest.TestCase):
                 with open(table_file, "w", encoding="utf-8") as table:
                     table.write(self.TABLE)
                 errors = architecture.check_class_libraries(scratch, table_file)
+                self.assertEqual(errors, [] if expected is None else [expected])
+
+
+class PrefixesTest(unittest.TestCase):
+    """A prefix declared by two libraries is refused unless a row of the table of prefixes holds
+    both; forward declarations, calls, comments and a name repeated above are not declarations,
+    and a row no longer needed is named."""
+    TABLE = """<!-- layers -->
+| 0 | books | src/books | |
+| 1 | tills | src/tills | books |
+| 2 | shop | src/shop | tills |
+<!-- /layers -->
+<!-- prefixes -->
+| Prefix | Libraries | Module |
+|---|---|---|
+%s<!-- /prefixes -->
+"""
+    BOOKS = {"src/books/Ledger.h": "#pragma once\nclass Books_CLedger\n{\n};\nusing Books_HPage = struct Books_SPage*;\n"
+                                   "int Books_fnCount(const Books_CLedger& _roLedger);\n"}
+    # (name, sources beside the books' header, rows of the table, the line the check must print or None)
+    CASES = [
+        ("uses, forward declarations, comments and a repeated alias", {
+            "src/tills/Till.h": "#pragma once\nclass Books_CLedger;\nusing Books_HPage = struct Books_SPage*;\n"
+                                "// struct Books_SNote {};\nclass Tills_CTill\n{\n    Books_CLedger* m_poLedger;\n};\n",
+            "src/tills/Till.cpp": "int Tills_fnSum()\n{\n    return Books_fnCount(Books_CLedger());\n}\n"}, "", None),
+        ("a type with another library's prefix", {"src/tills/Till.h": "#pragma once\nstruct Books_SReceipt\n{\n};\n"}, "",
+         "prefix Books is declared by 2 libraries: books (Books_CLedger, src/books/Ledger.h:2), tills (Books_SReceipt, "
+         "src/tills/Till.h:2): a prefix names one library; give one side a prefix of its own, or list the module in the "
+         "table of prefixes"),
+        ("a function with another library's prefix", {"src/shop/Shop.cpp": "\nstatic int Books_fnPrice(int _iItem)\n{\n    return _iItem;\n}\n"},
+         "| Books | books, tills | the books |\n",
+         "prefix Books is declared by shop, outside its module in the table of prefixes: books (Books_CLedger, "
+         "src/books/Ledger.h:2), shop (Books_fnPrice, src/shop/Shop.cpp:2)"),
+        ("a module the table holds", {"src/tills/Till.h": "#pragma once\nnamespace Books_Tills {\nint fnSum();\n}\n"},
+         "| Books | books, tills | the books |\n", None),
+        ("a row no longer needed", {}, "| Books | books, tills | the books |\n",
+         "the table of prefixes lists Books, which no two libraries declare names with any more"),
+    ]
+
+    def test_planted_prefixes(self):
+        for name, sources, rows, expected in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="Prefixes.") as scratch:
+                for path, text in dict(self.BOOKS, **sources).items():
+                    os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                    with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                        source.write(text)
+                table_file = os.path.join(scratch, "ARCHITECTURE.md")
+                with open(table_file, "w", encoding="utf-8") as table:
+                    table.write(self.TABLE % rows)
+                errors = architecture.check_prefixes(scratch, table_file)
                 self.assertEqual(errors, [] if expected is None else [expected])
 
 
