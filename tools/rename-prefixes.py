@@ -165,7 +165,8 @@ def move_files(root, dry_run):
         if not os.path.exists(os.path.join(root, old)):
             continue
         if os.path.exists(os.path.join(root, new)):
-            sys.exit(f"{new} exists already: {old} is not moved")
+            print(f"{new} exists already: {old} is not moved (merge the two by hand)")
+            continue
         moved.append((old, new))
         if dry_run:
             print(f"would move {old} to {new}")
