@@ -43,15 +43,15 @@ void BM_MainMenuFrames(benchmark::State& _roState)
     {
         std::error_code oError;
         fs::remove_all(oFolder, oError);
-        App_SHarnessSetup oSetup;
+        AppTestkit_SHarnessSetup oSetup;
         oSetup.m_strInstallFolder = VZV_BENCH_GAME_DIR;
         oSetup.m_strScriptsFolder = VZV_BENCH_SCRIPTS_DIR;
         oSetup.m_strRunFolder = (oFolder / "run").string();
         oSetup.m_astrArguments = {"-english", "-noassert"};
         oSetup.m_iMaxFrames = 3000 + g_iMeasuredFrames;
         RealHarnessDisplay oDisplay;
-        App_CProgramHarness oRun(oSetup, oDisplay);
-        oRun.m_fn_vSetFrameWatcher([&oMeasure](App_CProgramHarness& _roRun) {
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+        oRun.m_fn_vSetFrameWatcher([&oMeasure](AppTestkit_CProgramHarness& _roRun) {
             if (!oMeasure.m_bOn)
                 return;
             ++oMeasure.m_iFrames;
@@ -61,13 +61,13 @@ void BM_MainMenuFrames(benchmark::State& _roState)
         oRun.m_fn_vWaitForState("title", 4, 600);
         oRun.m_fn_vKey("title-key", g_iKeyReturn);
         oRun.m_fn_vWaitForScreen("main-menu", "main_menu", 600);
-        oRun.m_fn_vDo("start", [&oMeasure](App_CProgramHarness&) {
+        oRun.m_fn_vDo("start", [&oMeasure](AppTestkit_CProgramHarness&) {
             oMeasure = SMeasure();
             oMeasure.m_bOn = true;
             oMeasure.m_oStart = std::chrono::steady_clock::now();
         });
         oRun.m_fn_vWaitFrames("measured", g_iMeasuredFrames);
-        oRun.m_fn_vDo("end", [&oMeasure](App_CProgramHarness&) {
+        oRun.m_fn_vDo("end", [&oMeasure](AppTestkit_CProgramHarness&) {
             oMeasure.m_bOn = false;
             oMeasure.m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oMeasure.m_oStart).count();
         });

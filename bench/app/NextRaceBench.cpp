@@ -52,12 +52,12 @@ void BM_NextRaceDays(benchmark::State& _roState)
         std::error_code oError;
         fs::remove_all(oFolder, oError);
         fs::create_directories(oFolder, oError);
-        App_SHarnessSetup oSetup = fnSeasonSetup(oFolder, "next-race-bench");
+        AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oFolder, "next-race-bench");
         oSetup.m_strInstallFolder = VZV_BENCH_GAME_DIR;
         oSetup.m_strArtefactsFolder.clear();
         NullHarnessDisplay oDisplay;
-        App_CProgramHarness oRun(oSetup, oDisplay);
-        oRun.m_fn_vSetFrameWatcher([&oDays](App_CProgramHarness& _roRun) {
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+        oRun.m_fn_vSetFrameWatcher([&oDays](AppTestkit_CProgramHarness& _roRun) {
             const bool bRunning = _roRun.m_fn_iCallScript("UiTest_HubRunning") != 0;
             if (oDays.m_bArmed && bRunning)
             {
@@ -78,9 +78,9 @@ void BM_NextRaceDays(benchmark::State& _roState)
             }
         });
         oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
-        oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+        oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
         oRun.m_fn_vWaitForScreen("hub", "hub", 600);
-        oRun.m_fn_vDo("arm", [&oDays](App_CProgramHarness&) {
+        oRun.m_fn_vDo("arm", [&oDays](AppTestkit_CProgramHarness&) {
             oDays = SDays();
             oDays.m_bArmed = true;
         });
@@ -117,7 +117,7 @@ void BM_HeadlessCareerDays(benchmark::State& _roState)
             _roState.SkipWithError("the installation's world databases do not load");
             break;
         }
-        App_CHeadlessGame oGame(App_eGame_Career, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Career, &oInstallation.m_fn_roGetDatabase());
         if (!oGame.m_fn_bStart())
         {
             _roState.SkipWithError("the career does not start");

@@ -35,10 +35,10 @@ void fnOffscreen()
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 }
 
-App_SHarnessSetup fnBenchSetup(const fs::path& _oFolder)
+AppTestkit_SHarnessSetup fnBenchSetup(const fs::path& _oFolder)
 {
     fs::create_directories(_oFolder);
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_BENCH_GAME_DIR;
     oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_oFolder / "scripts");
     oSetup.m_strRunFolder = (_oFolder / "run").string();
@@ -58,12 +58,12 @@ void BM_StartToMainMenu(benchmark::State& _roState)
     {
         std::error_code oError;
         fs::remove_all(oFolder, oError);
-        App_SHarnessSetup oSetup = fnBenchSetup(oFolder);
+        AppTestkit_SHarnessSetup oSetup = fnBenchSetup(oFolder);
         TDisplay oDisplay;
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         std::chrono::steady_clock::time_point oStart;
         bool bShown = false;
-        oRun.m_fn_vSetFrameWatcher([&](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vSetFrameWatcher([&](AppTestkit_CProgramHarness& _roRun) {
             if (!bShown && _roRun.m_fn_strCurrentScreen() == "main_menu")
             {
                 bShown = true;
@@ -96,15 +96,15 @@ struct SFrames
     bool m_bOn = false;
 };
 
-void fnMeasure(App_CProgramHarness& _roRun, const std::string& _strName, SFrames* _poFrames)
+void fnMeasure(AppTestkit_CProgramHarness& _roRun, const std::string& _strName, SFrames* _poFrames)
 {
-    _roRun.m_fn_vDo(_strName + "-start", [_poFrames](App_CProgramHarness&) {
+    _roRun.m_fn_vDo(_strName + "-start", [_poFrames](AppTestkit_CProgramHarness&) {
         *_poFrames = SFrames();
         _poFrames->m_bOn = true;
         _poFrames->m_oStart = std::chrono::steady_clock::now();
     });
     _roRun.m_fn_vWaitFrames(_strName + "-measured", g_iMeasuredFrames);
-    _roRun.m_fn_vDo(_strName + "-end", [_poFrames](App_CProgramHarness&) {
+    _roRun.m_fn_vDo(_strName + "-end", [_poFrames](AppTestkit_CProgramHarness&) {
         _poFrames->m_bOn = false;
         _poFrames->m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _poFrames->m_oStart).count();
     });
@@ -124,26 +124,26 @@ void BM_RaceDayScreens(benchmark::State& _roState)
         std::error_code oError;
         fs::remove_all(oFolder, oError);
         RealHarnessDisplay oDisplay;
-        App_CProgramHarness oRun(fnBenchSetup(oFolder), oDisplay);
+        AppTestkit_CProgramHarness oRun(fnBenchSetup(oFolder), oDisplay);
         SFrames* poMeasured = nullptr;
-        oRun.m_fn_vSetFrameWatcher([&poMeasured](App_CProgramHarness&) {
+        oRun.m_fn_vSetFrameWatcher([&poMeasured](AppTestkit_CProgramHarness&) {
             if (poMeasured != nullptr && poMeasured->m_bOn)
                 ++poMeasured->m_iFrames;
         });
         oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
-        oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+        oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
         oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
         oRun.m_fn_vWaitForScreen("hub", "hub");
-        oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("a-team-that-rides-today", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
         });
         oRun.m_fn_vClick("continue", "hub.continue");
         oRun.m_fn_vWaitForScreen("preparation", "race_prep");
-        oRun.m_fn_vDo("measure-preparation", [&](App_CProgramHarness&) { poMeasured = &oPreparation; });
+        oRun.m_fn_vDo("measure-preparation", [&](AppTestkit_CProgramHarness&) { poMeasured = &oPreparation; });
         fnMeasure(oRun, "preparation", &oPreparation);
         oRun.m_fn_vClick("simulate", "prep.simulate");
         oRun.m_fn_vWaitForScreen("results", "results", 1500);
-        oRun.m_fn_vDo("measure-results", [&](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("measure-results", [&](AppTestkit_CProgramHarness& _roRun) {
             poMeasured = &oResults;
             iResultRows = 0;
             while (!_roRun.m_fn_strControlText("results.r" + std::to_string(iResultRows) + ".rider").empty())

@@ -34,7 +34,7 @@ public:
         fs::create_directories(m_oFolder / "Database");
         const fs::path oInstall = VZV_BENCH_GAME_DIR;
         std::error_code oError;
-        fs::copy_file(oInstall / App_szWorkingDatabase, m_oFolder / App_szWorkingDatabase, oError);
+        fs::copy_file(oInstall / Prep_szWorkingDatabase, m_oFolder / Prep_szWorkingDatabase, oError);
         m_bReady = !oError;
         fs::copy(oInstall / "TQ_Stages", m_oFolder / "TQ_Stages", fs::copy_options::recursive, oError);
         m_oHome = fs::current_path();
@@ -62,13 +62,13 @@ void BM_PreProcessWhole(benchmark::State& _roState)
         _roState.SkipWithError("the installation has no working database");
         return;
     }
-    App_SPreProcessReport oReport;
+    Prep_SPreProcessReport oReport;
     for (auto _ : _roState)
     {
-        App_SPreProcessRun oRun;
+        Prep_SPreProcessRun oRun;
         oRun.m_bSeed = true;
         oRun.m_uiSeed = 1;
-        if (App_fnRunPreProcess(oRun, &oReport) != 0)
+        if (Prep_fnRunPreProcess(oRun, &oReport) != 0)
         {
             _roState.SkipWithError(oReport.m_strProblem.empty() ? "an export failed" : oReport.m_strProblem.c_str());
             break;
@@ -100,7 +100,7 @@ void BM_PreProcessExportsAlone(benchmark::State& _roState)
     {
         _roState.PauseTiming();
         DBS_CDatabaseData oWorking(nullptr);
-        const bool bLoaded = oWorking.Load(App_szWorkingDatabase);
+        const bool bLoaded = oWorking.Load(Prep_szWorkingDatabase);
         _roState.ResumeTiming();
         if (!bLoaded)
         {

@@ -36,10 +36,10 @@ struct SPageMeasure
 };
 
 // Builds a page through a script call, then measures its frames.
-void fnMeasurePage(App_CProgramHarness& _roRun, const std::string& _strName, SPageMeasure* _poMeasure,
-                   std::function<void(App_CProgramHarness&)> _fnBuild)
+void fnMeasurePage(AppTestkit_CProgramHarness& _roRun, const std::string& _strName, SPageMeasure* _poMeasure,
+                   std::function<void(AppTestkit_CProgramHarness&)> _fnBuild)
 {
-    _roRun.m_fn_vDo(_strName + "-build", [_poMeasure, _fnBuild](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo(_strName + "-build", [_poMeasure, _fnBuild](AppTestkit_CProgramHarness& _roHarness) {
         const FClock::time_point oStart = FClock::now();
         _fnBuild(_roHarness);
         _poMeasure->m_dBuildMs = std::chrono::duration<double, std::milli>(FClock::now() - oStart).count();
@@ -47,7 +47,7 @@ void fnMeasurePage(App_CProgramHarness& _roRun, const std::string& _strName, SPa
         _poMeasure->m_oStart = FClock::now();
     });
     _roRun.m_fn_vWaitFrames(_strName + "-frames", g_iMeasuredFrames);
-    _roRun.m_fn_vDo(_strName + "-end", [_poMeasure](App_CProgramHarness&) {
+    _roRun.m_fn_vDo(_strName + "-end", [_poMeasure](AppTestkit_CProgramHarness&) {
         _poMeasure->m_bOn = false;
         _poMeasure->m_dSeconds = std::chrono::duration<double>(FClock::now() - _poMeasure->m_oStart).count();
     });
@@ -76,15 +76,15 @@ void BM_TeamPages(benchmark::State& _roState)
         fs::copy_file(VZV_BENCH_TEAM_SCRIPT, oScripts / "team_test.cn");
         std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"team_test.cn\"\n";
 
-        App_SHarnessSetup oSetup;
+        AppTestkit_SHarnessSetup oSetup;
         oSetup.m_strInstallFolder = VZV_BENCH_GAME_DIR;
         oSetup.m_strScriptsFolder = oScripts.string();
         oSetup.m_strRunFolder = (oFolder / "run").string();
         oSetup.m_astrArguments = {"-english", "-noassert"};
         oSetup.m_iMaxFrames = 3000 + 2 * g_iMeasuredFrames;
         RealHarnessDisplay oDisplay;
-        App_CProgramHarness oRun(oSetup, oDisplay);
-        oRun.m_fn_vSetFrameWatcher([&oRoster, &oRider](App_CProgramHarness&) {
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+        oRun.m_fn_vSetFrameWatcher([&oRoster, &oRider](AppTestkit_CProgramHarness&) {
             for (SPageMeasure* poMeasure : {&oRoster, &oRider})
                 if (poMeasure->m_bOn)
                     ++poMeasure->m_iFrames;
@@ -92,14 +92,14 @@ void BM_TeamPages(benchmark::State& _roState)
         oRun.m_fn_vWaitForState("title", 4, 600);
         oRun.m_fn_vKey("title-key", g_iKeyReturn);
         oRun.m_fn_vWaitForState("main-menu", 6, 600);
-        oRun.m_fn_vDo("career", [&iRiders](App_CProgramHarness& _roHarness) {
+        oRun.m_fn_vDo("career", [&iRiders](AppTestkit_CProgramHarness& _roHarness) {
             _roHarness.m_fn_iCallScript("TeamTest_StartCareer");
             iRiders = _roHarness.m_fn_iCallScript("TeamTest_FillTeam", {std::to_string(g_iRosterRiders)});
         });
-        fnMeasurePage(oRun, "roster", &oRoster, [](App_CProgramHarness& _roHarness) {
+        fnMeasurePage(oRun, "roster", &oRoster, [](AppTestkit_CProgramHarness& _roHarness) {
             _roHarness.m_fn_iCallScript("TeamTest_ShowPage", {"1"});
         });
-        fnMeasurePage(oRun, "rider", &oRider, [](App_CProgramHarness& _roHarness) {
+        fnMeasurePage(oRun, "rider", &oRider, [](AppTestkit_CProgramHarness& _roHarness) {
             _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_roHarness.m_fn_iCallScript("TeamTest_RosterRider", {"0"}))});
         });
         oRun.m_fn_iRun();

@@ -37,7 +37,7 @@ void BM_CareerYearDayTurns(benchmark::State& _roState)
             _roState.SkipWithError("the installation's world databases do not load");
             break;
         }
-        App_CHeadlessGame oGame(App_eGame_Career, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Career, &oInstallation.m_fn_roGetDatabase());
         if (!oGame.m_fn_bStart())
         {
             _roState.SkipWithError("the career does not start");
@@ -80,7 +80,7 @@ void BM_SeasonStages(benchmark::State& _roState)
             _roState.SkipWithError("the installation's world databases do not load");
             break;
         }
-        App_CHeadlessGame oGame(App_eGame_Season, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Season, &oInstallation.m_fn_roGetDatabase());
         if (!oGame.m_fn_bStart())
         {
             _roState.SkipWithError("the season does not start");
@@ -89,7 +89,7 @@ void BM_SeasonStages(benchmark::State& _roState)
         while (oGame.m_fn_bStep())
         {
         }
-        const App_CStageRunner& roRunner = oGame.m_fn_roGetStageRunner();
+        const Session_CStageRunner& roRunner = oGame.m_fn_roGetStageRunner();
         const double dStageSeconds = roRunner.m_fn_dGetRaceSeconds() + roRunner.m_fn_dGetEndStageSeconds();
         const int iStages = oGame.m_fn_roGetSummary().m_iStages;
         _roState.counters["stages"] = iStages;
@@ -125,7 +125,7 @@ void BM_SeasonStageCost(benchmark::State& _roState)
             break;
         }
         const double dStart = fnCpuSeconds();
-        App_CHeadlessGame oGame(App_eGame_Season, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Season, &oInstallation.m_fn_roGetDatabase());
         if (!oGame.m_fn_bStart())
         {
             _roState.SkipWithError("the season does not start");
@@ -188,7 +188,7 @@ void BM_CareerFiveYears(benchmark::State& _roState)
             _roState.SkipWithError("the installation's world databases do not load");
             break;
         }
-        App_CHeadlessGame oGame(App_eGame_Career, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Career, &oInstallation.m_fn_roGetDatabase());
         oGame.m_fn_vSetYears(iYears);
         double dYearStart = fnCpuSeconds();
         if (!oGame.m_fn_bStart())

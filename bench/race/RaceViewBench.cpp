@@ -327,7 +327,7 @@ void BM_RaceView(benchmark::State& _roState)
         // The third argument 0 draws the opaque geometry in the order of the scene, as before
         // it was drawn near to far.
         oRenderer.SetOpaqueNearToFar(_roState.range(2) != 0);
-        GFDeviceCaps::Query(poDevice);
+        Render_CDeviceCaps::Query(poDevice);
         GFContext oContext;
         oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
@@ -445,7 +445,7 @@ void BM_RaceView(benchmark::State& _roState)
         TQ_ShaderLib_Release();
     }
     StageBuilder_Release();
-    GFDeviceCaps::Reset();
+    Render_CDeviceCaps::Reset();
     std::filesystem::current_path(oWorkingFolder, oError);
 }
 // Each timed iteration is a frame; the stage is built again for each race speed. The second

@@ -164,7 +164,7 @@ void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
     }
     {
         Render_CRenderer oRenderer(*poDevice);
-        GFDeviceCaps::Query(poDevice);
+        Render_CDeviceCaps::Query(poDevice);
         GFContext oContext;
         oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         oContext.m_bShadows = _roState.range(0) != 0;
@@ -268,7 +268,7 @@ void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
         _roState.counters["shapes"] = static_cast<double>(vecShapes.size());
         oProcess.Release();
     }
-    GFDeviceCaps::Reset();
+    Render_CDeviceCaps::Reset();
 }
 // 0: plain; 1: shadows.
 BENCHMARK(BM_RenderPassVersusPlainLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

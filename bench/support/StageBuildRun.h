@@ -61,7 +61,7 @@ public:
         m_spStage->fnSetWeather("good");
         m_spRoot = new Scene_CNode();
         m_oBuilt = World_SBuiltStage();
-        CStageData_fnBuildScene(*m_spStage, m_oBuilt, m_spRoot.get(), _poCamera);
+        World_fnBuildScene(*m_spStage, m_oBuilt, m_spRoot.get(), _poCamera);
         return true;
     }
 

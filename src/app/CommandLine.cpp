@@ -107,22 +107,22 @@ void fnSetYears(App_SCommandLine& _roLine, const std::string* _pstrValue)
 }
 
 // The option that asks for each game, by game.
-const char* fnGameOption(App_EGame _eGame)
+const char* fnGameOption(Session_EGame _eGame)
 {
     switch (_eGame)
     {
-    case App_eGame_Season: return "-season";
-    case App_eGame_Career: return "-career";
-    case App_eGame_Race: return "-racegame";
-    case App_eGame_None: break;
+    case Session_eGame_Season: return "-season";
+    case Session_eGame_Career: return "-career";
+    case Session_eGame_Race: return "-racegame";
+    case Session_eGame_None: break;
     }
     return "";
 }
 
 // "-season", "-career", "-racegame": one game a run.
-void fnSetGame(App_SCommandLine& _roLine, App_EGame _eGame)
+void fnSetGame(App_SCommandLine& _roLine, Session_EGame _eGame)
 {
-    if (_roLine.m_eGame != App_eGame_None && _roLine.m_eGame != _eGame)
+    if (_roLine.m_eGame != Session_eGame_None && _roLine.m_eGame != _eGame)
         _roLine.m_astrErrors.push_back(Basic_fnFormat("%s and %s both ask for a game: give one of them",
                                                       fnGameOption(std::min(_roLine.m_eGame, _eGame)),
                                                       fnGameOption(std::max(_roLine.m_eGame, _eGame))));
@@ -133,7 +133,7 @@ void fnSetGame(App_SCommandLine& _roLine, App_EGame _eGame)
 // race is known only once it is loaded.
 void fnSetRaceGame(App_SCommandLine& _roLine, const std::string* _pstrValue)
 {
-    fnSetGame(_roLine, App_eGame_Race);
+    fnSetGame(_roLine, Session_eGame_Race);
     int iRace = 0;
     if (!fnReadWholeNumber(_pstrValue, 1, &iRace))
     {
@@ -191,8 +191,8 @@ const SOption g_aoOptions[] = {
     {"-seed", EValue_Required, "<n>|seed every generator, to repeat a run (0 to 4294967295; or VZV_SEED)",
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
     {"-headless", EValue_None, "run the scripts without a window, sound or menus", [](App_SCommandLine& o, const std::string*) { o.m_bHeadless = true; }},
-    {"-season", EValue_None, "play a season headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
-    {"-career", EValue_None, "play a career year headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
+    {"-season", EValue_None, "play a season headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, Session_eGame_Season); }},
+    {"-career", EValue_None, "play a career year headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, Session_eGame_Career); }},
     {"-racegame", EValue_Required, "<race key>|play one race of the race table headless", [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
     {"-days", EValue_Required, "<n>|stop the game that many days after its start", [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
     {"-years", EValue_Required, "<n>|play a career of that many years", [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
@@ -298,7 +298,7 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
         itOption->m_pfnApply(oLine, pstrValue);
     }
     // Only a race game's stages are raced live: a season or a career would race hundreds.
-    if (oLine.m_bLive && oLine.m_eGame != App_eGame_Race)
+    if (oLine.m_bLive && oLine.m_eGame != Session_eGame_Race)
         oLine.m_astrErrors.emplace_back("-live races the stages of a race game: give it with -racegame <race key>");
     return oLine;
 }
@@ -334,9 +334,9 @@ void App_fnSetClientSwitches(const App_SCommandLine& _roLine, IRC2_SClientContex
     _roContext.m_bTestJersey = _roLine.m_bTestJersey ? 1 : 0;
 }
 
-App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)
+Svc_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)
 {
-    App_SGameSwitches oSwitches;
+    Svc_SGameSwitches oSwitches;
     oSwitches.m_bWeeklySave = _roLine.m_bWeeklySave;
     oSwitches.m_bNoJournal = _roLine.m_bNoJournal;
     oSwitches.m_bLaunchDebugRace = _roLine.m_bLaunchDebugRace;

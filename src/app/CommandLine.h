@@ -34,7 +34,7 @@ struct App_SCommandLine
     // tactics, in place of the quick simulation. "-passive" leaves a career player's transfers
     // undone, as a player who only goes on through the menus leaves them (without it, the
     // market's rules make them as a computer team's).
-    App_EGame m_eGame = App_eGame_None;
+    Session_EGame m_eGame = Session_eGame_None;
     int m_iRaceGame = 0; // the race of "-racegame": a key of the race table
     int m_iDays = -1; // -1: until the game's own end
     int m_iYears = 1; // a career's years; the other games have one season
@@ -122,6 +122,6 @@ std::string App_fnGetCommandLineHelp();
 void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue);
 
 // The switches of the line that the game's rules read.
-App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine);
+Svc_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine);
 // The race client's switches ("-noreplay", "-scenarioeditor", "-testmaillot") into its context.
 void App_fnSetClientSwitches(const App_SCommandLine& _roLine, IRC2_SClientContext& _roContext);

@@ -400,7 +400,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
 
 bool App_CCoreRuntime::s_fn_bHasWindow(const App_SCommandLine& _roCommandLine)
 {
-    return _roCommandLine.m_eGame == App_eGame_None && !_roCommandLine.m_bHeadless;
+    return _roCommandLine.m_eGame == Session_eGame_None && !_roCommandLine.m_bHeadless;
 }
 
 App_CCoreRuntime::~App_CCoreRuntime()
@@ -413,14 +413,14 @@ App_CCoreRuntime::~App_CCoreRuntime()
 
 int App_CCoreRuntime::m_fn_iRun()
 {
-    const bool bGame = m_oCommandLine.m_eGame != App_eGame_None;
+    const bool bGame = m_oCommandLine.m_eGame != Session_eGame_None;
     // A game run goes on after a report and keeps every report in the log, as "-noassert".
     Basic_fnSetAssertMode(bGame && m_oCommandLine.m_iAssertMode == Assert_eMode_Off ? Assert_eMode_Log
                                                                                      : m_oCommandLine.m_iAssertMode);
     Basic_fnSetWarningMode(Assert_eMode_Off);
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
-    App_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
+    Svc_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
     App_fnSetClientSwitches(m_oCommandLine, IRC2_fnGetClientContext());
 
     // The installation's files this run could not load, from its start.
@@ -561,7 +561,7 @@ void App_CCoreRuntime::m_fn_vStartDatabases()
     m_iLocalDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_LOCAL");
     m_iServerDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_SERVER");
     m_iClientDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_CLIENT");
-    m_poGameServices = std::make_unique<App_CGameServices>();
+    m_poGameServices = std::make_unique<Svc_CGameServices>();
     m_poGameServices->m_fn_vSetDatabases(m_poDatabaseManager->GetDatabaseData(m_iServerDatabase),
                                          m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase),
                                          m_poDatabaseManager->GetDatabaseData(m_iClientDatabase));
@@ -617,7 +617,7 @@ void App_CCoreRuntime::m_fn_vStartGame()
 {
     m_fn_vCall("CreateLocalDatabaseJoins", {Net_fnInt(m_iLocalDatabase), Net_fnInt(m_iServerDatabase), Net_fnInt(m_iClientDatabase),
                                             Net_fnInt(m_oCommandLine.m_bEnglish ? 1 : 0)});
-    if (m_oCommandLine.m_eGame != App_eGame_None)
+    if (m_oCommandLine.m_eGame != Session_eGame_None)
     {
         m_fn_bStartHeadlessGame();
         return;
@@ -670,14 +670,14 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
         m_poGame->m_fn_vSetClientDatabase(poServer);
     // A race game's key is checked on the loaded world: the player is told what is wrong with it.
     const int iRace = m_oCommandLine.m_iRaceGame;
-    const std::string strRaceProblem = m_oCommandLine.m_eGame == App_eGame_Race ? App_fnGetRaceGameProblem(poServer, iRace) : "";
+    const std::string strRaceProblem = m_oCommandLine.m_eGame == Session_eGame_Race ? Session_fnGetRaceGameProblem(poServer, iRace) : "";
     if (!strRaceProblem.empty())
     {
         m_oReport.m_strGameProblem = "no race game was played on " + strWorld + ": " + strRaceProblem;
         Log_fnUndent("Headless game not started");
         return false;
     }
-    m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
+    m_poHeadlessGame = std::make_unique<Session_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
     m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
     m_poHeadlessGame->m_fn_vSetLiveRaces(m_oCommandLine.m_bLive);
     m_poHeadlessGame->m_fn_vSetPlayerTransfersByRules(!m_oCommandLine.m_bPassivePlayer);
@@ -689,7 +689,7 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
         const std::string& rstrFault = m_poHeadlessGame->m_fn_roGetSummary().m_strFault;
         m_oReport.m_strGameProblem =
             rstrFault.empty() ? "no game could start on " + strWorld + " (the run log says why)"
-            : m_oCommandLine.m_eGame == App_eGame_Race ? "no race game was played on " + strWorld + ": " + rstrFault
+            : m_oCommandLine.m_eGame == Session_eGame_Race ? "no race game was played on " + strWorld + ": " + rstrFault
                                                       : "no game could start on " + strWorld + ": " + rstrFault;
         Log_fnUndent("Headless game not started");
         return false;
@@ -849,7 +849,7 @@ void App_CCoreRuntime::m_fn_vRunFrames()
 
 void App_CCoreRuntime::m_fn_vEndGame()
 {
-    if (m_oCommandLine.m_eGame == App_eGame_None)
+    if (m_oCommandLine.m_eGame == Session_eGame_None)
     {
         m_fn_vCall("DI5Destructor", {});
         m_fn_vCall("DestroyLocalDatabaseJoins", {});

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-class App_CGameServices;
+class Svc_CGameServices;
 class DBS_CManager;
 class DBS_CDatabaseData;
 class DBS_ScriptLibrary;
@@ -111,7 +111,7 @@ struct App_SRunReport
     // The headless game: why it could not be played (empty when it was), what it did, and
     // whether the "-out" database was written.
     std::string m_strGameProblem;
-    App_SGameSummary m_oGame;
+    Session_SGameSummary m_oGame;
     bool m_bOutSaved = false;
 };
 
@@ -185,7 +185,7 @@ private:
     int m_iServerDatabase = -1;
     int m_iClientDatabase = -1;
     // The game object's answers to the rules' signals (the databases...), until it exists.
-    std::unique_ptr<App_CGameServices> m_poGameServices;
+    std::unique_ptr<Svc_CGameServices> m_poGameServices;
     // The window's drawing: the draw device and the menu engine (none without a window).
     std::unique_ptr<Gui_CGameDevice> m_poDrawDevice;
     std::unique_ptr<Menu_CEngine> m_poMenuEngine;
@@ -213,7 +213,7 @@ private:
     // The installation files noted as unloaded that the player was told of.
     std::size_t m_uiToldFiles = 0;
     Reg_CSlot<int()> m_oIdleSlot;
-    std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
+    std::unique_ptr<Session_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.
     App_CModuleList m_oModules;

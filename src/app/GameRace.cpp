@@ -146,7 +146,7 @@ void Game_Vazuvav::m_fn_vDeleteRace()
             m_oServices.m_fnSetScriptRace(nullptr);
         m_poInRaceServer.reset();
         if (m_bTacticsRegistered)
-            App_fnReleaseTactics();
+            Session_fnReleaseTactics();
         m_bTacticsRegistered = false;
     }
     // A client still shows the stage: its path and its stage stay until the client stops.

@@ -86,7 +86,7 @@ Scene_CTimeController* fnFirstGrassController(CStageData& _roStage)
 // stage's own).
 struct Game_Vazuvav::SRaceRequest
 {
-    App_SRaceSettings m_oSettings;
+    Session_SRaceSettings m_oSettings;
     CRaceSpline* m_poSpline = nullptr;
     int m_iKind = 0;
 };
@@ -113,7 +113,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         m_poWorld->m_fn_vResetNumJournalPictures();
     RegFire1(SetLoadingMode(), g_iLoadingStage);
     const int iStage = RegFire0(GetGameStageID());
-    const std::string strPath = App_fnGetStageFilePath(_poDatabase, iStage);
+    const std::string strPath = Session_fnGetStageFilePath(_poDatabase, iStage);
     m_fn_vHideWorldRoot(true);
     const std::string strWeather = fnWeatherName(_poDatabase, iStage);
 
@@ -132,7 +132,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // With a world the stage's whole scene is built under its root; without one (a game run
     // without a window) only the route the race rides.
     CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
-                                                             : App_fnPrepareRaceStage(strPath, strWeather);
+                                                             : Session_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -149,7 +149,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
 {
-    CStageData* poStage = App_fnLoadRaceStage(_strPath, _strWeather);
+    CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // Called with a world root only: the world is there.
@@ -158,8 +158,8 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
     for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
         rspSprint->fnSetSplineDistance(-1.0f);
     // The game hands the build no camera: the race client gets the sky when it starts.
-    CStageData_fnBuildScene(*poStage, m_poWorld->m_fn_roGetBuiltStage(), poRoot, nullptr);
-    if (const std::string strFault = App_fnGetRouteFault(*poStage); !strFault.empty())
+    World_fnBuildScene(*poStage, m_poWorld->m_fn_roGetBuiltStage(), poRoot, nullptr);
+    if (const std::string strFault = Session_fnGetRouteFault(*poStage); !strFault.empty())
     {
         // A scene without a route to race on is no race's: the race runs on the route the
         // stage's roads give built without their scene (or along its waypoints when they give
@@ -168,8 +168,8 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
                                                      "runs on its roads built without their scene",
                                                      _strPath.c_str(), strFault.c_str()));
         m_fn_vClearWorldRoot(poStage);
-        App_fnReleaseStageFile();
-        return App_fnPrepareRaceStage(_strPath, _strWeather);
+        Session_fnReleaseStageFile();
+        return Session_fnPrepareRaceStage(_strPath, _strWeather);
     }
     // The grass's wind is brought up to date before each pass of the shadowed drawing.
     m_spGrassController = fnFirstGrassController(*poStage);
@@ -276,7 +276,7 @@ void Game_Vazuvav::m_fn_vReleaseBuiltStage()
     // The stage's scene goes from the world before the stage it was built from.
     const Scene_TPointer<Scene_CNode> spRoot = m_poWorld != nullptr ? m_poWorld->m_fn_spGetRoot() : Scene_TPointer<Scene_CNode>();
     m_fn_vClearWorldRoot(spRoot ? StageBuilder_GetStageData(nullptr) : nullptr);
-    App_fnReleaseStageFile();
+    Session_fnReleaseStageFile();
 }
 
 // ---- The race object ------------------------------------------------------------------------
@@ -294,7 +294,7 @@ void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage,
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
     if (poStage != nullptr)
-        m_poInRaceServer = App_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline,
+        m_poInRaceServer = Session_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline,
                                                 m_oStageDay.m_fn_roGetSprintBonus(), _roRequest.m_oSettings,
                                                 m_oServices.m_poNetManager, _roRequest.m_iKind);
     if (m_poInRaceServer == nullptr)
@@ -331,7 +331,7 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
 
     // The player's race settings; a speed key the speed table lacks races at the normal speed.
     SRaceRequest oRequest;
-    App_SRaceSettings& roSettings = oRequest.m_oSettings;
+    Session_SRaceSettings& roSettings = oRequest.m_oSettings;
     const int iSpeed = static_cast<int>(m_fn_fGetOption(g_iOptionSpeed));
     DBS_CDatabaseData* poLocal = m_oServices.m_poLocalDatabase;
     roSettings.m_fTimeFactor = 1.0f;
@@ -439,11 +439,11 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     // The stage's own file unless one was named; with a world, its whole scene is built under the
     // world's root, as a race watched in 3D has it.
     const std::string strPath =
-        m_oServices.m_strDebugRaceStage.empty() ? App_fnGetStageFilePath(poDatabase, iStage) : m_oServices.m_strDebugRaceStage;
+        m_oServices.m_strDebugRaceStage.empty() ? Session_fnGetStageFilePath(poDatabase, iStage) : m_oServices.m_strDebugRaceStage;
     const std::string strWeather = fnWeatherName(poServer, iStage);
     m_fn_vHideWorldRoot(true);
     CStageData* poStage =
-        m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather) : App_fnPrepareRaceStage(strPath, strWeather);
+        m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather) : Session_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage == nullptr)
         return;

@@ -256,7 +256,7 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     // The scene renderer on the device, then what the card offers the shaders and the models
     // the configuration asks for; the stage reads them through its hooks.
     m_poSceneRenderer = std::make_unique<Render_CRenderer>(*m_poRenderer, m_poGraphicContext->m_iTextureQuality);
-    GFDeviceCaps::Query(&m_poSceneRenderer->GetDevice());
+    Render_CDeviceCaps::Query(&m_poSceneRenderer->GetDevice());
     m_poGraphicContext->RequestShaderVersions();
     GFRenderer::PostCreateHook(*m_poSceneRenderer);
     m_poStageHooks = std::make_unique<App_CStageRenderHooks>();

@@ -131,7 +131,7 @@ Game_Vazuvav* Game_Vazuvav::m_fn_poGetSingleton()
 
 int Game_Vazuvav::m_fn_vShutdown(std::unique_ptr<Game_Vazuvav>& _rpoGame)
 {
-    App_fnReleaseStageFile();
+    Session_fnReleaseStageFile();
     if (_rpoGame != nullptr)
         _rpoGame->m_fn_vReleaseCursor();
     _rpoGame.reset();
@@ -765,7 +765,7 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
         return;
     Plat_fnCreateFolders(std::filesystem::path(g_szDebugCareerFile).parent_path().string());
     if (m_poStageRunner == nullptr)
-        m_poStageRunner = std::make_unique<App_CStageRunner>();
+        m_poStageRunner = std::make_unique<Session_CStageRunner>();
     for (;;)
     {
         if (m_oServices.m_fnPumpEvents)
@@ -787,8 +787,8 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
 void Game_Vazuvav::fn_vGetModifiedChecksum(const char* _szDigest, char* _szOut)
 {
     // The caller's buffer holds the 32 scrambled bytes and their terminating zero.
-    const std::string strScrambled = App_fnScrambleStageDigest(_szDigest != nullptr ? _szDigest : "");
-    const std::size_t uiSize = std::min(strScrambled.size(), App_g_uiStageChecksumSize);
+    const std::string strScrambled = Svc_fnScrambleStageDigest(_szDigest != nullptr ? _szDigest : "");
+    const std::size_t uiSize = std::min(strScrambled.size(), Svc_g_uiStageChecksumSize);
     std::memcpy(_szOut, strScrambled.data(), uiSize);
     _szOut[uiSize] = '\0';
 }
@@ -803,17 +803,17 @@ bool Game_Vazuvav::m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _s
         Log_fnText(Basic_fnFormat("[game] the ladder check cannot open %s", _szStageFile));
         return false;
     }
-    char szMd5[App_g_uiStageChecksumSize + 1] = {};
+    char szMd5[Svc_g_uiStageChecksumSize + 1] = {};
     oFile.m_fn_vGetMD5(szMd5);
     oFile.m_fn_eClose();
-    char szCryptedMd5[App_g_uiStageChecksumSize + 1] = {};
+    char szCryptedMd5[Svc_g_uiStageChecksumSize + 1] = {};
     fn_vGetModifiedChecksum(szMd5, szCryptedMd5);
     if (std::strlen(szCryptedMd5) != std::strlen(szMd5))
         VZ_REPORT("strlen(szCryptedMd5)==strlen(szMd5)", "crypted md5 problem");
     // All 32 bytes are compared, whatever the stored text's length: a shorter or longer text
     // never matches.
     const char* szExpected = _szDigest != nullptr ? _szDigest : "";
-    const std::size_t uiExpected = strnlen(szExpected, App_g_uiStageChecksumSize + 1);
-    return uiExpected == App_g_uiStageChecksumSize
-        && std::memcmp(szCryptedMd5, szExpected, App_g_uiStageChecksumSize) == 0;
+    const std::size_t uiExpected = strnlen(szExpected, Svc_g_uiStageChecksumSize + 1);
+    return uiExpected == Svc_g_uiStageChecksumSize
+        && std::memcmp(szCryptedMd5, szExpected, Svc_g_uiStageChecksumSize) == 0;
 }

@@ -23,14 +23,14 @@
 #include <set>
 #include <string>
 
-class App_CGameServices;
+class Svc_CGameServices;
 class GFContext;
 class Render_CRenderer;
 class StageRenderHooks;
 class GameWorld;
 class Plat_CGpuDevice;
 class Plat_CSoundOutput;
-class App_CStageRunner;
+class Session_CStageRunner;
 class CRaceSpline;
 class CStageData;
 class App_IGameGui;
@@ -123,7 +123,7 @@ public:
     {
         DBS_CManager* m_poDatabaseManager = nullptr;
         // Answers the database signals the game object does not (the game database).
-        App_CGameServices* m_poGameServices = nullptr;
+        Svc_CGameServices* m_poGameServices = nullptr;
         VM_CParser* m_poParser = nullptr;
         Net_CManager* m_poNetManager = nullptr;
         Timer_CLibrary* m_poTimerLibrary = nullptr;
@@ -575,7 +575,7 @@ private:
     std::string m_szCursorImage;
     std::unique_ptr<VabGameCenter> m_poGameCenterLink;
     // The day of the stage raced: its race's rules, its pre-stage and its end.
-    App_CStageDay m_oStageDay;
+    Session_CStageDay m_oStageDay;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
     // The view of the race, made by the scripts once the race exists (or by the debug race).
@@ -620,7 +620,7 @@ private:
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.
-    std::unique_ptr<App_CStageRunner> m_poStageRunner;
+    std::unique_ptr<Session_CStageRunner> m_poStageRunner;
     bool m_bScreenshotRequested = false;
     int m_iNumJournalPictures = 0;
     // The machine figures given in place of the platform's report.

@@ -56,7 +56,7 @@ GameWorld::GameWorld()
     Reg_fnConnect(WorldDebugHook(), &m_oDebugHookSlot);
     Reg_fnConnect(GFOnDebugMode(), &m_oDebugModeSlot);
     Reg_fnConnect(GFOnFixedStep2(), &m_oFixedStepSlot);
-    m_bNoJournal = App_fnGetGameSwitches().m_bNoJournal;
+    m_bNoJournal = Svc_fnGetGameSwitches().m_bNoJournal;
 }
 
 GameWorld::~GameWorld() = default;

@@ -118,12 +118,12 @@ std::string fnLocalDatabaseLine(const App_SRunReport& _roReport)
     return "local database missing or damaged: none loaded, nothing saved over it" + strKept;
 }
 
-const char* fnGameName(App_EGame _eGame)
+const char* fnGameName(Session_EGame _eGame)
 {
-    return _eGame == App_eGame_Career ? "career" : _eGame == App_eGame_Race ? "race game" : "season";
+    return _eGame == Session_eGame_Career ? "career" : _eGame == Session_eGame_Race ? "race game" : "season";
 }
 
-std::string fnName(const App_SStanding& _roStanding)
+std::string fnName(const Session_SStanding& _roStanding)
 {
     return _roStanding.m_iKey != 0 ? Plat_fnCp1252ToUtf8(_roStanding.m_strName) : std::string("nobody");
 }
@@ -137,22 +137,22 @@ std::string fnMillions(float _fAmount)
 }
 
 // A race whose general classification holds nobody: every rider left it, or none started.
-bool fnHasNoClassifiedRider(const App_SRaceOutcome& _roRace)
+bool fnHasNoClassifiedRider(const Session_SRaceOutcome& _roRace)
 {
     return _roRace.m_oLeader.m_iKey == 0;
 }
 
 // A game whose races all ended with nobody classified did not play what it was asked to.
-bool fnEveryRaceUnclassified(const App_SGameSummary& _roGame)
+bool fnEveryRaceUnclassified(const Session_SGameSummary& _roGame)
 {
     return !_roGame.m_aoRaces.empty() && std::all_of(_roGame.m_aoRaces.begin(), _roGame.m_aoRaces.end(), fnHasNoClassifiedRider);
 }
 
 // Each race's winner and leader as it ended (a stage race's stage winners in order), then the
 // stage races' classifications and the UCI ranking as the game left them.
-void fnPrintStandings(const App_SGameSummary& _roGame)
+void fnPrintStandings(const Session_SGameSummary& _roGame)
 {
-    for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
+    for (const Session_SRaceOutcome& roRace : _roGame.m_aoRaces)
     {
         const std::string strRace = Plat_fnCp1252ToUtf8(roRace.m_strName);
         if (fnHasNoClassifiedRider(roRace))
@@ -163,20 +163,20 @@ void fnPrintStandings(const App_SGameSummary& _roGame)
         if (roRace.m_iStages <= 1)
         {
             std::printf("  race       %d %s: won by %s in %s\n", roRace.m_iYear, strRace.c_str(), fnName(roRace.m_oLeader).c_str(),
-                        App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
+                        Session_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
             continue;
         }
         std::string strStages;
         for (std::size_t i = 0; i < roRace.m_aoStageWinners.size(); ++i)
             strStages += (i == 0 ? "" : ", ") + std::to_string(i + 1) + " " + fnName(roRace.m_aoStageWinners[i]);
         std::printf("  race       %d %s: led by %s in %s; stages %s\n", roRace.m_iYear, strRace.c_str(),
-                    fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
+                    fnName(roRace.m_oLeader).c_str(), Session_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
                     strStages.c_str());
     }
-    for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
+    for (const Session_SRaceOutcome& roRace : _roGame.m_aoRaces)
         if (roRace.m_iStages > 1 && !fnHasNoClassifiedRider(roRace))
             std::printf("  standings  %s: general %s %s, points %s %d, mountain %s %d\n", Plat_fnCp1252ToUtf8(roRace.m_strName).c_str(),
-                        fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
+                        fnName(roRace.m_oLeader).c_str(), Session_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
                         fnName(roRace.m_oPoints).c_str(), roRace.m_oPoints.m_iValue, fnName(roRace.m_oMountain).c_str(),
                         roRace.m_oMountain.m_iValue);
     for (std::size_t i = 0; i < _roGame.m_aoUciRiders.size(); ++i)
@@ -189,13 +189,13 @@ void fnPrintStandings(const App_SGameSummary& _roGame)
 
 // A career's player and each of its years: the world's riders, the teams' budgets, the
 // season's grades, and the player's team.
-void fnPrintCareer(const App_SGameSummary& _roGame)
+void fnPrintCareer(const Session_SGameSummary& _roGame)
 {
     if (_roGame.m_iPlayerTeam == 0)
         return;
     std::printf("  player     %s (team %d), played as one who only goes on: the rules' rosters, no news answered\n",
                 Plat_fnCp1252ToUtf8(_roGame.m_strPlayerTeam).c_str(), _roGame.m_iPlayerTeam);
-    for (const App_SCareerYear& roYear : _roGame.m_aoYears)
+    for (const Session_SCareerYear& roYear : _roGame.m_aoYears)
     {
         std::printf("  year %d  riders %d in teams, %d without team, %d young; %d retired, %d arrived, %d left the world\n",
                     roYear.m_iYear, roYear.m_iInTeams, roYear.m_iTeamless, roYear.m_iYoung, roYear.m_iRetirements,
@@ -218,7 +218,7 @@ void fnPrintReports(const std::map<std::string, int>& _roReports, const char* _s
 void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _roReport,
                         const std::map<std::string, int>& _roReports)
 {
-    const App_SGameSummary& roGame = _roReport.m_oGame;
+    const Session_SGameSummary& roGame = _roReport.m_oGame;
     const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
     std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
     if (!roGame.m_strFault.empty())
@@ -308,11 +308,11 @@ int fnRunPreProcess(const App_SCommandLine& _roLine, const App_SInstall& _roInst
     Basic_fnSetOption(Basic_eOption_Console, _roLine.m_bConsole ? 1 : 0);
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);
-    App_SPreProcessRun oRun;
+    Prep_SPreProcessRun oRun;
     oRun.m_bSeed = _roLine.m_bSeed;
     oRun.m_uiSeed = _roLine.m_uiSeed;
-    App_SPreProcessReport oReport;
-    const int iExitCode = App_fnRunPreProcess(oRun, &oReport);
+    Prep_SPreProcessReport oReport;
+    const int iExitCode = Prep_fnRunPreProcess(oRun, &oReport);
     Log_fnSetHook(nullptr);
 
     std::printf("%s %s, database pre-process in %s\n", _roInstall.m_strProductName.c_str(), _roInstall.m_strVersion.c_str(),
@@ -460,7 +460,7 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);
     // A game runs for minutes without a word: the player is told what runs, and when he will hear of it.
-    if (oCommandLine.m_eGame != App_eGame_None)
+    if (oCommandLine.m_eGame != Session_eGame_None)
     {
         std::fprintf(stderr, "Vazuvav: playing a %s headless; its summary comes at its end (-console shows the run log as it goes)\n",
                      fnGameName(oCommandLine.m_eGame));
@@ -505,7 +505,7 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
     if (oReport.m_bScriptsReady)
     {
         std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());
-        if (oCommandLine.m_eGame == App_eGame_None)
+        if (oCommandLine.m_eGame == Session_eGame_None)
             std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
                         oReport.m_bClosedByWindow  ? "ended by the window's close"
                         : oReport.m_bQuitByScript ? "ended by the scripts"

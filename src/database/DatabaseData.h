@@ -63,7 +63,7 @@ public:
     // Every table starts recording its changes since now.
     void BeginDelta();
 
-    // Differences and synchronisation (Synchronization.cpp). Mode 0 is the synchronisation
+    // Differences and synchronisation (DatabaseDataSynchronization.cpp). Mode 0 is the synchronisation
     // difference, mode 1 the global delta.
     //
     // Writes the difference file of the tables that have changes in the mode (the marked rows

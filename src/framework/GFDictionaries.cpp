@@ -22,7 +22,7 @@ void fnReportNotLoaded(const std::string& _strName)
 }
 
 // Precaching asks the current renderer.
-class CRendererPrecache : public GFPrecacheRenderer
+class CRendererPrecache : public Render_CPrecacheRenderer
 {
 public:
     explicit CRendererPrecache(Render_CRenderer& _roRenderer) : m_roRenderer(_roRenderer) {}

@@ -66,7 +66,7 @@ std::string fnRiderName(DBS_CDatabaseData* _poDatabase, int _iRider)
 
 // The rider ranked first in the classification (rows in it, state 1) of a stage or a race, of
 // one kind; nobody when no single row holds rank 1.
-App_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwner, int _iKind)
+Session_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwner, int _iKind)
 {
     const int iOwner = _bStage ? DYN_classification_stage_vab5_fkIDstage : DYN_classification_race_vab5_fkIDrace;
     const int iKind = _bStage ? DYN_classification_stage_vab5_fkIDclassification : DYN_classification_race_vab5_fkIDclassification;
@@ -79,7 +79,7 @@ App_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwne
     DBS_CAccessor oKind(_poDatabase, iKind);
     DBS_CAccessor oRank(_poDatabase, iRank);
     DBS_CAccessor oState(_poDatabase, iState);
-    App_SStanding oFirst;
+    Session_SStanding oFirst;
     int iFirsts = 0;
     // The owner's rows only: the season's other rows are never read.
     for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, !_bStage, _iOwner))
@@ -92,7 +92,7 @@ App_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwne
         oFirst.m_iValue = DBS_CAccessor(_poDatabase, iValue).iGet(EROW_Key, iKey);
     }
     if (iFirsts != 1 || oFirst.m_iKey == 0)
-        return App_SStanding();
+        return Session_SStanding();
     oFirst.m_strName = fnRiderName(_poDatabase, oFirst.m_iKey);
     return oFirst;
 }
@@ -194,7 +194,7 @@ bool fnStageHasFinisher(DBS_CDatabaseData* _poDatabase, int _iStage)
 
 } // namespace
 
-std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
+std::string Session_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
 {
     DBS_CAccessor oClass(_poDatabase, STA_race_fkIDnewUCI_class);
     if (_iRace <= 0 || !oClass.IsKey(_iRace))
@@ -220,7 +220,7 @@ std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
     return "";
 }
 
-std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
+std::string Session_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
 {
     // The teams that ride the race, then their riders who have not retired.
     DBS_CAccessor oTeam(_poDatabase, DYN_team_race_fkIDteam);
@@ -237,29 +237,29 @@ std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace
     return Basic_fnFormat("no rider of the %zu teams riding race %d can start", setiTeams.size(), _iRace);
 }
 
-std::string App_fnFormatStandingTime(int _iMilliseconds)
+std::string Session_fnFormatStandingTime(int _iMilliseconds)
 {
     return GM2_fnFormatResultTime(static_cast<float>(_iMilliseconds / 1000), false);
 }
 
-App_CHeadlessGame::App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays, int _iRace)
+Session_CHeadlessGame::Session_CHeadlessGame(Session_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays, int _iRace)
     : m_eGame(_eGame), m_poDatabase(_poDatabase), m_iMaxDays(_iMaxDays), m_iRace(_iRace)
 {
 }
 
 // The manager goes first: its processes still reach the database as they are deleted. The
 // player's transfers go back to the menus for the next game.
-App_CHeadlessGame::~App_CHeadlessGame()
+Session_CHeadlessGame::~Session_CHeadlessGame()
 {
-    if (m_eGame == App_eGame_Career)
+    if (m_eGame == Session_eGame_Career)
         GM2_fnTransferSetPlayerRunByRules(false);
 }
 
-bool App_CHeadlessGame::m_fn_bStart()
+bool Session_CHeadlessGame::m_fn_bStart()
 {
     // Over until the start has gone through.
     m_bOver = true;
-    if (!VZ_CHECK(m_eGame == App_eGame_Season || m_eGame == App_eGame_Career || m_eGame == App_eGame_Race,
+    if (!VZ_CHECK(m_eGame == Session_eGame_Season || m_eGame == Session_eGame_Career || m_eGame == Session_eGame_Race,
                   "no game mode to play"))
         return false;
     if (!VZ_CHECK(m_poDatabase != nullptr && DBS_CAccessor(m_poDatabase, GAM_config_gene_i_game_mode).GetNumRows() > 0,
@@ -267,8 +267,8 @@ bool App_CHeadlessGame::m_fn_bStart()
         return false;
 
     // The manager answers the game mode from the game table: it is written first.
-    const int iMode = m_eGame == App_eGame_Season ? GM2_eGameMode_Season
-                      : m_eGame == App_eGame_Career ? GM2_eGameMode_Career
+    const int iMode = m_eGame == Session_eGame_Season ? GM2_eGameMode_Season
+                      : m_eGame == Session_eGame_Career ? GM2_eGameMode_Career
                                                     : GM2_eGameMode_Race;
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_game_mode, iMode);
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_finished, 0);
@@ -278,9 +278,9 @@ bool App_CHeadlessGame::m_fn_bStart()
 
     m_setiStartContracts = fnContractKeys(m_poDatabase);
     m_iStartRetired = fnCountRetiredRiders(m_poDatabase);
-    if (m_eGame == App_eGame_Season)
+    if (m_eGame == Session_eGame_Season)
         m_fn_vStartSeason();
-    else if (m_eGame == App_eGame_Career)
+    else if (m_eGame == Session_eGame_Career)
         m_fn_vStartCareer();
     else if (!m_fn_bStartRace())
         return false;
@@ -304,7 +304,7 @@ bool App_CHeadlessGame::m_fn_bStart()
 // the calendar, the start date and the initialisation (the game object's start of the calendar),
 // then the calendar's first and last stages, which bring the date to the first stage and invite
 // its race's teams (once: a second time would invite more).
-void App_CHeadlessGame::m_fn_vStartSeason()
+void Session_CHeadlessGame::m_fn_vStartSeason()
 {
     m_poManager->m_fn_vInitBeforeTeamSelected();
     m_poManager->m_fn_vSelectStartDate(1, 1, fnGetGameValue(m_poDatabase, GAM_config_gene_i_year));
@@ -317,7 +317,7 @@ void App_CHeadlessGame::m_fn_vStartSeason()
 // initialisation) and holds its first and last stages. The season's inscriptions so run with
 // the game's start, before the first stage is prepared: prepared first, its race would take a
 // field of its own and then the inscribed teams on top, without riders.
-void App_CHeadlessGame::m_fn_vStartCareer()
+void Session_CHeadlessGame::m_fn_vStartCareer()
 {
     const int iYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
     m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
@@ -339,9 +339,9 @@ void App_CHeadlessGame::m_fn_vStartCareer()
     m_fn_vStartCareerYear();
 }
 
-bool App_CHeadlessGame::m_fn_bStartRace()
+bool Session_CHeadlessGame::m_fn_bStartRace()
 {
-    const std::string strProblem = App_fnGetRaceGameProblem(m_poDatabase, m_iRace);
+    const std::string strProblem = Session_fnGetRaceGameProblem(m_poDatabase, m_iRace);
     if (!VZ_CHECK(strProblem.empty(), ("race game: " + strProblem).c_str()))
     {
         m_oSummary.m_strFault = strProblem;
@@ -356,7 +356,7 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     m_poManager->m_fn_vUpdateFirstAndLastStage();
     // As in the menus, where the player then enters the team choice.
     m_poManager->m_fn_vInitBeforeTeamSelected();
-    const std::string strStartProblem = App_fnGetRaceStartProblem(m_poDatabase, m_iRace);
+    const std::string strStartProblem = Session_fnGetRaceStartProblem(m_poDatabase, m_iRace);
     if (!VZ_CHECK(strStartProblem.empty(), ("race game: " + strStartProblem).c_str()))
     {
         m_oSummary.m_strFault = strStartProblem;
@@ -365,7 +365,7 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     return true;
 }
 
-void App_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
+void Session_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
 {
     DBS_CAccessor oUserTeam(m_poDatabase, GAM_user_fkIDteam);
     DBS_CAccessor oTeamUser(m_poDatabase, DYN_team_fkIDuser);
@@ -383,7 +383,7 @@ void App_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
     Log_fnText(Basic_fnFormat("[headless game] the player (user %d) runs team %d", iUser, iTeam));
 }
 
-bool App_CHeadlessGame::m_fn_bPlayerTeamRides(int _iRace) const
+bool Session_CHeadlessGame::m_fn_bPlayerTeamRides(int _iRace) const
 {
     const int iTeam = m_oSummary.m_iPlayerTeam;
     if (iTeam <= 0 || !DBS_CAccessor(m_poDatabase, DYN_team_fkIDrace).IsKey(iTeam))
@@ -396,9 +396,9 @@ bool App_CHeadlessGame::m_fn_bPlayerTeamRides(int _iRace) const
     return iState > 0 && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0;
 }
 
-void App_CHeadlessGame::m_fn_vStartCareerYear()
+void Session_CHeadlessGame::m_fn_vStartCareerYear()
 {
-    m_oYear = App_SCareerYear();
+    m_oYear = Session_SCareerYear();
     m_oYear.m_iYear = m_poManager->m_fn_iGetCurrentYear();
     m_iYearStartDate = m_poManager->m_fn_iGetCurrentDate();
     m_setiYearRiders = fnRiderKeys(m_poDatabase);
@@ -411,7 +411,7 @@ void App_CHeadlessGame::m_fn_vStartCareerYear()
         m_aiYearDivisions.push_back(oDivision.iGet(EROW_Index, i));
 }
 
-void App_CHeadlessGame::m_fn_vFollowCareer()
+void Session_CHeadlessGame::m_fn_vFollowCareer()
 {
     const int iPlayerTeam = m_oSummary.m_iPlayerTeam;
     m_oYear.m_iPlayerFewestRiders =
@@ -430,9 +430,9 @@ void App_CHeadlessGame::m_fn_vFollowCareer()
     }
 }
 
-void App_CHeadlessGame::m_fn_vEndCareerYear()
+void Session_CHeadlessGame::m_fn_vEndCareerYear()
 {
-    App_SCareerYear& roYear = m_oSummary.m_aoYears.emplace_back(m_oYear);
+    Session_SCareerYear& roYear = m_oSummary.m_aoYears.emplace_back(m_oYear);
     DBS_CAccessor oKey(m_poDatabase, DYN_cyclist_IDcyclist);
     DBS_CAccessor oTeam(m_poDatabase, DYN_cyclist_fkIDteam);
     DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
@@ -496,7 +496,7 @@ void App_CHeadlessGame::m_fn_vEndCareerYear()
         roYear.m_fPlayerBudget = oBudget.fGet(EROW_Key, iPlayerTeam);
 }
 
-bool App_CHeadlessGame::m_fn_bStep()
+bool Session_CHeadlessGame::m_fn_bStep()
 {
     if (m_bOver)
         return false;
@@ -515,7 +515,7 @@ bool App_CHeadlessGame::m_fn_bStep()
     const int iNumStages = DBS_CAccessor(m_poDatabase, STA_stage_ID).GetNumRows();
     if (!VZ_CHECK(m_iStillSteps <= iNumStages, "the game date no longer moves: the game stops here"))
         return m_fn_bStop("the game date no longer moves");
-    if (m_eGame == App_eGame_Race && m_oSummary.m_aoRaces.empty() && m_oSummary.m_iDays > g_iRaceGameMaxDays)
+    if (m_eGame == Session_eGame_Race && m_oSummary.m_aoRaces.empty() && m_oSummary.m_iDays > g_iRaceGameMaxDays)
     {
         const std::string strFault = Basic_fnFormat("race %d was not reached in %d days: the calendar does not hold its dates",
                                                     m_iRace, m_oSummary.m_iDays);
@@ -523,20 +523,20 @@ bool App_CHeadlessGame::m_fn_bStep()
         return m_fn_bStop(strFault);
     }
 
-    if (m_eGame == App_eGame_Career)
+    if (m_eGame == Session_eGame_Career)
         m_fn_vFollowCareer();
     if (fnGetGameValue(m_poDatabase, GAM_config_gene_i_finished) == 1 || m_fn_bIsLastDayReached())
         m_fn_vFinish();
     return !m_bOver;
 }
 
-void App_CHeadlessGame::m_fn_vRaceStage()
+void Session_CHeadlessGame::m_fn_vRaceStage()
 {
     const int iStage = m_poManager->m_fn_iGetCurrentStageID();
     const int iRace = m_poManager->m_fn_iGetCurrentRaceID();
     // The player's race is prepared as its screen shows it, with the stage's favourites; he
     // leaves the rules' roster and roles as they are and simulates it.
-    if (m_eGame == App_eGame_Career && m_fn_bPlayerTeamRides(iRace))
+    if (m_eGame == Session_eGame_Career && m_fn_bPlayerTeamRides(iRace))
         RegFire1(SetFavorisForStage(), iStage);
     m_oStageRunner.m_fn_vOpenStage(*m_poManager);
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, iRace) == iStage)
@@ -548,25 +548,25 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     m_oSummary.m_iLiveUnaccounted = m_oStageRunner.m_fn_iGetLiveUnaccounted();
     if (!VZ_CHECK(fnStageHasFinisher(m_poDatabase, iStage), Basic_fnFormat("stage %d of race %d ended with no finisher", iStage, iRace)))
         ++m_oSummary.m_iStagesWithoutFinisher;
-    const App_SStanding oWinner = fnFirstOf(m_poDatabase, true, iStage, g_iKindTime);
+    const Session_SStanding oWinner = fnFirstOf(m_poDatabase, true, iStage, g_iKindTime);
     m_mapaoStageWinners[iRace].push_back(oWinner);
-    if (m_eGame == App_eGame_Career && oWinner.m_iKey != 0 &&
+    if (m_eGame == Session_eGame_Career && oWinner.m_iKey != 0 &&
         DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, oWinner.m_iKey) == m_oSummary.m_iPlayerTeam)
         ++m_oYear.m_iPlayerWins;
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vEndRace(iRace, iStage);
 }
 
-void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
+void Session_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
 {
-    App_SRaceOutcome& roOutcome = m_oSummary.m_aoRaces.emplace_back();
+    Session_SRaceOutcome& roOutcome = m_oSummary.m_aoRaces.emplace_back();
     roOutcome.m_iRace = _iRace;
     roOutcome.m_strName = DBS_CAccessor(m_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, _iRace);
     roOutcome.m_iYear = m_poManager->m_fn_iGetCurrentYear();
     roOutcome.m_iStages = DBS_CAccessor(m_poDatabase, STA_race_gene_i_num_stages).iGet(EROW_Key, _iRace);
     roOutcome.m_aoStageWinners = std::move(m_mapaoStageWinners[_iRace]);
     m_mapaoStageWinners.erase(_iRace);
-    roOutcome.m_oStageWinner = roOutcome.m_aoStageWinners.empty() ? App_SStanding() : roOutcome.m_aoStageWinners.back();
+    roOutcome.m_oStageWinner = roOutcome.m_aoStageWinners.empty() ? Session_SStanding() : roOutcome.m_aoStageWinners.back();
     roOutcome.m_oLeader = fnFirstOf(m_poDatabase, false, _iRace, g_iKindTime);
     roOutcome.m_oPoints = fnFirstOf(m_poDatabase, false, _iRace, g_iKindPoints);
     roOutcome.m_oMountain = fnFirstOf(m_poDatabase, false, _iRace, g_iKindMountain);
@@ -579,7 +579,7 @@ void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
         ++m_oSummary.m_iExportFailures;
 }
 
-void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
+void Session_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
 {
     ++m_oSummary.m_iRaces;
     DBS_CAccessor oRoster(m_poDatabase, DYN_team_race_gene_li_roster);
@@ -591,26 +591,26 @@ void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
     }
 }
 
-bool App_CHeadlessGame::m_fn_bStop(const std::string& _strFault)
+bool Session_CHeadlessGame::m_fn_bStop(const std::string& _strFault)
 {
     m_bOver = true;
     m_oSummary.m_strFault = _strFault;
     return false;
 }
 
-bool App_CHeadlessGame::m_fn_bIsLastDayReached() const
+bool Session_CHeadlessGame::m_fn_bIsLastDayReached() const
 {
     return m_iEndDate != 0 && m_poManager->m_fn_iGetCurrentDate() >= m_iEndDate;
 }
 
-void App_CHeadlessGame::m_fn_vFinish()
+void Session_CHeadlessGame::m_fn_vFinish()
 {
     m_bOver = true;
     m_oSummary.m_bFinished = true;
     m_oSummary.m_bDayLimit = m_iMaxDays >= 0 && m_fn_bIsLastDayReached();
     m_oSummary.m_iRetirements = fnCountRetiredRiders(m_poDatabase) - m_iStartRetired;
     // A career stopped within a year: that year as far as it went.
-    if (m_eGame == App_eGame_Career && m_poManager->m_fn_iGetCurrentDate() > m_iYearStartDate)
+    if (m_eGame == Session_eGame_Career && m_poManager->m_fn_iGetCurrentDate() > m_iYearStartDate)
         m_fn_vEndCareerYear();
     m_fn_vTakeUciRanking();
     m_oSummary.m_iSignings = 0;
@@ -619,7 +619,7 @@ void App_CHeadlessGame::m_fn_vFinish()
     Log_fnText(Basic_fnFormat("[headless game] over after %d days and %d stages", m_oSummary.m_iDays, m_oSummary.m_iStages));
 }
 
-void App_CHeadlessGame::m_fn_vTakeUciRanking()
+void Session_CHeadlessGame::m_fn_vTakeUciRanking()
 {
     DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
     m_oSummary.m_aoUciRiders.clear();

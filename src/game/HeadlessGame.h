@@ -1,4 +1,4 @@
-// App_CHeadlessGame: a season, a career or a race game (one stage race) played without menus
+// Session_CHeadlessGame: a season, a career or a race game (one stage race) played without menus
 // or the 3D race, in the game object's place. It builds the mode's manager over the game
 // database, runs the mode's start steps, then, one step at a time, either races the day's
 // stage or turns the day, until the game ends (a season or a race game after its last stage, a
@@ -23,16 +23,16 @@
 class DBS_CDatabaseData;
 class GM2_CGameManager_Abstract;
 
-enum App_EGame
+enum Session_EGame
 {
-    App_eGame_None = 0,
-    App_eGame_Season = 1,
-    App_eGame_Career = 2,
-    App_eGame_Race = 3,
+    Session_eGame_None = 0,
+    Session_eGame_Season = 1,
+    Session_eGame_Career = 2,
+    Session_eGame_Race = 3,
 };
 
 // One place of a standing: a rider or a team with its value (a time in milliseconds or points).
-struct App_SStanding
+struct Session_SStanding
 {
     int m_iKey = 0; // 0: nobody holds the place
     std::string m_strName;
@@ -40,27 +40,27 @@ struct App_SStanding
 };
 
 // A time of the standings (milliseconds) as the results export prints it: "4h00'00".
-std::string App_fnFormatStandingTime(int _iMilliseconds);
+std::string Session_fnFormatStandingTime(int _iMilliseconds);
 
 // A race's results, taken after its last stage.
-struct App_SRaceOutcome
+struct Session_SRaceOutcome
 {
     int m_iRace = 0;
     std::string m_strName;
     int m_iYear = 0; // the season it was raced in
     int m_iStages = 0;
-    App_SStanding m_oStageWinner; // of the last stage, with his stage time
+    Session_SStanding m_oStageWinner; // of the last stage, with his stage time
     // Every stage's winner in stage order, with his stage time (nobody for a stage that ranks
     // teams only, as a team time trial).
-    std::vector<App_SStanding> m_aoStageWinners;
-    App_SStanding m_oLeader;      // the general classification's first, with his time
-    App_SStanding m_oPoints;      // the points classification's first
-    App_SStanding m_oMountain;    // the mountain classification's first
+    std::vector<Session_SStanding> m_aoStageWinners;
+    Session_SStanding m_oLeader;      // the general classification's first, with his time
+    Session_SStanding m_oPoints;      // the points classification's first
+    Session_SStanding m_oMountain;    // the mountain classification's first
 };
 
 // One year of a career as it ended (or as far as it was played): the world, the teams' money,
 // the seasons' grades and the player's team.
-struct App_SCareerYear
+struct Session_SCareerYear
 {
     int m_iYear = 0;
     // Riders not retired at the year's end: under contract with a team, without a team, in the
@@ -91,7 +91,7 @@ struct App_SCareerYear
 };
 
 // What a game did, for the program's closing summary.
-struct App_SGameSummary
+struct Session_SGameSummary
 {
     int m_iDays = 0;        // from the start date to the last date reached
     int m_iStages = 0;      // stages ended
@@ -112,33 +112,33 @@ struct App_SGameSummary
     bool m_bFinished = false; // the game reached its end (not stopped on a fault)
     std::string m_strFault;   // why it did not start or stopped before its end
     bool m_bDayLimit = false; // its end was the number of days asked for
-    std::vector<App_SRaceOutcome> m_aoRaces; // the races ended, in the order they ended
+    std::vector<Session_SRaceOutcome> m_aoRaces; // the races ended, in the order they ended
     // The UCI ranking at the game's end: its first 10 riders and first 5 teams by score.
-    std::vector<App_SStanding> m_aoUciRiders;
-    std::vector<App_SStanding> m_aoUciTeams;
+    std::vector<Session_SStanding> m_aoUciRiders;
+    std::vector<Session_SStanding> m_aoUciTeams;
     // A career's player: his team, which he leaves as the rules make it, and each year played.
     int m_iPlayerTeam = 0;
     std::string m_strPlayerTeam;
-    std::vector<App_SCareerYear> m_aoYears;
+    std::vector<Session_SCareerYear> m_aoYears;
 };
 
 // Why a race game cannot play the race _iRace of the database: no such race, a world
 // championship, which national teams ride and a race game's teams cannot, a race without
 // stages or with a stage of no length. Empty when it can.
-std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
+std::string Session_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
 // Why the race _iRace, its teams invited, cannot start: no team rides it, or none of their
 // riders is left to start. Empty when it can.
-std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
+std::string Session_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
 
-class App_CHeadlessGame
+class Session_CHeadlessGame
 {
 public:
     // _iMaxDays < 0: until the game's own end. A race game plays the race _iRace (a key of the
     // race table); the other games take no race.
-    App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays = -1, int _iRace = 0);
-    ~App_CHeadlessGame();
-    App_CHeadlessGame(const App_CHeadlessGame&) = delete;
-    App_CHeadlessGame& operator=(const App_CHeadlessGame&) = delete;
+    Session_CHeadlessGame(Session_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays = -1, int _iRace = 0);
+    ~Session_CHeadlessGame();
+    Session_CHeadlessGame(const Session_CHeadlessGame&) = delete;
+    Session_CHeadlessGame& operator=(const Session_CHeadlessGame&) = delete;
 
     // Builds the manager and runs the mode's start steps. False, with a report, when the game
     // cannot start (no game table, no manager); the game is then over.
@@ -165,8 +165,8 @@ public:
 
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
-    const App_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
-    const App_CStageRunner& m_fn_roGetStageRunner() const { return m_oStageRunner; }
+    const Session_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
+    const Session_CStageRunner& m_fn_roGetStageRunner() const { return m_oStageRunner; }
 
 private:
     void m_fn_vStartSeason();
@@ -199,15 +199,15 @@ private:
     bool m_fn_bIsLastDayReached() const;
     void m_fn_vFinish();
 
-    App_EGame m_eGame;
+    Session_EGame m_eGame;
     DBS_CDatabaseData* m_poDatabase;
     int m_iMaxDays;
     int m_iRace;
     bool m_bExportResults = false;
     bool m_bPlayerTransfersByRules = true;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
-    App_CStageRunner m_oStageRunner;
-    App_SGameSummary m_oSummary;
+    Session_CStageRunner m_oStageRunner;
+    Session_SGameSummary m_oSummary;
     bool m_bOver = false;
     int m_iStartDate = 0;
     int m_iEndDate = 0;
@@ -219,12 +219,12 @@ private:
     int m_iStartRetired = 0;
     // A career: its years, and the year being played from its start.
     int m_iYears = 1;
-    App_SCareerYear m_oYear;
+    Session_SCareerYear m_oYear;
     std::set<int> m_setiYearRiders;       // the riders at the year's start
     std::set<int> m_setiYearPlayerRiders; // the player's team's riders at the year's start
     std::vector<int> m_aiYearDivisions;   // each team's division at the year's start, by team row
     int m_iYearRetired = 0;
     int m_iYearStartDate = 0;
     // The winners of the stages of the races under way, by race.
-    std::map<int, std::vector<App_SStanding>> m_mapaoStageWinners;
+    std::map<int, std::vector<Session_SStanding>> m_mapaoStageWinners;
 };

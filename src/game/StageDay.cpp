@@ -13,12 +13,12 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "race/server/kinds/AbstractRace.h"
 
-bool App_CStageDay::s_fn_bIsKnownStage(DBS_CDatabaseData* _poDatabase, int _iStage)
+bool Session_CStageDay::s_fn_bIsKnownStage(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
     return _iStage > 0 && DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).IsKey(_iStage);
 }
 
-bool App_CStageDay::m_fn_bOpen(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData* _poDatabase, bool _bPreStage)
+bool Session_CStageDay::m_fn_bOpen(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData* _poDatabase, bool _bPreStage)
 {
     const int iStage = _roManager.m_fn_iGetCurrentStageID();
     const bool bKnown =
@@ -35,22 +35,22 @@ bool App_CStageDay::m_fn_bOpen(GM2_CGameManager_Abstract& _roManager, DBS_CDatab
     return bKnown;
 }
 
-std::unique_ptr<IRS2_CAbstractRace> App_CStageDay::m_fn_poResolve(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData* _poDatabase)
+std::unique_ptr<IRS2_CAbstractRace> Session_CStageDay::m_fn_poResolve(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData* _poDatabase)
 {
     // The stage the day opened: one the database does not know was reported then.
     const int iStage = _roManager.m_fn_iGetCurrentStageID();
     if (!s_fn_bIsKnownStage(_poDatabase, iStage))
         return nullptr;
-    App_fnUseQuickSimulation();
-    return App_fnNewResolvedRace(_poDatabase, iStage, m_oSprintBonus);
+    Session_fnUseQuickSimulation();
+    return Session_fnNewResolvedRace(_poDatabase, iStage, m_oSprintBonus);
 }
 
-bool App_CStageDay::s_fn_bHasStopped(const IRS2_CAbstractRace& _roRace)
+bool Session_CStageDay::s_fn_bHasStopped(const IRS2_CAbstractRace& _roRace)
 {
     return VZ_CHECK(_roRace.m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped, "bloody hell! invalid mode after simulation!");
 }
 
-void App_CStageDay::m_fn_vClose(GM2_CGameManager_Abstract& _roManager, IRS2_CAbstractRace* _poRace)
+void Session_CStageDay::m_fn_vClose(GM2_CGameManager_Abstract& _roManager, IRS2_CAbstractRace* _poRace)
 {
     if (_poRace != nullptr && s_fn_bHasStopped(*_poRace))
         _roManager.m_fn_vEndStage(&_poRace->m_fn_roGetSprintList(), _poRace->m_fn_iQuery(), &m_oSprintBonus);

@@ -1,4 +1,4 @@
-// App_CStageDay: the day of a stage, played the same way by the game in its window and by the
+// Session_CStageDay: the day of a stage, played the same way by the game in its window and by the
 // game without one. The day holds the sprint-bonus rules of the stage's race, which the race
 // object and the manager's end of stage read; its steps, in order:
 //  1. Open: the rules of the current stage's race are loaded (from the menus' copy of the game
@@ -21,7 +21,7 @@ class DBS_CDatabaseData;
 class GM2_CGameManager_Abstract;
 class IRS2_CAbstractRace;
 
-class App_CStageDay
+class Session_CStageDay
 {
 public:
     // Step 1 on the game database given (the one the manager plays on). The rules are loaded

@@ -71,7 +71,7 @@ IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage,
 {
     // A stage without a file name loads nothing either: the empty stage it gives leaves the
     // race its fallbacks (an arrival at the end of the road, the relief's rules).
-    std::string strStageFile = App_fnGetStageFilePath(_poDatabase, _iStage);
+    std::string strStageFile = Session_fnGetStageFilePath(_poDatabase, _iStage);
     if (!VZ_CHECK(!strStageFile.empty(), Basic_fnFormat("stage %d names no stage file", _iStage)))
         strStageFile = "./TQ_Stages/";
     IRS2_SRaceArguments oArguments;
@@ -96,13 +96,13 @@ std::unique_ptr<IRS2_CAbstractRace> fnNewRace(int _iKind, const IRS2_SRaceArgume
 
 } // namespace
 
-void App_fnUseQuickSimulation()
+void Session_fnUseQuickSimulation()
 {
     if (IRS2_fnGetQuickSimulator() == nullptr)
         IRS2_fnRegisterQuickSimulation();
 }
 
-std::string App_fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage)
+std::string Session_fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
     const bool bLadder = RegFire0(IsLadderSignal()) != 0;
     if (_poDatabase == nullptr || _poDatabase->GetTable(STA_stage) == nullptr)
@@ -120,7 +120,7 @@ std::string App_fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage)
     return "./TQ_Stages/" + strFile;
 }
 
-std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
+std::unique_ptr<IRS2_CAbstractRace> Session_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
                                                           GM2_CBonusSprint& _roSprintBonus)
 {
     const int iKind = fnStageKind(_poDatabase, _iStage);
@@ -132,13 +132,13 @@ std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _po
     return fnNewRace(iKind, oArguments);
 }
 
-App_SLiveRace::App_SLiveRace() = default;
-App_SLiveRace::App_SLiveRace(App_SLiveRace&&) noexcept = default;
-App_SLiveRace& App_SLiveRace::operator=(App_SLiveRace&&) noexcept = default;
+Session_SLiveRace::Session_SLiveRace() = default;
+Session_SLiveRace::Session_SLiveRace(Session_SLiveRace&&) noexcept = default;
+Session_SLiveRace& Session_SLiveRace::operator=(Session_SLiveRace&&) noexcept = default;
 // The race goes before the path it runs on (members go in reverse order).
-App_SLiveRace::~App_SLiveRace() = default;
+Session_SLiveRace::~Session_SLiveRace() = default;
 
-CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
+CStageData* Session_fnLoadRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
 {
     if (!VZ_CHECK(!_strStageFile.empty(), "no stage file to race on"))
         return nullptr;
@@ -151,7 +151,7 @@ CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::str
     return poStage;
 }
 
-std::string App_fnGetRouteFault(const CStageData& _roStage)
+std::string Session_fnGetRouteFault(const CStageData& _roStage)
 {
     constexpr std::size_t uiFewestStations = 4;
     if (_roStage.fnGetSpline().size() < uiFewestStations)
@@ -169,9 +169,9 @@ std::string App_fnGetRouteFault(const CStageData& _roStage)
     return std::string();
 }
 
-CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
+CStageData* Session_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
 {
-    CStageData* poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
+    CStageData* poStage = Session_fnLoadRaceStage(_strStageFile, _strWeather);
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // The race rides the route the stage's roads give, built as the 3D world's build builds it.
@@ -183,15 +183,15 @@ CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::
                                                      _strStageFile.c_str(), oBuild.m_vecFailures.front().c_str()));
     // The file as it gives the stage: the build moved the top view and lengthened the profile.
     StageBuilder_ReleaseStageData();
-    poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
+    poStage = Session_fnLoadRaceStage(_strStageFile, _strWeather);
     if (poStage != nullptr)
         StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
     return poStage;
 }
 
-std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,
+std::unique_ptr<IRS2_CAbstractRace> Session_fnNewRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,
                                                          CRaceSpline* _poSpline, GM2_CBonusSprint& _roSprintBonus,
-                                                         const App_SRaceSettings& _roSettings, Net_CManager* _poNetManager,
+                                                         const Session_SRaceSettings& _roSettings, Net_CManager* _poNetManager,
                                                          int _iKind)
 {
     const int iKind = _iKind != 0 ? _iKind : fnStageKind(_poDatabase, _iStage);
@@ -220,23 +220,23 @@ std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poD
     return fnNewRace(iKind, oArguments);
 }
 
-App_SLiveRace App_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
+Session_SLiveRace Session_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
 {
-    App_SLiveRace oLive;
+    Session_SLiveRace oLive;
     if (fnStageKind(_poDatabase, _iStage) == 0)
         return oLive;
-    CStageData* poStage = App_fnPrepareRaceStage(App_fnGetStageFilePath(_poDatabase, _iStage), std::string());
+    CStageData* poStage = Session_fnPrepareRaceStage(Session_fnGetStageFilePath(_poDatabase, _iStage), std::string());
     if (poStage == nullptr)
         return oLive;
     oLive.m_poSpline = std::make_unique<CRaceSpline>(*poStage, false, RACESPLINE_MINI_RACE_LENGTH);
     // The headless game races with the rules' option on.
-    App_SRaceSettings oSettings;
+    Session_SRaceSettings oSettings;
     oSettings.m_iSetting20 = 1;
-    oLive.m_poRace = App_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, oLive.m_poSpline.get(), _roSprintBonus, oSettings, nullptr);
+    oLive.m_poRace = Session_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, oLive.m_poSpline.get(), _roSprintBonus, oSettings, nullptr);
     return oLive;
 }
 
-bool App_fnRunLiveRace(IRS2_CAbstractRace& _roRace)
+bool Session_fnRunLiveRace(IRS2_CAbstractRace& _roRace)
 {
     _roRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     for (int iFrame = 0; iFrame < g_iMaxLiveFrames && _roRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
@@ -246,9 +246,9 @@ bool App_fnRunLiveRace(IRS2_CAbstractRace& _roRace)
                     Basic_fnFormat("the live race of stage %d has not stopped after a day of racing", _roRace.m_fn_iGetStageID()));
 }
 
-App_SLiveTally App_fnTallyStarters(IRS2_CAbstractRace& _roRace, DBS_CDatabaseData* _poDatabase)
+Session_SLiveTally Session_fnTallyStarters(IRS2_CAbstractRace& _roRace, DBS_CDatabaseData* _poDatabase)
 {
-    App_SLiveTally oTally;
+    Session_SLiveTally oTally;
     const IRS2_CSprintList& roList = _roRace.m_fn_roGetSprintList();
     const int iNumSprints = roList.m_fn_iGetNumSprints();
     const IRS2_CSprint* poArrival = iNumSprints > 0 ? roList.m_fn_poGetSprint(iNumSprints - 1) : nullptr;
@@ -272,12 +272,12 @@ App_SLiveTally App_fnTallyStarters(IRS2_CAbstractRace& _roRace, DBS_CDatabaseDat
     return oTally;
 }
 
-void App_fnReleaseTactics()
+void Session_fnReleaseTactics()
 {
     IRS2_fnUnregisterTactics();
 }
 
-void App_fnReleaseStageFile()
+void Session_fnReleaseStageFile()
 {
     StageBuilder_ReleaseStageData();
 }

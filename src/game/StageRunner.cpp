@@ -23,31 +23,31 @@ double fnSecondsSince(std::chrono::steady_clock::time_point _oStart)
 
 } // namespace
 
-App_CStageRunner::App_CStageRunner()
+Session_CStageRunner::Session_CStageRunner()
 {
-    App_fnUseQuickSimulation();
+    Session_fnUseQuickSimulation();
 }
 
-void App_CStageRunner::m_fn_vOpenStage(GM2_CGameManager_Abstract& _roManager)
+void Session_CStageRunner::m_fn_vOpenStage(GM2_CGameManager_Abstract& _roManager)
 {
     m_oDay.m_fn_bOpen(_roManager, _roManager.m_fn_poGetDatabase());
 }
 
-void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
+void Session_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
 {
     DBS_CDatabaseData* poDatabase = _roManager.m_fn_poGetDatabase();
     const int iStage = _roManager.m_fn_iGetCurrentStageID();
     const auto oRaceStart = std::chrono::steady_clock::now();
 
-    App_SLiveRace oLive;
+    Session_SLiveRace oLive;
     std::unique_ptr<IRS2_CAbstractRace>& poRace = oLive.m_poRace;
     if (!m_bLive)
         poRace = m_oDay.m_fn_poResolve(_roManager, poDatabase);
-    else if (App_CStageDay::s_fn_bIsKnownStage(poDatabase, iStage))
-        oLive = App_fnNewLiveRace(poDatabase, iStage, m_oDay.m_fn_roGetSprintBonus());
-    if (m_bLive && poRace != nullptr && App_fnRunLiveRace(*poRace))
+    else if (Session_CStageDay::s_fn_bIsKnownStage(poDatabase, iStage))
+        oLive = Session_fnNewLiveRace(poDatabase, iStage, m_oDay.m_fn_roGetSprintBonus());
+    if (m_bLive && poRace != nullptr && Session_fnRunLiveRace(*poRace))
     {
-        const App_SLiveTally oTally = App_fnTallyStarters(*poRace, poDatabase);
+        const Session_SLiveTally oTally = Session_fnTallyStarters(*poRace, poDatabase);
         ++m_iLiveStages;
         m_iLiveStarters += oTally.m_iStarters;
         m_iLiveUnaccounted += oTally.m_iUnaccounted;
@@ -56,7 +56,7 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
                                 oTally.m_iUnaccounted, oTally.m_iStarters));
     }
     // A race that has not stopped gives no results (reported once, here).
-    if (poRace != nullptr && !App_CStageDay::s_fn_bHasStopped(*poRace))
+    if (poRace != nullptr && !Session_CStageDay::s_fn_bHasStopped(*poRace))
         poRace.reset();
     m_dRaceSeconds += fnSecondsSince(oRaceStart);
 
@@ -69,20 +69,20 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
     m_dEndStageSeconds += fnSecondsSince(oEndStart);
 
     // The race, then the path it ran on.
-    oLive = App_SLiveRace();
+    oLive = Session_SLiveRace();
     if (m_bLive)
-        App_fnReleaseTactics();
-    App_fnReleaseStageFile();
+        Session_fnReleaseTactics();
+    Session_fnReleaseStageFile();
 }
 
-void App_CStageRunner::m_fn_vKeepCheckpoints(const IRS2_CSprintList& _roSprints)
+void Session_CStageRunner::m_fn_vKeepCheckpoints(const IRS2_CSprintList& _roSprints)
 {
     for (int i = 0; i < _roSprints.m_fn_iGetNumSprints(); ++i)
     {
         const IRS2_CSprint* poSprint = _roSprints.m_fn_poGetSprint(i);
         if (poSprint == nullptr)
             continue;
-        App_SCheckpoint& roCheckpoint = m_aoLastCheckpoints.emplace_back();
+        Session_SCheckpoint& roCheckpoint = m_aoLastCheckpoints.emplace_back();
         roCheckpoint.m_iSprintType = poSprint->m_fn_iGetSprintType();
         for (int j = 0; j < poSprint->m_fn_iGetNumCyclistRecorded(); ++j)
         {

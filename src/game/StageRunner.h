@@ -1,4 +1,4 @@
-// App_CStageRunner: races the manager's current stage in the game object's place, without the
+// Session_CStageRunner: races the manager's current stage in the game object's place, without the
 // 3D race, by the stage day the game in its window plays too (StageDay.h): the day opened (the
 // sprint-bonus rules of the stage's race, the manager's pre-stage), the race object of the
 // stage's kind built simulation-only (its constructor resolves the whole stage and leaves it
@@ -20,18 +20,18 @@ class IRS2_CSprintList;
 
 // One checkpoint of a raced stage as the race recorded it: its sprint type and the riders
 // that crossed it, in crossing order, with their times (milliseconds).
-struct App_SCheckpoint
+struct Session_SCheckpoint
 {
     int m_iSprintType = 0;
     std::vector<int> m_aiRiders;
     std::vector<int> m_aiTimes;
 };
 
-class App_CStageRunner
+class Session_CStageRunner
 {
 public:
     // Registers the quick simulation for the races when none is registered yet.
-    App_CStageRunner();
+    Session_CStageRunner();
 
     // Opens the manager's current stage: its race's rules, then the manager's pre-stage.
     void m_fn_vOpenStage(GM2_CGameManager_Abstract& _roManager);
@@ -52,7 +52,7 @@ public:
     const GM2_CBonusSprint& m_fn_roGetSprintBonus() const { return m_oDay.m_fn_roGetSprintBonus(); }
     // The checkpoints of the last stage run, the arrival last; empty when it ended without
     // results.
-    const std::vector<App_SCheckpoint>& m_fn_roGetLastCheckpoints() const { return m_aoLastCheckpoints; }
+    const std::vector<Session_SCheckpoint>& m_fn_roGetLastCheckpoints() const { return m_aoLastCheckpoints; }
 
     // Where the time went, summed over the stages run (seconds): the race's set-up and
     // simulation, and the manager's end of stage.
@@ -66,8 +66,8 @@ private:
     int m_iLiveStages = 0;
     int m_iLiveStarters = 0;
     int m_iLiveUnaccounted = 0;
-    App_CStageDay m_oDay;
-    std::vector<App_SCheckpoint> m_aoLastCheckpoints;
+    Session_CStageDay m_oDay;
+    std::vector<Session_SCheckpoint> m_aoLastCheckpoints;
     double m_dRaceSeconds = 0.0;
     double m_dEndStageSeconds = 0.0;
 };

@@ -22,17 +22,17 @@ std::string fnShaderModelText(std::uint32_t _uiVersion)
 
 } // namespace
 
-std::uint32_t GFDeviceCaps::ms_uiPixelShaderVersion = 0;
-std::uint32_t GFDeviceCaps::ms_uiVertexShaderVersion = 0;
-bool GFDeviceCaps::ms_bMultipleRenderTargets = false;
-bool GFDeviceCaps::ms_bFirstShader20Card = false;
-bool GFDeviceCaps::ms_bNonPowerOfTwo = false;
+std::uint32_t Render_CDeviceCaps::ms_uiPixelShaderVersion = 0;
+std::uint32_t Render_CDeviceCaps::ms_uiVertexShaderVersion = 0;
+bool Render_CDeviceCaps::ms_bMultipleRenderTargets = false;
+bool Render_CDeviceCaps::ms_bFirstShader20Card = false;
+bool Render_CDeviceCaps::ms_bNonPowerOfTwo = false;
 
-GFDeviceDescription GFDeviceCaps::Describe(const Plat_CGpuDevice& _roDevice)
+Render_SDeviceDescription Render_CDeviceCaps::Describe(const Plat_CGpuDevice& _roDevice)
 {
     // OpenGL 3.3 programs do what shader model 3.0 does, both ways.
     const Plat_SGpuLimits oLimits = _roDevice.m_fn_oGetLimits();
-    GFDeviceDescription oDescription;
+    Render_SDeviceDescription oDescription;
     oDescription.m_uiPixelShaderVersion = 0xFFFF0300u;
     oDescription.m_uiVertexShaderVersion = 0xFFFE0300u;
     oDescription.m_strBestPixelProfile = "ps_3_0";
@@ -43,7 +43,7 @@ GFDeviceDescription GFDeviceCaps::Describe(const Plat_CGpuDevice& _roDevice)
     return oDescription;
 }
 
-bool GFDeviceCaps::Query(const Plat_CGpuDevice* _poDevice)
+bool Render_CDeviceCaps::Query(const Plat_CGpuDevice* _poDevice)
 {
     Log_fnText("Getting render device...");
     if (_poDevice == nullptr)
@@ -55,7 +55,7 @@ bool GFDeviceCaps::Query(const Plat_CGpuDevice* _poDevice)
     return Query(Describe(*_poDevice));
 }
 
-bool GFDeviceCaps::Query(const GFDeviceDescription& _roDescription)
+bool Render_CDeviceCaps::Query(const Render_SDeviceDescription& _roDescription)
 {
     Log_fnText("Getting DeviceCaps...");
     Log_fnText("DeviceCaps OK");
@@ -80,7 +80,7 @@ bool GFDeviceCaps::Query(const GFDeviceDescription& _roDescription)
     return true;
 }
 
-void GFDeviceCaps::Reset()
+void Render_CDeviceCaps::Reset()
 {
     ms_uiPixelShaderVersion = 0;
     ms_uiVertexShaderVersion = 0;

@@ -11,7 +11,7 @@ class Plat_CGpuDevice;
 
 // What a card says of itself: its shader versions, the best profiles of version 2.0, its
 // simultaneous targets and what it demands of texture sides.
-struct GFDeviceDescription
+struct Render_SDeviceDescription
 {
     std::uint32_t m_uiPixelShaderVersion = 0;
     std::uint32_t m_uiVertexShaderVersion = 0;
@@ -22,7 +22,7 @@ struct GFDeviceDescription
     bool m_bConditionalNonPowerOfTwo = false;
 };
 
-class GFDeviceCaps
+class Render_CDeviceCaps
 {
 public:
     static constexpr std::uint32_t s_uiPixel20 = 0xFFFF0200u;
@@ -30,12 +30,12 @@ public:
 
     // The description a GL 3.3 device gives: shader model 3.0 both ways, its targets and
     // texture sides from its limits.
-    static GFDeviceDescription Describe(const Plat_CGpuDevice& _roDevice);
+    static Render_SDeviceDescription Describe(const Plat_CGpuDevice& _roDevice);
     // Reads the capabilities of the renderer's device (the current renderer's); false (logged)
     // without one.
     static bool Query(const Plat_CGpuDevice* _poDevice);
     // Reads them from a description (a card of the tests, or the device's).
-    static bool Query(const GFDeviceDescription& _roDescription);
+    static bool Query(const Render_SDeviceDescription& _roDescription);
     // Forgets what was read.
     static void Reset();
 

@@ -235,11 +235,11 @@ void GFContext::RequestShaderVersions()
     // the configuration says so.
     int iPixel = m_iPixelShaderProfile;
     const int iVertex = m_iVertexShaderProfile;
-    if (GFDeviceCaps::ms_bFirstShader20Card && m_bGF5UsesPS14 && iPixel > 2)
+    if (Render_CDeviceCaps::ms_bFirstShader20Card && m_bGF5UsesPS14 && iPixel > 2)
         iPixel = 2;
     // 3. What the card offers.
     int iDevicePixel = 0;
-    switch (GFDeviceCaps::ms_uiPixelShaderVersion)
+    switch (Render_CDeviceCaps::ms_uiPixelShaderVersion)
     {
     case 0xFFFF0101u:
     case 0xFFFF0102u:
@@ -252,7 +252,7 @@ void GFContext::RequestShaderVersions()
     default: break;
     }
     int iDeviceVertex = 0;
-    switch (GFDeviceCaps::ms_uiVertexShaderVersion)
+    switch (Render_CDeviceCaps::ms_uiVertexShaderVersion)
     {
     case 0xFFFE0101u: iDeviceVertex = 1; break;
     case 0xFFFE0200u:

@@ -38,11 +38,11 @@ unsigned GFWGlowPass::s_fn_uiPowerOfTwoSide(unsigned _uiSide)
 bool GFWGlowPass::Init(int _iVertexProfile, int _iPixelProfile)
 {
     if (m_pRenderer == nullptr)
-        return Init(_iVertexProfile, _iPixelProfile, GFDeviceDescription{});
-    return Init(_iVertexProfile, _iPixelProfile, GFDeviceCaps::Describe(m_pRenderer->GetDevice()));
+        return Init(_iVertexProfile, _iPixelProfile, Render_SDeviceDescription{});
+    return Init(_iVertexProfile, _iPixelProfile, Render_CDeviceCaps::Describe(m_pRenderer->GetDevice()));
 }
 
-bool GFWGlowPass::Init(int, int _iPixelProfile, const GFDeviceDescription& _roCard)
+bool GFWGlowPass::Init(int, int _iPixelProfile, const Render_SDeviceDescription& _roCard)
 {
     // 1. The frame's sides.
     if (!VZ_CHECK(m_pRenderer != nullptr, "GFWGlowPass : no renderer"))

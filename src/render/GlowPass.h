@@ -44,7 +44,7 @@ public:
     // shaders (profile 0); false at the first target the device refuses. The card's
     // description decides whether sides are made powers of two (the device's when not given).
     bool Init(int _iVertexProfile, int _iPixelProfile);
-    bool Init(int _iVertexProfile, int _iPixelProfile, const GFDeviceDescription& _roCard);
+    bool Init(int _iVertexProfile, int _iPixelProfile, const Render_SDeviceDescription& _roCard);
     // The glow of the frame drawn so far into the back buffer; false (logged) when a step fails,
     // the frame then keeping no glow. Called inside a frame; ends with no target in use.
     bool Render();

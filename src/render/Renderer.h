@@ -55,7 +55,7 @@ struct Render_SFrameStatistics
     int m_iGeometryCulled = 0;
 };
 
-class Render_CRenderer : public GFPrecacheRenderer
+class Render_CRenderer : public Render_CPrecacheRenderer
 {
 public:
     // Clear modes: bits of what is cleared.

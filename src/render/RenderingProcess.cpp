@@ -119,9 +119,9 @@ GFPerfMarker::~GFPerfMarker()
 
 // ---- The shadow atlas -------------------------------------------------------------------------
 
-GFShadowFormatCaps GFShadowFormatCaps::s_fn_oOf(const Plat_CGpuDevice& _roDevice)
+Render_SShadowFormatCaps Render_SShadowFormatCaps::s_fn_oOf(const Plat_CGpuDevice& _roDevice)
 {
-    GFShadowFormatCaps oCaps;
+    Render_SShadowFormatCaps oCaps;
     oCaps.m_vecDepthFormats = {GFShadowBuffer::s_uiD24S8};
     oCaps.m_vecColorFormats = {GFShadowBuffer::s_uiX8B8G8R8, GFShadowBuffer::s_uiX8R8G8B8};
     const Plat_SGpuLimits oLimits = _roDevice.m_fn_oGetLimits();
@@ -132,7 +132,7 @@ GFShadowFormatCaps GFShadowFormatCaps::s_fn_oOf(const Plat_CGpuDevice& _roDevice
 
 GFShadowBuffer::~GFShadowBuffer() { ReleaseTextures(); }
 
-void GFShadowBuffer::s_fn_vAdjustSize(unsigned& _ruiWidth, unsigned& _ruiHeight, const GFShadowFormatCaps& _roCaps)
+void GFShadowBuffer::s_fn_vAdjustSize(unsigned& _ruiWidth, unsigned& _ruiHeight, const Render_SShadowFormatCaps& _roCaps)
 {
     if (_roCaps.m_bPowerOfTwoOnly && !_roCaps.m_bConditionalNonPowerOfTwo)
         for (unsigned* puiSide : {&_ruiWidth, &_ruiHeight})
@@ -149,7 +149,7 @@ void GFShadowBuffer::s_fn_vAdjustSize(unsigned& _ruiWidth, unsigned& _ruiHeight,
     _ruiHeight = std::min(_ruiHeight, _roCaps.m_uiMaxHeight);
 }
 
-bool GFShadowBuffer::s_fn_bChooseFormat(const GFShadowFormatCaps& _roCaps, GFShadowFormat& _roFormat)
+bool GFShadowBuffer::s_fn_bChooseFormat(const Render_SShadowFormatCaps& _roCaps, Render_SShadowFormat& _roFormat)
 {
     struct SDepth
     {
@@ -190,10 +190,10 @@ bool GFShadowBuffer::Create(unsigned _uiWidth, unsigned _uiHeight)
 {
     if (m_pRenderer == nullptr)
         return false;
-    return Create(_uiWidth, _uiHeight, GFShadowFormatCaps::s_fn_oOf(m_pRenderer->GetDevice()));
+    return Create(_uiWidth, _uiHeight, Render_SShadowFormatCaps::s_fn_oOf(m_pRenderer->GetDevice()));
 }
 
-bool GFShadowBuffer::Create(unsigned _uiWidth, unsigned _uiHeight, const GFShadowFormatCaps& _roCaps)
+bool GFShadowBuffer::Create(unsigned _uiWidth, unsigned _uiHeight, const Render_SShadowFormatCaps& _roCaps)
 {
     if (m_pRenderer == nullptr)
         return false;
@@ -435,7 +435,7 @@ void GFRenderingProcess::Setup(Scene_CObject* _poScene, const GFContext& _roCont
         Log_fnText("</RENDERING_PROCESS_SETUP>");
     }
     // 12. Post-processing (the glow pass draws when it is allowed).
-    m_bAllowPostProcessing = GFDeviceCaps::ms_bNonPowerOfTwo && _roContext.m_iPixelShaderProfile >= 1;
+    m_bAllowPostProcessing = Render_CDeviceCaps::ms_bNonPowerOfTwo && _roContext.m_iPixelShaderProfile >= 1;
     Log_fnText(Basic_fnFormat("AllowPostProcessing %d", m_bAllowPostProcessing ? 1 : 0));
     if (m_bAllowPostProcessing)
     {

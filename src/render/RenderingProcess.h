@@ -57,7 +57,7 @@ private:
 // the colour formats as render-target textures (format codes below), the pairs whose depth does
 // not go with the colour, whether it takes them without multisampling, and what it demands of
 // texture sides.
-struct GFShadowFormatCaps
+struct Render_SShadowFormatCaps
 {
     std::vector<std::uint32_t> m_vecDepthFormats;
     std::vector<std::uint32_t> m_vecColorFormats;
@@ -70,11 +70,11 @@ struct GFShadowFormatCaps
 
     // A GL 3.3 device: a 24-bit depth texture (the D24S8 row), 32-bit colour, any side up to
     // its largest texture.
-    static GFShadowFormatCaps s_fn_oOf(const Plat_CGpuDevice& _roDevice);
+    static Render_SShadowFormatCaps s_fn_oOf(const Plat_CGpuDevice& _roDevice);
 };
 
 // The pair of formats chosen and what goes with the depth format.
-struct GFShadowFormat
+struct Render_SShadowFormat
 {
     std::uint32_t m_uiDepth = 0;
     std::uint32_t m_uiColor = 0;
@@ -102,14 +102,14 @@ public:
 
     // Sides a card that demands powers of two gets: the smallest power of two p not below the
     // side, or p / 2 when the side is below three quarters of p; then at most the card's largest.
-    static void s_fn_vAdjustSize(unsigned& _ruiWidth, unsigned& _ruiHeight, const GFShadowFormatCaps& _roCaps);
+    static void s_fn_vAdjustSize(unsigned& _ruiWidth, unsigned& _ruiHeight, const Render_SShadowFormatCaps& _roCaps);
     // The first depth format (outer) and colour format (inner) the card takes together; false
     // when none.
-    static bool s_fn_bChooseFormat(const GFShadowFormatCaps& _roCaps, GFShadowFormat& _roFormat);
+    static bool s_fn_bChooseFormat(const Render_SShadowFormatCaps& _roCaps, Render_SShadowFormat& _roFormat);
 
     // With the capabilities of the renderer's device, or those given.
     bool Create(unsigned _uiWidth, unsigned _uiHeight);
-    bool Create(unsigned _uiWidth, unsigned _uiHeight, const GFShadowFormatCaps& _roCaps);
+    bool Create(unsigned _uiWidth, unsigned _uiHeight, const Render_SShadowFormatCaps& _roCaps);
     bool CreateTextures();
     void ReleaseTextures();
     // Before a reset the textures go; after it they are made again with the same sides and
@@ -118,7 +118,7 @@ public:
 
     unsigned GetWidth() const { return m_uiWidth; }
     unsigned GetHeight() const { return m_uiHeight; }
-    const GFShadowFormat& GetFormat() const { return m_oFormat; }
+    const Render_SShadowFormat& GetFormat() const { return m_oFormat; }
     Plat_HGpuTarget GetTarget() const { return m_hTarget; }
     Plat_HGpuTexture GetDepthHandle() const { return m_hDepth; }
     // The depth as a scene texture for the receivers' shader map (null without textures).
@@ -128,7 +128,7 @@ private:
     Render_CRenderer* m_pRenderer;
     unsigned m_uiWidth = 0;
     unsigned m_uiHeight = 0;
-    GFShadowFormat m_oFormat;
+    Render_SShadowFormat m_oFormat;
     unsigned m_uiMultiSample = 0;
     Plat_HGpuTexture m_hColor = 0;
     Plat_HGpuTexture m_hDepth = 0;

@@ -5,9 +5,9 @@
 
 namespace {
 
-bool fnIsMutable(const Scene_CGeometry& _roGeometry, const GFPrecacheRenderer& _roRenderer)
+bool fnIsMutable(const Scene_CGeometry& _roGeometry, const Render_CPrecacheRenderer& _roRenderer)
 {
-    if (_roGeometry.IsParticleSystem() || (_roRenderer.GetFlags() & GFPrecacheRenderer::s_uiStaticGeometryFlag) == 0)
+    if (_roGeometry.IsParticleSystem() || (_roRenderer.GetFlags() & Render_CPrecacheRenderer::s_uiStaticGeometryFlag) == 0)
         return true;
     for (const Scene_TPointer<Scene_CTimeController>& rspController : _roGeometry.GetControllers())
         if (rspController->MorphsGeometry())
@@ -17,7 +17,7 @@ bool fnIsMutable(const Scene_CGeometry& _roGeometry, const GFPrecacheRenderer& _
 
 } // namespace
 
-void GFScene::PrecacheScene(Scene_CObject* _poObject, std::uint32_t _uiKeepFlags, GFPrecacheRenderer& _roRenderer)
+void GFScene::PrecacheScene(Scene_CObject* _poObject, std::uint32_t _uiKeepFlags, Render_CPrecacheRenderer& _roRenderer)
 {
     if (_poObject == nullptr || _poObject->GetAppCulled())
         return;

@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "scene/Node.h"
 
-int GFFog::Apply(Scene_CNode* _poScene, const GFFogParams& _roParams)
+int GFFog::Apply(Scene_CNode* _poScene, const Scene_SFogParams& _roParams)
 {
     Scene_CNode* pkScene = _poScene;
     if (!VZ_CHECK(pkScene, "Pas de noeud sur lequel parametrer un Fog!"))

@@ -6,16 +6,16 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 
-App_CGameServices::App_CGameServices()
+Svc_CGameServices::Svc_CGameServices()
 {
-    m_oDatabaseSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_poGetServerDatabase);
-    m_oLocalDatabaseSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_poGetLocalDatabase);
-    m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_poGetClientDatabase);
-    m_oLadderSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_bIsLadder);
-    m_oGameCenterLinkSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_poGetGameCenterLink);
-    m_oNotifyGameCenterSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_iOnNotifyGameCenter);
-    m_oProgressSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_iOnUpdateProgress);
-    m_oEndProgressSlot.m_fn_vSetDelegate(this, &App_CGameServices::m_fn_iOnEndProgress);
+    m_oDatabaseSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_poGetServerDatabase);
+    m_oLocalDatabaseSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_poGetLocalDatabase);
+    m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_poGetClientDatabase);
+    m_oLadderSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_bIsLadder);
+    m_oGameCenterLinkSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_poGetGameCenterLink);
+    m_oNotifyGameCenterSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_iOnNotifyGameCenter);
+    m_oProgressSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_iOnUpdateProgress);
+    m_oEndProgressSlot.m_fn_vSetDelegate(this, &Svc_CGameServices::m_fn_iOnEndProgress);
     Reg_fnConnect(fn_poEvent_GetDatabase(), &m_oDatabaseSlot);
     Reg_fnConnect(GetLocalDatabase(), &m_oLocalDatabaseSlot);
     Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
@@ -26,7 +26,7 @@ App_CGameServices::App_CGameServices()
     Reg_fnConnect(EndProgressSignal(), &m_oEndProgressSlot);
 }
 
-void App_CGameServices::m_fn_vSetDatabases(DBS_CDatabaseData* _poServer, DBS_CDatabaseData* _poLocal,
+void Svc_CGameServices::m_fn_vSetDatabases(DBS_CDatabaseData* _poServer, DBS_CDatabaseData* _poLocal,
                                            DBS_CDatabaseData* _poClient)
 {
     m_poServerDatabase = _poServer;
@@ -34,18 +34,18 @@ void App_CGameServices::m_fn_vSetDatabases(DBS_CDatabaseData* _poServer, DBS_CDa
     m_poClientDatabase = _poClient;
 }
 
-int App_CGameServices::m_fn_bIsLadder() const
+int Svc_CGameServices::m_fn_bIsLadder() const
 {
-    return App_fnGetGameSwitches().m_bLadder ? 1 : 0;
+    return Svc_fnGetGameSwitches().m_bLadder ? 1 : 0;
 }
 
-int App_CGameServices::m_fn_iOnNotifyGameCenter()
+int Svc_CGameServices::m_fn_iOnNotifyGameCenter()
 {
     ++m_iNumGameCenterNotices;
     return 0;
 }
 
-int App_CGameServices::m_fn_iOnUpdateProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
+int Svc_CGameServices::m_fn_iOnUpdateProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
 {
     ++m_iNumProgressUpdates;
     const float fDone = _iCount > 0 ? static_cast<float>(_iStep) / static_cast<float>(_iCount) : 1.0f;
@@ -54,7 +54,7 @@ int App_CGameServices::m_fn_iOnUpdateProgress(int _iStep, int _iCount, float _fF
     return 0;
 }
 
-int App_CGameServices::m_fn_iOnEndProgress()
+int Svc_CGameServices::m_fn_iOnEndProgress()
 {
     ++m_iNumProgressEnds;
     return 0;

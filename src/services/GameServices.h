@@ -1,4 +1,4 @@
-// App_CGameServices: the answers the game object gives to the global signals of the game's
+// Svc_CGameServices: the answers the game object gives to the global signals of the game's
 // rules, for as long as it exists: the server, local and client databases, the ladder flag,
 // the game-centre link, and the loading progress and notices, which it only counts. One
 // owner creates it (the program's start-up, a tool or a test) until the game object takes
@@ -12,12 +12,12 @@
 class DBS_CDatabaseData;
 class VabGameCenter;
 
-class App_CGameServices
+class Svc_CGameServices
 {
 public:
-    App_CGameServices();
-    App_CGameServices(const App_CGameServices&) = delete;
-    App_CGameServices& operator=(const App_CGameServices&) = delete;
+    Svc_CGameServices();
+    Svc_CGameServices(const Svc_CGameServices&) = delete;
+    Svc_CGameServices& operator=(const Svc_CGameServices&) = delete;
 
     // The databases the signals answer; null until set.
     void m_fn_vSetDatabases(DBS_CDatabaseData* _poServer, DBS_CDatabaseData* _poLocal, DBS_CDatabaseData* _poClient);

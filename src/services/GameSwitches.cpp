@@ -3,16 +3,16 @@
 
 namespace {
 
-App_SGameSwitches g_oSwitches;
+Svc_SGameSwitches g_oSwitches;
 
 } // namespace
 
-const App_SGameSwitches& App_fnGetGameSwitches()
+const Svc_SGameSwitches& Svc_fnGetGameSwitches()
 {
     return g_oSwitches;
 }
 
-void App_fnSetGameSwitches(const App_SGameSwitches& _roSwitches)
+void Svc_fnSetGameSwitches(const Svc_SGameSwitches& _roSwitches)
 {
     g_oSwitches = _roSwitches;
 }

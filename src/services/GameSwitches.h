@@ -3,7 +3,7 @@
 // ladder game and its small form.
 #pragma once
 
-struct App_SGameSwitches
+struct Svc_SGameSwitches
 {
     // "-weeklysave": the day turn saves the game database when the calendar week changes.
     bool m_bWeeklySave = false;
@@ -17,5 +17,5 @@ struct App_SGameSwitches
     bool m_bNoJournal = false;
 };
 
-const App_SGameSwitches& App_fnGetGameSwitches();
-void App_fnSetGameSwitches(const App_SGameSwitches& _roSwitches);
+const Svc_SGameSwitches& Svc_fnGetGameSwitches();
+void Svc_fnSetGameSwitches(const Svc_SGameSwitches& _roSwitches);

@@ -3,13 +3,13 @@
 
 #include "core/file/File.h"
 
-std::string App_fnScrambleStageDigest(std::string_view _oDigest)
+std::string Svc_fnScrambleStageDigest(std::string_view _oDigest)
 {
     std::string strScrambled;
     strScrambled.reserve(_oDigest.size());
     for (std::size_t i = 0; i < _oDigest.size(); ++i)
     {
-        const char c = static_cast<char>(_oDigest[i] ^ App_g_acStageChecksumKey[i % sizeof(App_g_acStageChecksumKey)]);
+        const char c = static_cast<char>(_oDigest[i] ^ Svc_g_acStageChecksumKey[i % sizeof(Svc_g_acStageChecksumKey)]);
         if (c == '\0')
             break;
         strScrambled += c;
@@ -17,7 +17,7 @@ std::string App_fnScrambleStageDigest(std::string_view _oDigest)
     return strScrambled;
 }
 
-std::string App_fnGetStageChecksum(const std::string& _strPath)
+std::string Svc_fnGetStageChecksum(const std::string& _strPath)
 {
     C_File oFile;
     if (oFile.m_fn_eOpen(_strPath.c_str(), C_File_eMode_READ_BINARY) != C_File_eError_OK)
@@ -25,5 +25,5 @@ std::string App_fnGetStageChecksum(const std::string& _strPath)
     char szDigest[33] = {};
     oFile.m_fn_vGetMD5(szDigest);
     oFile.m_fn_eClose();
-    return App_fnScrambleStageDigest(szDigest);
+    return Svc_fnScrambleStageDigest(szDigest);
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char App_g_acStageChecksumKey[4] = {'V', 'z', 'R', 'q'};
-inline constexpr std::size_t App_g_uiStageChecksumSize = 32;
+inline constexpr char Svc_g_acStageChecksumKey[4] = {'V', 'z', 'R', 'q'};
+inline constexpr std::size_t Svc_g_uiStageChecksumSize = 32;
 
 // The digest text scrambled by the key, byte for byte (the text's length kept; a zero byte
 // would end it as the stored column does).
-std::string App_fnScrambleStageDigest(std::string_view _oDigest);
+std::string Svc_fnScrambleStageDigest(std::string_view _oDigest);
 // The scrambled checksum of the file at _strPath; empty when it cannot be opened.
-std::string App_fnGetStageChecksum(const std::string& _strPath);
+std::string Svc_fnGetStageChecksum(const std::string& _strPath);

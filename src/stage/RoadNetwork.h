@@ -64,7 +64,7 @@ public:
     // The intersections of the built network.
     std::vector<CIntersection>& fnGetIntersections() { return m_vecIntersections; }
 
-    // The scene parts the network is built into (RoadScene.cpp), made on first use and named
+    // The scene parts the network is built into (RoadNetworkSceneParts.cpp), made on first use and named
     // "road", "city", "village", "street", "city_village_street", "landscape_transition",
     // "border", "sprint", "monument". A part whose flag is set (taken from the cache of built
     // stage parts) answers none unless _bIncludeFlagged; an index outside 0 to 8 is reported

@@ -176,7 +176,7 @@ public:
     void fnSetCoveredSections3D(std::vector<CStageSection> _vecSections) { m_vecCoveredSection3D = std::move(_vecSections); }
     void fnSetCameras3D(std::vector<float> _vecCameras) { m_vecCamera3D = std::move(_vecCameras); }
 
-    // --- The race route as the road network's build stores it (StageRouteStore.cpp) ---------
+    // --- The race route as the road network's build stores it (StageDataRouteStore.cpp) ---------
     // On a circuit each lap gets the route again, after a lead-in taken from the end of the
     // loop (half the start monument's length in stations, 200 without monument) and before a
     // run-out taken from its beginning; every mark is repeated per lap and moved past the lead-in.

@@ -15,7 +15,7 @@
 
 inline constexpr const char* g_szCareerSave = VZV_CAREER_SAVE;
 
-inline void fnStartOnCareerSave(App_SHarnessSetup& _roSetup, const std::string& _strName = "career7")
+inline void fnStartOnCareerSave(AppTestkit_SHarnessSetup& _roSetup, const std::string& _strName = "career7")
 {
-    App_fnStartOnSave(_roSetup, g_szCareerSave, _strName);
+    AppTestkit_fnStartOnSave(_roSetup, g_szCareerSave, _strName);
 }

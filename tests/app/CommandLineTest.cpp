@@ -190,7 +190,7 @@ TEST(CommandLine, TheSeedComesFromTheOptionOrElseTheVariable)
 
 TEST(CommandLine, TheSwitchesTheRulesReadComeFromTheLine)
 {
-    App_SGameSwitches oSwitches = App_fnGetGameSwitchesOf(fnParse({}));
+    Svc_SGameSwitches oSwitches = App_fnGetGameSwitchesOf(fnParse({}));
     EXPECT_FALSE(oSwitches.m_bWeeklySave || oSwitches.m_bLaunchDebugRace || oSwitches.m_bLadder || oSwitches.m_bMiniLadder);
     oSwitches = App_fnGetGameSwitchesOf(fnParse({"-weeklysave", "-ladder", "-miniladder", "-launchdebugrace"}));
     EXPECT_TRUE(oSwitches.m_bWeeklySave);
@@ -228,7 +228,7 @@ TEST(CommandLine, ProfileAndToolOptions)
 TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
 {
     App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb", "-export"});
-    EXPECT_EQ(oLine.m_eGame, App_eGame_Career);
+    EXPECT_EQ(oLine.m_eGame, Session_eGame_Career);
     EXPECT_EQ(oLine.m_iDays, 40);
     EXPECT_EQ(oLine.m_iYears, 1);
     EXPECT_EQ(oLine.m_strOutDatabase, "year.cdb");
@@ -238,11 +238,11 @@ TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
     EXPECT_EQ(fnParse({"-career", "-years", "5"}).m_iYears, 5);
 
     oLine = fnParse({"-season", "-season"});
-    EXPECT_EQ(oLine.m_eGame, App_eGame_Season);
+    EXPECT_EQ(oLine.m_eGame, Session_eGame_Season);
     EXPECT_EQ(oLine.m_iDays, -1);
     EXPECT_FALSE(oLine.m_bExportResults);
     EXPECT_TRUE(oLine.m_astrErrors.empty());
-    EXPECT_EQ(fnParse({}).m_eGame, App_eGame_None);
+    EXPECT_EQ(fnParse({}).m_eGame, Session_eGame_None);
 }
 
 TEST(CommandLine, ARaceGameTakesTheKeyOfItsRace)
@@ -261,7 +261,7 @@ TEST(CommandLine, ARaceGameTakesTheKeyOfItsRace)
     for (const auto& roCase : aoCases)
     {
         const App_SCommandLine oLine = fnParse(roCase.m_astrArguments);
-        EXPECT_EQ(oLine.m_eGame, App_eGame_Race) << roCase.m_iRace;
+        EXPECT_EQ(oLine.m_eGame, Session_eGame_Race) << roCase.m_iRace;
         EXPECT_EQ(oLine.m_iRaceGame, roCase.m_iRace);
         EXPECT_TRUE(oLine.m_astrErrors.empty()) << roCase.m_iRace;
         EXPECT_FALSE(oLine.m_bLive) << "the quick simulation races unless -live is given";

@@ -45,14 +45,14 @@ bool fnIsUsedWork(const std::string& _strPackage)
 }
 
 // Every such package of the list has its line among the credits, shown on the screen.
-App_CProgramHarness::FCheck fnEveryPackageCredited()
+AppTestkit_CProgramHarness::FCheck fnEveryPackageCredited()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetLocalDatabase();
         DBS_CAccessor oKey(poLocal, STA_creditsname_IDcreditsname);
         DBS_CAccessor oPackage(poLocal, STA_creditsname_gene_sz_package);
         std::set<std::string> setstrCredited;
-        App_SFrameRect oRect;
+        AppTestkit_SFrameRect oRect;
         for (int i = 0; i < oKey.GetNumRows(); ++i)
         {
             const int iKey = oKey.iGet(EROW_Index, i);
@@ -74,26 +74,26 @@ struct SRoll
     int m_iTop = 0;
 };
 
-void fnAddCredits(App_CProgramHarness& _roRun, const std::string& _strLanguage, SRoll* _poRoll)
+void fnAddCredits(AppTestkit_CProgramHarness& _roRun, const std::string& _strLanguage, SRoll* _poRoll)
 {
     _roRun.m_fn_vClick("credits-" + _strLanguage, "main.credits");
     _roRun.m_fn_vWaitForScreen("credits-screen-" + _strLanguage, "credits");
     _roRun.m_fn_vCheck("credits-fit-" + _strLanguage, fnNoOverflow());
     _roRun.m_fn_vCheck("credits-lines-" + _strLanguage, fnEveryPackageCredited());
-    _roRun.m_fn_vDo("roll-from-" + _strLanguage, [_poRoll](App_CProgramHarness& _roHarness) {
-        App_SFrameRect oRect;
+    _roRun.m_fn_vDo("roll-from-" + _strLanguage, [_poRoll](AppTestkit_CProgramHarness& _roHarness) {
+        AppTestkit_SFrameRect oRect;
         _roHarness.m_fn_bControlRect("credits.title", &oRect);
         _poRoll->m_iTop = oRect.m_iY;
     });
     _roRun.m_fn_vWaitFrames("rolling-" + _strLanguage, 30);
-    _roRun.m_fn_vCheck("rolled-" + _strLanguage, [_poRoll](App_CProgramHarness& _roHarness) -> std::string {
-        App_SFrameRect oRect;
+    _roRun.m_fn_vCheck("rolled-" + _strLanguage, [_poRoll](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oRect;
         _roHarness.m_fn_bControlRect("credits.title", &oRect);
         return oRect.m_iY < _poRoll->m_iTop ? "" : "the credits do not roll up";
     });
     _roRun.m_fn_vKey("return-" + _strLanguage, g_iKeyEscape);
     _roRun.m_fn_vWaitForScreen("main-menu-" + _strLanguage, "main_menu");
-    _roRun.m_fn_vCheck("still-main-menu-" + _strLanguage, [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("still-main-menu-" + _strLanguage, [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iGetState() == g_iStateMainMenu ? "" : "the state is " + std::to_string(_roHarness.m_fn_iGetState());
     });
 }
@@ -103,13 +103,13 @@ void fnAddCredits(App_CProgramHarness& _roRun, const std::string& _strLanguage, 
 TEST(CreditsWalk, EveryListedLibraryFontAndToolIsCreditedInLinesThatFitAndRollUntilAKey)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("credits-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("credits-null"), oDisplay);
     SRoll oRoll;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
     oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
     fnAddCredits(oRun, "english", &oRoll);
-    oRun.m_fn_vDo("french", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("french", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
     });

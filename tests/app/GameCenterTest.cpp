@@ -96,7 +96,7 @@ protected:
 
     LogCapture m_oLog;
     DBS_CDatabaseData m_oDatabase{nullptr};
-    App_CGameServices m_oServices;
+    Svc_CGameServices m_oServices;
     std::vector<CLauncher::SMessage> m_aoMessages;
     CLauncher* m_poLauncher = nullptr;
 };

@@ -202,7 +202,7 @@ TEST_F(GameObjectTest, AskingForAStageDayDuringADayTurnIsReportedAndAnswered)
     oLibrary.m_fn_vSetGame(&oGame);
     GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
     // The day's stages raced first: a stage day holds the date.
-    App_CStageRunner oStages;
+    Session_CStageRunner oStages;
     for (int i = 0; i < 10 && poManager->m_fn_bIsStageDay(); ++i)
     {
         oStages.m_fn_vOpenStage(*poManager);
@@ -738,7 +738,7 @@ protected:
     }
     ~GameObjectWorldTest() override
     {
-        App_fnReleaseStageFile();
+        Session_fnReleaseStageFile();
         StageBuilder_SetOptionsFile(std::string());
     }
 
@@ -807,7 +807,7 @@ protected:
         ASSERT_FALSE(vecMarks.empty()) << strCase;
 
         // The route the missions were placed on.
-        CStageData* poBare = App_fnPrepareRaceStage("./TQ_Stages/" + strFile, std::string());
+        CStageData* poBare = Session_fnPrepareRaceStage("./TQ_Stages/" + strFile, std::string());
         ASSERT_NE(poBare, nullptr) << strCase;
         std::vector<Scene_CPoint3> vecBareMarks;
         float fBareLength = 0.0f;
@@ -823,7 +823,7 @@ protected:
                 vecBareMarks.push_back(oRight);
             }
         }
-        App_fnReleaseStageFile();
+        Session_fnReleaseStageFile();
 
         LogCapture oLog;
         int iStage = 0;

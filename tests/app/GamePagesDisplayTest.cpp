@@ -14,7 +14,7 @@
 TEST(GamePagesDisplay, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnPagesSetup("game-pages"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("game-pages"), oDisplay);
     SGamePages oState;
     fnAddGamePagesWalk(oRun, &oState);
     oRun.m_fn_iRun();
@@ -40,11 +40,11 @@ TEST(GamePagesDisplay, TheEquipmentTheInvitationsAndTheOptionsTabsAreWholeAtEach
                                      " hardwaremouse=\"0\" width=\"" << roCase.m_iWidth << "\" height=\"" << roCase.m_iHeight
                                   << "\" bits=\"32\" antialiasing=\"0\" volmusic=\"60\" volcomment=\"80\" volfx=\"80\""
                                      " vertex_shader=\"2\" pixel_shader=\"2\" database=\"OfficialRelease.cdb\"/></Options>";
-        App_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
+        AppTestkit_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
         oSetup.m_aoInstallFiles.emplace_back(strOptions, "UserHome/AppData/Config/Options.xml");
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
-        oRun.m_fn_vCheck("screen-size", [roCase](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("screen-size", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_iGetWidth() == roCase.m_iWidth && _roRun.m_fn_iGetHeight() == roCase.m_iHeight)
                 return "";
             return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());
@@ -93,13 +93,13 @@ TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
         const std::string strSize = std::to_string(roCase.m_iWidth) + "x" + std::to_string(roCase.m_iHeight);
         const std::string strRun = "pages-fit-" + strSize;
         SCOPED_TRACE(strRun);
-        App_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
+        AppTestkit_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
         oSetup.m_aoInstallFiles.emplace_back(fnFitOptions(strRun, roCase.m_iWidth, roCase.m_iHeight),
                                              "UserHome/AppData/Config/Options.xml");
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         SFitWalk oWalk;
         oRun.m_fn_vWaitForState(strSize + "-started", g_iPagesStateCalendar, 300);
-        oRun.m_fn_vCheck(strSize + "-screen-size", [roCase](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strSize + "-screen-size", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_iGetWidth() == roCase.m_iWidth && _roRun.m_fn_iGetHeight() == roCase.m_iHeight)
                 return "";
             return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());

@@ -15,7 +15,7 @@
 TEST(GamePages, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnPagesSetup("game-pages-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("game-pages-null"), oDisplay);
     SGamePages oState;
     fnAddGamePagesWalk(oRun, &oState);
     oRun.m_fn_iRun();
@@ -41,7 +41,7 @@ TEST(GamePages, EachSectionOpensAtItsFirstPage)
                              {"section5", "news.page"},
                              {"section6", "gamesave.panel"}};
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnPagesSetup("section-pages-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("section-pages-null"), oDisplay);
     oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
     oRun.m_fn_vWaitForControl("hub-shown", "section.home");
     for (const SCase& roCase : aoCases)
@@ -49,13 +49,13 @@ TEST(GamePages, EachSectionOpensAtItsFirstPage)
         const std::string strStep = roCase.m_szSection;
         oRun.m_fn_vClick(strStep, roCase.m_szSection);
         oRun.m_fn_vWaitForControl(strStep + "-first-page", roCase.m_szPageControl);
-        oRun.m_fn_vCheck(strStep + "-in-place-of-the-hub", [](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strStep + "-in-place-of-the-hub", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return _roRun.m_fn_iCallScript("UiTest_PageShown") == 1 ? "" : "no page shown";
         });
     }
     // The overview brings the hub's own content back.
     oRun.m_fn_vClick("overview", "section.home");
-    oRun.m_fn_vWaitUntil("hub-again", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("hub-again", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_PageShown") == 0 ? "" : "a page is still shown";
     });
     oRun.m_fn_iRun();
@@ -71,7 +71,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     constexpr int iRows = 18;
     constexpr int iNewsRows = 16;
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnPagesSetup("scrolled-lists-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("scrolled-lists-null"), oDisplay);
     oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
     oRun.m_fn_vWaitForControl("hub-shown", "section.home");
     oRun.m_fn_vClick("results", "section4");
@@ -79,7 +79,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
 
     // The ranked riders of the player's team's division, as the game holds them.
     auto piRanked = std::make_shared<int>(0);
-    oRun.m_fn_vDo("ranked-riders", [piRanked](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("ranked-riders", [piRanked](AppTestkit_CProgramHarness& _roRun) {
         DBS_CDatabaseData* poGame = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
         const int iTeam = poGame->GetIntData("GAM_user.fkIDteam", EROW_Index, 0);
         const int iDivision = poGame->GetIntData("DYN_team.fkIDdivision", EROW_Key, iTeam);
@@ -94,7 +94,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     // The ranks shown from a first one, one after another, each a rider of his own, the points
     // never more than the row above's.
     auto fnRanksFrom = [](const std::function<int()>& _fnFirst) {
-        return [_fnFirst](App_CProgramHarness& _roRun) -> std::string {
+        return [_fnFirst](AppTestkit_CProgramHarness& _roRun) -> std::string {
             std::set<std::string> astrNames;
             int iAbove = -1;
             for (int i = 0; i < iRows; ++i)
@@ -122,7 +122,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
         };
     };
     auto fnFixed = [](int _iFirst) { return [_iFirst]() { return _iFirst; }; };
-    oRun.m_fn_vCheck("listed-whole", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("listed-whole", [piRanked](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (*piRanked <= iRows)
             return "the division has " + std::to_string(*piRanked) + " ranked riders: the list fits its box";
         const std::string strRows = _roRun.m_fn_strCallScript("UiTest_StandingsRows");
@@ -147,7 +147,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     oRun.m_fn_vDrag("thumb-to-the-end", "stand.list.thumb", "stand.list.down");
     oRun.m_fn_vWaitFrames("thumb-shown", 2);
     oRun.m_fn_vCheck("last-rows", fnRanksFrom([piRanked]() { return *piRanked - iRows + 1; }));
-    oRun.m_fn_vCheck("says-which", [piRanked](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("says-which", [piRanked](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strWanted =
             "Shown: " + std::to_string(*piRanked - iRows + 1) + "-" + std::to_string(*piRanked) + " / " + std::to_string(*piRanked);
         const std::string strShown = _roRun.m_fn_strControlText("stand.more");
@@ -162,13 +162,13 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     oRun.m_fn_vClick("news", "section5");
     oRun.m_fn_vWaitForControl("inbox", "news.r0.open");
     auto pstrLast = std::make_shared<std::string>();
-    oRun.m_fn_vCheck("inbox-longer", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("inbox-longer", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRows = _roRun.m_fn_strCallScript("UiTest_NewsRows");
         return std::stoi(strRows) > iNewsRows ? "" : "the inbox lists \"" + strRows + "\": it fits its box";
     });
     oRun.m_fn_vDrag("inbox-thumb", "news.list.thumb", "news.list.down");
     oRun.m_fn_vWaitFrames("inbox-thumb-shown", 2);
-    oRun.m_fn_vCheck("inbox-last-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("inbox-last-rows", [pstrLast](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iAll = std::stoi(_roRun.m_fn_strCallScript("UiTest_NewsRows"));
         const std::string strMore = _roRun.m_fn_strControlText("news.more");
         const std::string strWanted = std::to_string(iAll - iNewsRows + 1) + "-" + std::to_string(iAll) + " / " + std::to_string(iAll);
@@ -179,7 +179,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     });
     oRun.m_fn_vClick("open-last", "news.r" + std::to_string(iNewsRows - 1) + ".open");
     oRun.m_fn_vWaitForControl("last-opened", "news.item.back");
-    oRun.m_fn_vCheck("the-last-news", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("the-last-news", [pstrLast](AppTestkit_CProgramHarness& _roRun) -> std::string {
         // The row's text, cut or not, begins as the news' first line.
         const std::string strLine = _roRun.m_fn_strControlText("news.item.l0");
         const std::string strStart = pstrLast->substr(0, std::min<std::size_t>(20, pstrLast->size()));
@@ -187,7 +187,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
     });
     oRun.m_fn_vClick("back", "news.item.back");
     oRun.m_fn_vWaitForControl("inbox-again", "news.r0.open");
-    oRun.m_fn_vCheck("at-the-same-rows", [pstrLast](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("at-the-same-rows", [pstrLast](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strText = _roRun.m_fn_strControlText("news.r" + std::to_string(iNewsRows - 1) + ".text");
         return strText == *pstrLast ? "" : "back in the inbox, the last row shows \"" + strText + "\"";
     });
@@ -202,7 +202,7 @@ TEST(GamePages, TheStandingsAndTheInboxScrollToTheirLastRows)
 TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnPagesSetup("race-results-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("race-results-null"), oDisplay);
     oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
     oRun.m_fn_vWaitForControl("hub-shown", "section.home");
     oRun.m_fn_vClick("results", "section4");
@@ -211,7 +211,7 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
     oRun.m_fn_vWaitForControl("races", "stand.r0.open");
     oRun.m_fn_vClick("open-first-race", "stand.r0.open");
     oRun.m_fn_vWaitForControl("first-race-shown", "stand.race.back");
-    oRun.m_fn_vCheck("first-race-kept-or-gone", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("first-race-kept-or-gone", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const bool bRows = _roRun.m_fn_strControlText("results.r0.rank") == "1";
         const std::string strGone = _roRun.m_fn_strControlText("stand.race.gone");
         const bool bGone = !strGone.empty() && strGone.find('[') == std::string::npos;
@@ -224,7 +224,7 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
     oRun.m_fn_vWaitFrames("end-shown", 2);
     auto pstrRace = std::make_shared<std::string>();
     auto pstrWinner = std::make_shared<std::string>();
-    oRun.m_fn_vClickOn("open-race", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vClickOn("open-race", [pstrRace, pstrWinner](AppTestkit_CProgramHarness& _roRun) -> std::string {
         int iLast = -1;
         for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
             if (!_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b").empty())
@@ -237,7 +237,7 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
         return strCells + ".open";
     });
     oRun.m_fn_vWaitForControl("race-shown", "stand.race.back");
-    oRun.m_fn_vCheck("general-classification", [pstrRace, pstrWinner](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("general-classification", [pstrRace, pstrWinner](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (pstrRace->empty() || pstrWinner->empty())
             return "the first row names no race or no winner";
         if (_roRun.m_fn_strControlText("stand.race.title") != *pstrRace)
@@ -249,14 +249,14 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
     });
     oRun.m_fn_vClick("stage", "results.kind0");
     oRun.m_fn_vWaitFrames("stage-shown", 2);
-    oRun.m_fn_vCheck("stage-classification", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stage-classification", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strControlText("results.r0.rank") == "1" && !_roRun.m_fn_strControlText("results.r0.rider").empty()
                    ? ""
                    : "the last stage's classification shows no first";
     });
     oRun.m_fn_vClick("back", "stand.race.back");
     oRun.m_fn_vWaitForControl("race-closed", "stand.race.back", false);
-    oRun.m_fn_vCheck("races-again", [pstrRace](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("races-again", [pstrRace](AppTestkit_CProgramHarness& _roRun) -> std::string {
         for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
             if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b") == *pstrRace)
                 return _roRun.m_fn_poFindControl("results.r0.rank") == nullptr ? "" : "the race's rows are still there";

@@ -26,9 +26,9 @@ const char* const g_szSavePage = "section.item0";
 const char* const g_szOptionsPage = "section.item1";
 const char* const g_szLeaveEntry = "section.item2";
 
-App_SHarnessSetup fnPagesSetup(const char* _szRun)
+AppTestkit_SHarnessSetup fnPagesSetup(const char* _szRun)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = VZV_SCRIPTS_DIR;
     oSetup.m_strRunFolder = _szRun;
@@ -38,17 +38,17 @@ App_SHarnessSetup fnPagesSetup(const char* _szRun)
     return oSetup;
 }
 
-float fnPagesMusic(const App_CProgramHarness& _roRun)
+float fnPagesMusic(const AppTestkit_CProgramHarness& _roRun)
 {
     DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
     return poLocal != nullptr ? poLocal->GetFloatData("GAM_option.gene_f_value", EROW_Key, g_iPagesOptionMusic) : -1.0f;
 }
 
 // A control is drawn: its rectangle lights pixels on the real devices, it exists on the null ones.
-App_CProgramHarness::FCheck fnPageDrawn(const std::string& _strControl)
+AppTestkit_CProgramHarness::FCheck fnPageDrawn(const std::string& _strControl)
 {
-    return [_strControl](App_CProgramHarness& _roRun) -> std::string {
-        App_SFrameRect oRect;
+    return [_strControl](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oRect;
         if (!_roRun.m_fn_bControlRect(_strControl, &oRect))
             return "no control \"" + _strControl + "\"";
         if (!_roRun.m_fn_bIsReal())
@@ -58,17 +58,17 @@ App_CProgramHarness::FCheck fnPageDrawn(const std::string& _strControl)
     };
 }
 
-App_CProgramHarness::FCheck fnMusicOption(const float* _pfExpected)
+AppTestkit_CProgramHarness::FCheck fnMusicOption(const float* _pfExpected)
 {
-    return [_pfExpected](App_CProgramHarness& _roRun) -> std::string {
+    return [_pfExpected](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fMusic = fnPagesMusic(_roRun);
         return std::fabs(fMusic - *_pfExpected) < 0.01f ? "" : "option 24 is " + std::to_string(fMusic);
     };
 }
 
-App_CProgramHarness::FCheck fnSaveRows(int _iRows)
+AppTestkit_CProgramHarness::FCheck fnSaveRows(int _iRows)
 {
-    return [_iRows](App_CProgramHarness& _roRun) -> std::string {
+    return [_iRows](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRows = _roRun.m_fn_iCallScript("UiTest_TableRows", {"gamesave.table"});
         return iRows == _iRows ? "" : "the save page lists " + std::to_string(iRows) + " saves";
     };
@@ -76,7 +76,7 @@ App_CProgramHarness::FCheck fnSaveRows(int _iRows)
 
 // The options page's three tabs, each shown in turn with its controls drawn and whole: the
 // display's, the sound's and the game's.
-void fnAddOptionsTabs(App_CProgramHarness& _roRun, const std::string& _strStep)
+void fnAddOptionsTabs(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep)
 {
     const struct
     {
@@ -107,23 +107,23 @@ struct SGamePages
     float m_fThirty = 30.0f;
 };
 
-void fnAddGamePagesWalk(App_CProgramHarness& _roRun, SGamePages* _poState)
+void fnAddGamePagesWalk(AppTestkit_CProgramHarness& _roRun, SGamePages* _poState)
 {
     _roRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
-    _roRun.m_fn_vDo("music-before", [_poState](App_CProgramHarness& _roHarness) { _poState->m_fMusic = fnPagesMusic(_roHarness); });
+    _roRun.m_fn_vDo("music-before", [_poState](AppTestkit_CProgramHarness& _roHarness) { _poState->m_fMusic = fnPagesMusic(_roHarness); });
 
     // The options page: a volume heard as it moves, Cancel restores it and closes the page.
     _roRun.m_fn_vClick("game-section", g_szGameSection);
     _roRun.m_fn_vClick("options-page", g_szOptionsPage);
     _roRun.m_fn_vWaitForControl("options-shown", "options.music");
     fnAddOptionsTabs(_roRun, "options");
-    _roRun.m_fn_vDo("music-at-30", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roRun.m_fn_vDo("music-at-30", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     _roRun.m_fn_vWaitFrames("music-heard", 2);
     _roRun.m_fn_vCheck("music-set", fnMusicOption(&_poState->m_fThirty));
     _roRun.m_fn_vClick("cancel", "options.cancel");
     _roRun.m_fn_vWaitForControl("options-closed", "options.music", false);
     _roRun.m_fn_vCheck("cancel-restores", fnMusicOption(&_poState->m_fMusic));
-    _roRun.m_fn_vCheck("still-in-game", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("still-in-game", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iGetState() == g_iPagesStateCalendar ? "" : "the state is " + std::to_string(_roHarness.m_fn_iGetState());
     });
 
@@ -131,7 +131,7 @@ void fnAddGamePagesWalk(App_CProgramHarness& _roRun, SGamePages* _poState)
     _roRun.m_fn_vClick("game-section-again", g_szGameSection);
     _roRun.m_fn_vClick("options-page-again", g_szOptionsPage);
     _roRun.m_fn_vWaitForControl("options-shown-again", "options.music");
-    _roRun.m_fn_vDo("music-at-30-again", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roRun.m_fn_vDo("music-at-30-again", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     _roRun.m_fn_vWaitFrames("music-heard-again", 2);
     _roRun.m_fn_vClick("save-page", g_szSavePage);
     _roRun.m_fn_vWaitForControl("save-page-shown", "gamesave.table");
@@ -154,7 +154,7 @@ void fnAddGamePagesWalk(App_CProgramHarness& _roRun, SGamePages* _poState)
     _roRun.m_fn_vCheck("save-page-two-rows", fnSaveRows(2));
 
     // The career's save, chosen, is loaded in place of the game.
-    _roRun.m_fn_vDo("choose-career", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("choose-career", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("UiTest_ChooseSave", {"career7"});
     });
     _roRun.m_fn_vClick("load", "gamesave.load");
@@ -171,7 +171,7 @@ void fnAddGamePagesWalk(App_CProgramHarness& _roRun, SGamePages* _poState)
     _roRun.m_fn_vWaitForScreen("loading-screen-shown", "load_game");
     for (const char* szControl : {"load.table", "load.ok", "load.back"})
         _roRun.m_fn_vCheck(std::string("drawn-") + szControl, fnPageDrawn(szControl));
-    _roRun.m_fn_vCheck("loading-screen-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("loading-screen-rows", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRows = _roHarness.m_fn_iCallScript("UiTest_TableRows", {"load.table"});
         return iRows == 2 ? "" : "the loading screen lists " + std::to_string(iRows) + " saves";
     });

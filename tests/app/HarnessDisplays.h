@@ -18,7 +18,7 @@
 
 #include <memory>
 
-class RealHarnessDisplay final : public App_IHarnessDisplay
+class RealHarnessDisplay final : public AppTestkit_IHarnessDisplay
 {
 public:
     RealHarnessDisplay() = default;
@@ -66,7 +66,7 @@ private:
     int m_iDesktopHeight = 0;
 };
 
-class NullHarnessDisplay final : public App_IHarnessDisplay
+class NullHarnessDisplay final : public AppTestkit_IHarnessDisplay
 {
 public:
     void m_fn_vOpen() override { m_poDisplay = std::make_unique<Plat_CNullVideoDevice>(); }

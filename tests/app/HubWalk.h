@@ -568,9 +568,9 @@ inline std::string fnWriteSeasonScripts(const std::filesystem::path& _oFolder)
 }
 
 // A run's setup on the season's scripts, in a folder of the test's own.
-inline App_SHarnessSetup fnSeasonSetup(const std::filesystem::path& _oFolder, const char* _szRun, bool _bEnglish = true)
+inline AppTestkit_SHarnessSetup fnSeasonSetup(const std::filesystem::path& _oFolder, const char* _szRun, bool _bEnglish = true)
 {
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
     oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_oFolder / "scripts");
     oSetup.m_strRunFolder = (_oFolder / "run").string();
     oSetup.m_iMaxFrames = 6000;
@@ -578,7 +578,7 @@ inline App_SHarnessSetup fnSeasonSetup(const std::filesystem::path& _oFolder, co
 }
 
 // The texts of a screen's labels of ids prefix + n + suffix, n from 0 to count - 1.
-inline bool fnAnyHolds(App_CProgramHarness& _roRun, const std::string& _strPrefix, const std::string& _strSuffix, int _iCount,
+inline bool fnAnyHolds(AppTestkit_CProgramHarness& _roRun, const std::string& _strPrefix, const std::string& _strSuffix, int _iCount,
                        char _cWhat, std::string* _pstrFound)
 {
     for (int i = 0; i < _iCount; ++i)
@@ -595,17 +595,17 @@ inline bool fnAnyHolds(App_CProgramHarness& _roRun, const std::string& _strPrefi
 
 // The program's state is the one the game table holds: no action ran inside another.
 // No label of the screen is wider than its control; the widest one is named.
-inline App_CProgramHarness::FCheck fnFits()
+inline AppTestkit_CProgramHarness::FCheck fnFits()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strWidest = _roRun.m_fn_strCallScript("UiTest_WidestLabel");
         return strWidest.empty() ? "" : "\"" + strWidest + "\" overflows its control";
     };
 }
 
-inline App_CProgramHarness::FCheck fnStateMirrored()
+inline AppTestkit_CProgramHarness::FCheck fnStateMirrored()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iTable = _roRun.m_fn_iCallScript("UiTest_GameTableState");
         return iTable == _roRun.m_fn_iGetState()
                    ? ""
@@ -613,9 +613,9 @@ inline App_CProgramHarness::FCheck fnStateMirrored()
     };
 }
 
-inline App_CProgramHarness::FCheck fnInState(int _iState)
+inline AppTestkit_CProgramHarness::FCheck fnInState(int _iState)
 {
-    return [_iState](App_CProgramHarness& _roRun) -> std::string {
+    return [_iState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iGetState() == _iState ? "" : "state " + std::to_string(_roRun.m_fn_iGetState());
     };
 }

@@ -11,17 +11,17 @@ TEST(HubWalkDisplay, TheHubAndTheRacesPreparationAreDrawn)
 {
     ScratchFolder oScratch("hub-display");
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-display"), oDisplay);
 
     int iTeam = 0;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [&iTeam](App_CProgramHarness& _roRun) { iTeam = _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}); });
+    oRun.m_fn_vDo("start-career", [&iTeam](AppTestkit_CProgramHarness& _roRun) { iTeam = _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}); });
     oRun.m_fn_vWaitForScreen("hub", "hub", 600);
-    oRun.m_fn_vCheck("a-team-that-rides-today", [&iTeam](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("a-team-that-rides-today", [&iTeam](AppTestkit_CProgramHarness&) -> std::string {
         return iTeam > 0 ? "" : "no team rides the first stage day's race";
     });
     // The hub's first frame shows the stage day and the team that rides it.
-    oRun.m_fn_vCheck("first-frame-bar", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("first-frame-bar", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strTeam = _roRun.m_fn_strCallScript("UiTest_PlayersTeamName");
         if (_roRun.m_fn_strControlText("hub.bar.team") != strTeam)
             return "the top bar reads \"" + _roRun.m_fn_strControlText("hub.bar.team") + "\" for \"" + strTeam + "\"";

@@ -34,9 +34,9 @@ struct SSeason
     int m_iMostDaysInAFrame = 0;
 };
 
-App_CProgramHarness::FCheck fnNewsWithoutVariables()
+AppTestkit_CProgramHarness::FCheck fnNewsWithoutVariables()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         std::string strFound;
         return fnAnyHolds(_roRun, "hub.news.r", "", g_iNewsRows, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
     };
@@ -52,21 +52,21 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
 {
     ScratchFolder oScratch("hub-days");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-days", false), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-days", false), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vCheck("a-team-that-rides-nothing", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("a-team-that-rides-nothing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"0"}) > 0 ? "" : "every team rides a race";
     });
     oRun.m_fn_vCheck("hub-fits", fnFits());
     for (int i = 0; i < 10; ++i)
     {
         const std::string strDay = std::to_string(i);
-        oRun.m_fn_vDo("before-" + strDay, [&oSeason](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("before-" + strDay, [&oSeason](AppTestkit_CProgramHarness& _roRun) {
             oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
             oSeason.m_bStageDay = _roRun.m_fn_iCallScript("UiTest_IsStageDay") != 0;
             oSeason.m_iStage = oSeason.m_bStageDay ? _roRun.m_fn_iCallScript("UiTest_CurrentStage") : 0;
@@ -74,7 +74,7 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         oRun.m_fn_vClick("continue-" + strDay, "hub.continue");
         oRun.m_fn_vWaitFrames("turned-" + strDay, 3);
         oRun.m_fn_vWaitForScreen("hub-" + strDay, "hub");
-        oRun.m_fn_vCheck("after-" + strDay, [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("after-" + strDay, [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_iGetState() != g_iStateCalendar)
                 return "not back on the calendar: state " + std::to_string(_roRun.m_fn_iGetState());
             const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
@@ -88,7 +88,7 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
     }
     oRun.m_fn_vCheck("news-in-english", fnNewsWithoutVariables());
     // The summary under the calendar names the stage raced last and its winner.
-    oRun.m_fn_vCheck("latest-result", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("latest-result", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (oSeason.m_aiResolved.empty())
             return "";
         const std::string strStage = std::to_string(oSeason.m_aiResolved.back());
@@ -106,7 +106,7 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
     oRun.m_fn_vCheck("programme-fits", fnFits());
     oRun.m_fn_vClick("wildcard", "prog.r0.wildcard");
     oRun.m_fn_vWaitFrames("wildcard-asked", 2);
-    oRun.m_fn_vCheck("wildcard-state", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("wildcard-state", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRace = std::to_string(_roRun.m_fn_iCallScript("UiTest_FirstRace"));
         const int iState = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
         return iState == 2 ? "" : "race " + strRace + " has the invitation state " + std::to_string(iState);
@@ -126,12 +126,12 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         oRun.m_fn_vWaitForControl("standings-page-" + std::to_string(i), "stand.r0.a");
         oRun.m_fn_vCheck("standings-fit-" + std::to_string(i), fnFits());
     }
-    oRun.m_fn_vCheck("riders-ranked", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("riders-ranked", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strControlText("stand.r0.b").empty() ? "the teams' ranking is empty" : "";
     });
     oRun.m_fn_vClick("home", "section.home");
     oRun.m_fn_vWaitFrames("home-again", 2);
-    oRun.m_fn_vDo("french", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("french", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
     });
@@ -155,18 +155,18 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
 {
     ScratchFolder oScratch("hub-race");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-race"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-race"), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
     std::string strFunds;
-    oRun.m_fn_vCheck("the-next-race-is-today", [&strFunds](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("the-next-race-is-today", [&strFunds](AppTestkit_CProgramHarness& _roRun) -> std::string {
         strFunds = _roRun.m_fn_strControlText("hub.bar.funds");
         const std::string strRace = _roRun.m_fn_strCallScript("UiTest_TodaysRaceName");
         const std::string strShown = _roRun.m_fn_strControlText("hub.next.race");
@@ -178,12 +178,12 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
     oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
     oRun.m_fn_vCheck("preparation-fits", fnFits());
-    oRun.m_fn_vCheck("the-teams-funds", [&strFunds](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("the-teams-funds", [&strFunds](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strShown = _roRun.m_fn_strControlText("prep.bar.funds");
         return strShown == strFunds && !strFunds.empty() ? "" : "the funds read \"" + strShown + "\", on the calendar \"" + strFunds + "\"";
     });
     // The sprints lie along the stage, in order, the last of them (the finish) at its end.
-    oRun.m_fn_vCheck("sprints-along-the-stage", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("sprints-along-the-stage", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iSprints = _roRun.m_fn_iCallScript("UiTest_PrepSprints");
         const int iLength = _roRun.m_fn_iCallScript("UiTest_PrepStageTenths");
         int iBefore = 0;
@@ -199,7 +199,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
             return "the last sprint lies at " + std::to_string(iBefore) + " tenths of km on a stage of " + std::to_string(iLength);
         return "";
     });
-    oRun.m_fn_vCheck("stored-roster", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stored-roster", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         oSeason.m_iRosterSize = _roRun.m_fn_iCallScript("UiTest_RosterSize");
         if (oSeason.m_iRosterSize <= 0)
             return "the team has no roster";
@@ -213,7 +213,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
         }
         return _roRun.m_fn_strControlText("prep.roster.r" + std::to_string(oSeason.m_iRosterSize)).empty() ? "" : "a row too many";
     });
-    oRun.m_fn_vCheck("sprint-rows", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("sprint-rows", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iShown = _roRun.m_fn_iCallScript("UiTest_PrepSprints");
         for (int i = 0; i < iShown && i < 8; ++i)
             if (_roRun.m_fn_strControlText("prep.sprint.r" + std::to_string(i) + ".at").empty())
@@ -221,10 +221,10 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
         return "";
     });
     // The first rider out: his place and his status row go.
-    oRun.m_fn_vDo("first-rider", [&oSeason](App_CProgramHarness& _roRun) { oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {"0"}); });
+    oRun.m_fn_vDo("first-rider", [&oSeason](AppTestkit_CProgramHarness& _roRun) { oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {"0"}); });
     oRun.m_fn_vClick("rider-out", "prep.roster.r0.out");
     oRun.m_fn_vWaitFrames("rider-out-taken", 2);
-    oRun.m_fn_vCheck("roster-without-him", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("roster-without-him", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize - 1)
             return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
         for (int i = 0; i < oSeason.m_iRosterSize - 1; ++i)
@@ -235,7 +235,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     // A rider of the team in: the first of the team's list (the one just out, or another).
     oRun.m_fn_vClick("rider-in", "prep.pool.r0.in");
     oRun.m_fn_vWaitFrames("rider-in-taken", 2);
-    oRun.m_fn_vCheck("roster-with-another", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("roster-with-another", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize)
             return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
         const int iAdded = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {std::to_string(oSeason.m_iRosterSize - 1)});
@@ -243,11 +243,11 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     });
     // Below the minimum the simulation cannot be asked.
     for (int i = 0; i < 12; ++i)
-        oRun.m_fn_vDo("below-minimum-" + std::to_string(i), [](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("below-minimum-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roRun) {
             if (_roRun.m_fn_iCallScript("UiTest_RosterSize") >= _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
                 _roRun.m_fn_iCallScript("UiTest_PrepOut");
         });
-    oRun.m_fn_vCheck("simulate-disabled", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("simulate-disabled", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_RosterSize") >= _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
             return "the roster stays at the minimum";
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) == 0 ? "" : "\"Simulate\" can be pressed";
@@ -256,15 +256,15 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vWaitFrames("simulate-refused-taken", 3);
     oRun.m_fn_vCheck("still-preparing", fnInState(g_iStateRacePreparation));
     for (int i = 0; i < 12; ++i)
-        oRun.m_fn_vDo("enough-riders-" + std::to_string(i), [](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("enough-riders-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roRun) {
             if (_roRun.m_fn_iCallScript("UiTest_RosterSize") < _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
                 _roRun.m_fn_iCallScript("UiTest_PrepIn");
         });
-    oRun.m_fn_vCheck("simulate-usable", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("simulate-usable", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) != 0 ? "" : "\"Simulate\" cannot be pressed";
     });
-    oRun.m_fn_vDo("watch-the-state", [&oSeason](App_CProgramHarness& _roRun) {
-        _roRun.m_fn_vSetFrameWatcher([&oSeason](App_CProgramHarness& _roHarness) {
+    oRun.m_fn_vDo("watch-the-state", [&oSeason](AppTestkit_CProgramHarness& _roRun) {
+        _roRun.m_fn_vSetFrameWatcher([&oSeason](AppTestkit_CProgramHarness& _roHarness) {
             const std::string strProblem = fnStateMirrored()(_roHarness);
             if (!strProblem.empty())
                 oSeason.m_astrProblems.push_back(strProblem);
@@ -275,7 +275,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vWaitForState("results", g_iStateResults);
     oRun.m_fn_vWaitForScreen("results-screen", "results");
     oRun.m_fn_vCheck("results-fit", fnFits());
-    oRun.m_fn_vCheck("results-by-rank", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("results-by-rank", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         for (int i = 0; i < g_iResultRowsChecked; ++i)
         {
             const std::string strWanted = _roRun.m_fn_strCallScript("UiTest_StageRider", {std::to_string(i + 1)});
@@ -285,7 +285,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
         }
         return "";
     });
-    oRun.m_fn_vCheck("feedback-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("feedback-without-variables", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         std::string strFound;
         return fnAnyHolds(_roRun, "results.feedback", "", 6, '$', &strFound) ? "a feedback keeps a variable: " + strFound : "";
     });
@@ -307,32 +307,32 @@ TEST(HubWalk, WhatTheGameNoLongerHasLeavesANameOrTheSprintsOut)
 {
     ScratchFolder oScratch("hub-missing");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-missing"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-missing"), oDisplay);
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
     // Text 229: "$CYCLIST has announced that he will retire ...".
-    oRun.m_fn_vDo("news-of-nobody", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_NewsOfNobody", {"229"}); });
-    oRun.m_fn_vCheck("name-left-out", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vDo("news-of-nobody", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_NewsOfNobody", {"229"}); });
+    oRun.m_fn_vCheck("name-left-out", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strText = _roRun.m_fn_strControlText("hub.news.r0");
         if (strText.rfind(" has announced", 0) != 0)
             return "the news reads \"" + strText + "\"";
         return _roRun.m_fn_strGetRunLog().find("[menus] no rider 999999") != std::string::npos ? "" : "the missing rider is not logged";
     });
-    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
-    oRun.m_fn_vDo("lose-the-stage-file", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_LoseTodaysStageFile"); });
+    oRun.m_fn_vDo("lose-the-stage-file", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_LoseTodaysStageFile"); });
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitForScreen("preparation", "race_prep");
-    oRun.m_fn_vCheck("no-sprints", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-sprints", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_PrepSprints") != 0)
             return std::to_string(_roRun.m_fn_iCallScript("UiTest_PrepSprints")) + " sprints of a stage without its file";
         return _roRun.m_fn_strControlText("prep.sprint.r0.name").empty() ? "" : "a sprint row is written";
     });
-    oRun.m_fn_vCheck("stage-named", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stage-named", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strControlText("prep.stage.name").empty() ? "the stage has no name" : "";
     });
     oRun.m_fn_vClick("back", "prep.back");
@@ -348,16 +348,16 @@ TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
 {
     ScratchFolder oScratch("hub-next");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-next"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-next"), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vDo("start-career", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vDo("watch-the-days", [&oSeason](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("watch-the-days", [&oSeason](AppTestkit_CProgramHarness& _roRun) {
         oSeason.m_iLastDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
-        _roRun.m_fn_vSetFrameWatcher([&oSeason](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vSetFrameWatcher([&oSeason](AppTestkit_CProgramHarness& _roHarness) {
             if (_roHarness.m_fn_iGetState() != g_iStateCalendar)
                 return;
             const int iDate = _roHarness.m_fn_iCallScript("UiTest_GameDate");
@@ -367,12 +367,12 @@ TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
     });
     oRun.m_fn_vClick("next-race", "hub.next_race");
     oRun.m_fn_vWaitFrames("running", 2);
-    oRun.m_fn_vCheck("running", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("running", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_HubRunning") != 0 ? "" : "\"Next race\" stopped at once";
     });
     for (int i = 0; i < 40; ++i)
         oRun.m_fn_vWaitFrames("days-" + std::to_string(i), 10);
-    oRun.m_fn_vCheck("stopped", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stopped", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_HubRunning") != 0)
             return "still running";
         if (_roRun.m_fn_iGetState() != g_iStateCalendar)
@@ -395,17 +395,17 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
 {
     ScratchFolder oScratch("hub-save");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-save");
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-save");
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     int iRider = 0;
 
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vCheck("a-quiet-day", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("a-quiet-day", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToQuietDay") != 0 ? "" : "no day without a stage";
     });
-    oRun.m_fn_vCheck("the-players-team", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("the-players-team", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strTeam = _roRun.m_fn_strCallScript("UiTest_PlayersTeamName");
         if (strTeam.empty())
             return "the save has no player's team";
@@ -422,7 +422,7 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
     oRun.m_fn_vClick("riders", "section.item0");
     oRun.m_fn_vWaitForControl("roster", "roster.table");
     oRun.m_fn_vCheck("roster-fits", fnFits());
-    oRun.m_fn_vCheck("roster-of-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("roster-of-the-team", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRiders = _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"0"});
         if (iRiders <= 0 || _roRun.m_fn_iCallScript("UiTest_RosterRows") != iRiders)
             return "the roster shows " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterRows")) + " riders of " +
@@ -435,24 +435,24 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
         const std::string strEnd = _roRun.m_fn_strControlText("roster.table.r0.c9");
         return strEnd.size() == 4 && strEnd.find_first_not_of("0123456789") == std::string::npos ? "" : "the contract ends in \"" + strEnd + "\"";
     });
-    oRun.m_fn_vDo("second-rider", [&iRider](App_CProgramHarness& _roRun) { iRider = _roRun.m_fn_iCallScript("UiTest_RosterRiderAt", {"1"}); });
+    oRun.m_fn_vDo("second-rider", [&iRider](AppTestkit_CProgramHarness& _roRun) { iRider = _roRun.m_fn_iCallScript("UiTest_RosterRiderAt", {"1"}); });
     oRun.m_fn_vClick("row-click", "roster.table.r1.c0");
     oRun.m_fn_vWaitForControl("rider-page", "rider.back");
-    oRun.m_fn_vCheck("his-page", [&iRider](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("his-page", [&iRider](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(iRider)});
         return !strName.empty() && _roRun.m_fn_strControlText("rider.name") == strName
                    ? ""
                    : "the page shows \"" + _roRun.m_fn_strControlText("rider.name") + "\" for \"" + strName + "\"";
     });
-    oRun.m_fn_vDo("his-age-written", [&iRider](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("his-age-written", [&iRider](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("UiTest_SetAge", {std::to_string(iRider), "77"});
     });
-    oRun.m_fn_vCheck("not-shown-yet", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("not-shown-yet", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strControlText("rider.age") != "77" ? "" : "the page was built again before the day turned";
     });
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitFrames("turned", 3);
-    oRun.m_fn_vCheck("built-again", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("built-again", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iGetState() != g_iStateCalendar)
             return "state " + std::to_string(_roRun.m_fn_iGetState());
         return _roRun.m_fn_strControlText("rider.age") == "77" ? "" : "the page shows the age " + _roRun.m_fn_strControlText("rider.age");
@@ -474,15 +474,15 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
 {
     ScratchFolder oScratch("hub-news");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-news");
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-news");
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     SSeason oSeason;
     int iLong = 0;
 
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vDo("news-written", [&oSeason, &iLong](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("news-written", [&oSeason, &iLong](AppTestkit_CProgramHarness& _roRun) {
         iLong = _roRun.m_fn_iCallScript("UiTest_LongNews");
         oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RecruitNews");
         oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_Moral", {std::to_string(oSeason.m_iRider)});
@@ -492,17 +492,17 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vClick("news", "section.item0");
     oRun.m_fn_vWaitForControl("news-question", "news.question.open");
     oRun.m_fn_vCheck("news-page-fits", fnFits());
-    oRun.m_fn_vCheck("news-page-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("news-page-without-variables", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         std::string strFound;
         return fnAnyHolds(_roRun, "news.r", ".text", 16, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
     });
     // The long news opened from its row: every word of it, on whole lines.
-    oRun.m_fn_vDo("long-news-open", [&iLong](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("long-news-open", [&iLong](AppTestkit_CProgramHarness& _roRun) {
         const int iRow = _roRun.m_fn_iCallScript("UiTest_NewsRow", {std::to_string(iLong)});
         _roRun.m_fn_iCallScript("UiTest_Press", {"news.r" + std::to_string(std::max(iRow, 0)) + ".open"});
     });
     oRun.m_fn_vWaitForControl("long-news-shown", "news.item.back");
-    oRun.m_fn_vCheck("long-news-whole", [&iLong](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("long-news-whole", [&iLong](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iLong)});
         std::string strShown;
         int iLines = 0;
@@ -518,7 +518,7 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
         return iLines > 1 ? "" : "a long news on one line";
     });
     oRun.m_fn_vCheck("long-news-fits", fnFits());
-    oRun.m_fn_vCheck("long-news-asks-nothing", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("long-news-asks-nothing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("news.item.answer0") == nullptr ? "" : "a plain news offers answers";
     });
     oRun.m_fn_vClick("long-news-back", "news.item.back");
@@ -526,7 +526,7 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     // The recruit's announcement: opened, answered, and answered once.
     oRun.m_fn_vClick("question-open", "news.question.open");
     oRun.m_fn_vWaitForControl("question-shown", "news.item.answer2");
-    oRun.m_fn_vCheck("question-whole", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("question-whole", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iNews = _roRun.m_fn_iCallScript("UiTest_NewsWaiting");
         const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iNews)});
         const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(oSeason.m_iRider)});
@@ -540,7 +540,7 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vCheck("question-fits", fnFits());
     oRun.m_fn_vClick("answer", "news.item.answer2");
     oRun.m_fn_vWaitForControl("answered", "news.item.answer2", false);
-    oRun.m_fn_vCheck("talk-kept", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("talk-kept", [&oSeason](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRider = std::to_string(oSeason.m_iRider);
         if (_roRun.m_fn_iCallScript("UiTest_Talks", {strRider, "751", "2"}) != 1)
             return "no talk about rider " + strRider;
@@ -550,7 +550,7 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
         const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
         return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
     });
-    oRun.m_fn_vCheck("outcome-shown", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("outcome-shown", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strControlText("news.item.outcome0").empty())
             return "the answer's outcome is not shown";
         if (_roRun.m_fn_poFindControl("news.item.answer0") != nullptr)
@@ -560,11 +560,11 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vCheck("outcome-fits", fnFits());
     oRun.m_fn_vClick("answered-back", "news.item.back");
     oRun.m_fn_vWaitForControl("inbox-answered", "news.r0.open");
-    oRun.m_fn_vCheck("no-question-left", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-question-left", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("news.question.open") == nullptr ? "" : "the inbox still asks an answer";
     });
     // Another team's offer for one of the team's riders is answered on the negotiations' page.
-    oRun.m_fn_vDo("buyout-news", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("buyout-news", [](AppTestkit_CProgramHarness& _roRun) {
         const int iRow = _roRun.m_fn_iCallScript("UiTest_NewsRow", {std::to_string(_roRun.m_fn_iCallScript("UiTest_BuyoutNews"))});
         _roRun.m_fn_iCallScript("UiTest_Press", {"news.r" + std::to_string(std::max(iRow, 0)) + ".open"});
     });
@@ -575,14 +575,14 @@ TEST(HubWalk, ANewsOpensOnItsOwnAndIsAnsweredThere)
     oRun.m_fn_vClick("news-after-buyout", "section.item0");
     oRun.m_fn_vWaitForControl("inbox-after-buyout", "news.r0.open");
     // A transfer's news opened leads to the market's page.
-    oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
+    oRun.m_fn_vDo("transfer-news", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
     oRun.m_fn_vClick("news-again", "section.item0");
     oRun.m_fn_vWaitForControl("news-page-again", "news.r0.open");
     oRun.m_fn_vClick("transfer-open", "news.r0.open");
     oRun.m_fn_vWaitForControl("transfer-shown", "news.item.market");
     oRun.m_fn_vClick("open-market", "news.item.market");
     oRun.m_fn_vWaitForControl("market-page", "news.item.back", false);
-    oRun.m_fn_vCheck("market-shown", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("market-shown", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("market.table") != nullptr ? "" : "the transfer's news did not lead to the market";
     });
 
@@ -598,23 +598,23 @@ TEST(HubWalk, ATeamShortOfRidersIsToldAndOfferedTheRidersWithoutATeam)
 {
     ScratchFolder oScratch("hub-short");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-short");
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-short");
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     int iMinimum = 0;
 
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
-    oRun.m_fn_vCheck("enough-riders-nothing-said", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("enough-riders-nothing-said", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_strControlText("hub.short").empty())
             return "the hub says \"" + _roRun.m_fn_strControlText("hub.short") + "\" of a team with enough riders";
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"hub.short.pool"}) == 0 ? "" : "the riders without a team are offered for nothing";
     });
-    oRun.m_fn_vDo("too-few-riders", [&iMinimum](App_CProgramHarness& _roRun) { iMinimum = _roRun.m_fn_iCallScript("UiTest_RaiseMinimum"); });
-    oRun.m_fn_vCheck("told-on-the-hub", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vDo("too-few-riders", [&iMinimum](AppTestkit_CProgramHarness& _roRun) { iMinimum = _roRun.m_fn_iCallScript("UiTest_RaiseMinimum"); });
+    oRun.m_fn_vCheck("told-on-the-hub", [&iMinimum](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (iMinimum <= 1)
             return "today's race has no minimum to raise";
         if (_roRun.m_fn_strControlText("hub.short") != "Too few riders able to race for the next race:")
@@ -645,7 +645,7 @@ TEST(HubWalk, ATeamShortOfRidersIsToldAndOfferedTheRidersWithoutATeam)
         oRun.m_fn_vClick(strStep, szButton);
         oRun.m_fn_vWaitForControl(strStep + "-market", "market.table");
         oRun.m_fn_vWaitFrames(strStep + "-frames", 2);
-        oRun.m_fn_vCheck(strStep + "-riders", [iTeam = iTeam](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strStep + "-riders", [iTeam = iTeam](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iRows = _roRun.m_fn_iCallScript("UiTest_MarketRowCount");
             if (iRows <= 0)
                 return "the market lists nobody of team " + std::to_string(iTeam);
@@ -662,7 +662,7 @@ TEST(HubWalk, ATeamShortOfRidersIsToldAndOfferedTheRidersWithoutATeam)
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
     oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
-    oRun.m_fn_vCheck("told-in-the-preparation", [&iMinimum](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("told-in-the-preparation", [&iMinimum](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strControlText("prep.short") != "Too few riders: the market has riders without a team.")
             return "the preparation says \"" + _roRun.m_fn_strControlText("prep.short") + "\"";
         const std::string strCount = _roRun.m_fn_strControlText("prep.short.count");

@@ -15,7 +15,7 @@
 namespace {
 
 // The distinct colours of a rectangle of the frame.
-std::size_t fnColours(App_CProgramHarness& _roRun, const App_SFrameRect& _roRect)
+std::size_t fnColours(AppTestkit_CProgramHarness& _roRun, const AppTestkit_SFrameRect& _roRect)
 {
     const std::vector<std::uint32_t> auiPixels = _roRun.m_fn_auiGetRegion(_roRect);
     std::set<std::uint32_t> setColours;
@@ -26,12 +26,12 @@ std::size_t fnColours(App_CProgramHarness& _roRun, const App_SFrameRect& _roRect
 
 // An area of the frame, its corners in fractions of the frame's sides, drawn with at least that
 // many colours: a picture, where a missing one leaves the screen's one colour.
-App_CProgramHarness::FCheck fnAreaDrawn(double _dLeft, double _dTop, double _dRight, double _dBottom, std::size_t _uiMinColours)
+AppTestkit_CProgramHarness::FCheck fnAreaDrawn(double _dLeft, double _dTop, double _dRight, double _dBottom, std::size_t _uiMinColours)
 {
-    return [=](App_CProgramHarness& _roRun) -> std::string {
+    return [=](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iWidth = _roRun.m_fn_iGetWidth();
         const int iHeight = _roRun.m_fn_iGetHeight();
-        const App_SFrameRect oArea{static_cast<int>(iWidth * _dLeft), static_cast<int>(iHeight * _dTop),
+        const AppTestkit_SFrameRect oArea{static_cast<int>(iWidth * _dLeft), static_cast<int>(iHeight * _dTop),
                                    static_cast<int>(iWidth * (_dRight - _dLeft)), static_cast<int>(iHeight * (_dBottom - _dTop))};
         const std::size_t uiColours = fnColours(_roRun, oArea);
         return uiColours >= _uiMinColours ? "" : "the area holds " + std::to_string(uiColours) + " colours";
@@ -43,10 +43,10 @@ App_CProgramHarness::FCheck fnAreaDrawn(double _dLeft, double _dTop, double _dRi
 TEST(InstallationFilesDisplay, TheTitleWithItsArtAndTheMainMenuWithItsCaptionsLoadEveryFile)
 {
     ScratchFolder oScratch("installation-title");
-    App_SHarnessSetup oSetup = fnWalkSetup("installation-title");
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup("installation-title");
     oSetup.m_strRunFolder = (oScratch.m_fn_oGetPath() / "run").string();
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vWaitForScreen("title-screen", "title");
     oRun.m_fn_vWaitFrames("title-drawn", 2);
@@ -75,11 +75,11 @@ TEST(InstallationFilesDisplay, ARaceStageBuiltAndWatchedIn3DLoadsEveryFile)
     ScratchFolder oScratch("installation-race");
     // The season's walk with its stage built as the game builds it: the scenery, the roadside
     // and its crowd.
-    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "installation-race");
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "installation-race");
     oSetup.m_astrArguments.push_back("-minirace");
     oSetup.m_iMaxFrames = 20000;
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     fnToTheRace(oRun);
     oRun.m_fn_vWaitFrames("race-drawn", 10);
     // The stage's 3D view in the middle of the frame, between the race screen's panels (the

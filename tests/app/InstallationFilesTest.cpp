@@ -52,20 +52,20 @@ TEST(InstallationFiles, AMissingFontAndADamagedKitAreNamedInOneBoxAndInTheLogAnd
     ASSERT_GT(uiKitSize, 64u);
     fs::resize_file(oInstall / g_szDamagedKit, uiKitSize / 2);
 
-    App_SHarnessSetup oSetup = fnWalkSetup("installation-files");
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup("installation-files");
     oSetup.m_strInstallFolder = oInstall.string();
     oSetup.m_strRunFolder = (oScratch.m_fn_oGetPath() / "run").string();
     oSetup.m_strArtefactsFolder.clear();
     BoxRecorder oBoxes;
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vWaitForScreen("title-screen", "title");
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
     oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
     // The entries keep their words, in the default font over plain shapes.
     for (const char* szEntry : g_aszMainMenuEntries)
-        oRun.m_fn_vCheck(std::string("entry-") + szEntry, [szEntry](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(std::string("entry-") + szEntry, [szEntry](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return _roRun.m_fn_strControlText(szEntry).empty() ? std::string(szEntry) + " reads nothing" : "";
         });
     oRun.m_fn_vClick("quit", "main.quit");

@@ -12,9 +12,9 @@
 namespace {
 
 // No file of the installation was noted as unloaded since the run started.
-[[maybe_unused]] App_CProgramHarness::FCheck fnNoFileUnloaded()
+[[maybe_unused]] AppTestkit_CProgramHarness::FCheck fnNoFileUnloaded()
 {
-    return [](App_CProgramHarness&) -> std::string {
+    return [](AppTestkit_CProgramHarness&) -> std::string {
         const std::vector<File_SUnloadedFile> aoFiles = File_fnGetUnloadedInstallationFiles();
         std::string strFiles;
         for (const File_SUnloadedFile& roFile : aoFiles)

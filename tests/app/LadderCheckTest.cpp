@@ -24,7 +24,7 @@ std::string fnScrambledByHand(const std::string& _strDigest)
 {
     std::string strScrambled = _strDigest;
     for (std::size_t i = 0; i < strScrambled.size(); ++i)
-        strScrambled[i] = static_cast<char>(strScrambled[i] ^ App_g_acStageChecksumKey[i % 4]);
+        strScrambled[i] = static_cast<char>(strScrambled[i] ^ Svc_g_acStageChecksumKey[i % 4]);
     return strScrambled;
 }
 
@@ -63,7 +63,7 @@ TEST_F(LadderCheckTest, AKnownFileMatchesItsKeyAndAFileChangedByOneByteOrMissing
     const std::string strExpected = fnScrambledByHand(g_szAbcDigest);
     EXPECT_TRUE(oGame.m_fn_bCheckLadderMd5(strStage.c_str(), strExpected.c_str()));
     // The pre-process stores the same text for the same file.
-    EXPECT_EQ(App_fnGetStageChecksum(strStage), strExpected);
+    EXPECT_EQ(Svc_fnGetStageChecksum(strStage), strExpected);
 
     const std::string strChanged = m_fn_strWrite("changed.xml", "abd");
     EXPECT_FALSE(oGame.m_fn_bCheckLadderMd5(strChanged.c_str(), strExpected.c_str()));

@@ -12,7 +12,7 @@ constexpr int g_iLoadingSteps = 20;
 
 // The fill's width: the columns from the bar's left, along its middle row, that differ from
 // the colour of the track left empty (read on the first step's frame, where no fill is yet).
-int fnFillWidth(const App_CProgramHarness& _roRun, const App_SFrameRect& _roBar, std::uint32_t _uiTrack)
+int fnFillWidth(const AppTestkit_CProgramHarness& _roRun, const AppTestkit_SFrameRect& _roBar, std::uint32_t _uiTrack)
 {
     const int iY = _roBar.m_iY + _roBar.m_iHeight / 2;
     int iWidth = 0;
@@ -35,14 +35,14 @@ int fnFillWidth(const App_CProgramHarness& _roRun, const App_SFrameRect& _roBar,
 TEST(LoadingLoopDisplay, TwentyStepsDrawTwentyFramesTheBarGrowingToFull)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("loading"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("loading"), oDisplay);
     std::vector<int> aiWidths;
-    App_SFrameRect oBar;
+    AppTestkit_SFrameRect oBar;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("loading-loop", [&aiWidths, &oBar](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("loading-loop", [&aiWidths, &oBar](AppTestkit_CProgramHarness& _roRun) {
         std::uint32_t uiTrack = 0;
         bool bTrackRead = false;
-        _roRun.m_fn_vSetFrameWatcher([&](App_CProgramHarness& _roWatched) {
+        _roRun.m_fn_vSetFrameWatcher([&](AppTestkit_CProgramHarness& _roWatched) {
             if (!_roWatched.m_fn_bControlRect("loading.bar", &oBar))
                 return;
             // The track's colour, inside its border where the first step's fill has not come yet.
@@ -56,7 +56,7 @@ TEST(LoadingLoopDisplay, TwentyStepsDrawTwentyFramesTheBarGrowingToFull)
         _roRun.m_fn_vCallScriptInts("UiTest_LoadingEnd", {});
     });
     oRun.m_fn_vWaitFrames("loading-ended", 2);
-    oRun.m_fn_vCheck("bar-gone", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("bar-gone", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("loading.bar") == nullptr ? "" : "the bar stays after the loading's end";
     });
     const int iStatus = oRun.m_fn_iRun();

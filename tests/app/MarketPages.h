@@ -40,9 +40,9 @@ const char* const g_szPageSponsors = "12";
 const char* const g_szPageObjectives = "13";
 const char* const g_szPageManager = "26";
 
-App_SHarnessSetup fnMarketSetup(const char* _szRun)
+AppTestkit_SHarnessSetup fnMarketSetup(const char* _szRun)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = fnScriptsWithTestScripts("market-scripts", {VZV_TEAM_TEST_SCRIPT, VZV_MARKET_TEST_SCRIPT});
     oSetup.m_strRunFolder = _szRun;
@@ -70,37 +70,37 @@ struct SMarketRun
     int m_iSponsor = 0;
 };
 
-void fnMSet(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey, int _iValue)
+void fnMSet(AppTestkit_CProgramHarness& _roRun, const std::string& _strPath, int _iKey, int _iValue)
 {
     _roRun.m_fn_iCallScript("TeamTest_SetInt", {_strPath, std::to_string(_iKey), std::to_string(_iValue)});
 }
 
-void fnMarketPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
+void fnMarketPage(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
-    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
+    _roRun.m_fn_vDo(_strStep, [_szPage](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
     _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
 }
 
 // ---- The steps -----------------------------------------------------------------------------
 
-void fnAddMarketStart(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddMarketStart(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     _roRun.m_fn_vWaitForState("calendar", g_iMarketStateCalendar, 600);
-    _roRun.m_fn_vDo("team", [_poRun](App_CProgramHarness& _roHarness) { _poRun->m_iTeam = fnInt(_roHarness, "MarketTest_PickTeam"); });
-    _roRun.m_fn_vCheck("team-chosen", [_poRun](App_CProgramHarness&) -> std::string { return _poRun->m_iTeam > 0 ? "" : "no team"; });
+    _roRun.m_fn_vDo("team", [_poRun](AppTestkit_CProgramHarness& _roHarness) { _poRun->m_iTeam = fnInt(_roHarness, "MarketTest_PickTeam"); });
+    _roRun.m_fn_vCheck("team-chosen", [_poRun](AppTestkit_CProgramHarness&) -> std::string { return _poRun->m_iTeam > 0 ? "" : "no team"; });
 }
 
 // Free sprinters under 27: the rows are the same query's, "Follow" marks the rider, and the
 // wishes shown are the rules' five.
-void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddMarketSearch(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnMarketPage(_roRun, "market", g_szPageMarket, "market.table");
-    _roRun.m_fn_vDo("search-free-sprinters", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("search-free-sprinters", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {std::to_string(g_iMarketSprinter), "27", "1"});
     });
     _roRun.m_fn_vWaitForControl("searched", "market.table");
-    _roRun.m_fn_vCheck("search-rows", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("search-rows", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRows = fnInt(_roHarness, "MarketTest_Rows");
         const int iExpected = std::min(200, fnInt(_roHarness, "MarketTest_FreeCount", {std::to_string(g_iMarketSprinter), "27"}));
         if (iExpected == 0)
@@ -123,13 +123,13 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         _poRun->m_iFree = fnInt(_roHarness, "MarketTest_Rider", {"0"});
         return "";
     });
-    _roRun.m_fn_vDo("select-first", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Select", {"0"}); });
+    _roRun.m_fn_vDo("select-first", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Select", {"0"}); });
     _roRun.m_fn_vClick("follow", "market.follow");
-    _roRun.m_fn_vCheck("followed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("followed", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnCell(_roHarness, "DYN_cyclist.gene_i_followed", _poRun->m_iFree) != 0 ? "" : "column 187 is not set";
     });
     _roRun.m_fn_vClick("wishes", "market.wishes");
-    _roRun.m_fn_vCheck("wishes-shown", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("wishes-shown", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poRun->m_iFree);
         auto fnWish = [&](int _iMember) { return fnInt(_roHarness, "MarketTest_Wish", {strRider, std::to_string(_iMember)}); };
         const std::string strYes = _roHarness.m_fn_strControlText("market.wish.sprinter");
@@ -145,7 +145,7 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return "";
     });
     _roRun.m_fn_vClick("ask-interest", "market.ask");
-    _roRun.m_fn_vCheck("precontact", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("precontact", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iCount = fnInt(_roHarness, "TeamTest_Count", {"DYN_precontact", "fkIDcyclist", std::to_string(_poRun->m_iFree)});
         if (iCount != 1)
             return std::to_string(iCount) + " precontacts for the rider";
@@ -159,27 +159,27 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // The search's further criteria used as a player uses them: a salary typed and a country picked
 // by its name, the rows then the same query's; a scouted potential chosen, the rows then exactly
 // the riders the team's scouts rated so high.
-void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddMarketFilters(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iSalary = 0;
     static std::vector<int> s_aiScouted;
-    _roRun.m_fn_vDo("filter-contracts", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("filter-contracts", [](AppTestkit_CProgramHarness& _roHarness) {
         s_iSalary = fnInt(_roHarness, "MarketTest_MeanSalary");
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
     });
     _roRun.m_fn_vWaitForControl("filter-shown", "market.salary");
-    _roRun.m_fn_vDo("filter-salary", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("filter-salary", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_TypeSalary", {std::to_string(s_iSalary)});
     });
     _roRun.m_fn_vClick("filter-country-1", "market.country.next");
     _roRun.m_fn_vClick("filter-country-2", "market.country.next");
-    _roRun.m_fn_vCheck("filter-country-named", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("filter-country-named", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_strControlText("market.country") == "Italy" ? "" : "the picker reads " + _roHarness.m_fn_strControlText("market.country");
     });
     _roRun.m_fn_vClick("filter-search", "market.search");
     _roRun.m_fn_vWaitForControl("filter-searched", "market.table");
     _roRun.m_fn_vCheck("filter-fits", fnTeamNoOverflow());
-    _roRun.m_fn_vCheck("filter-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("filter-rows", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strSalary = std::to_string(s_iSalary);
         const int iRows = fnInt(_roHarness, "MarketTest_Rows");
         const int iExpected = std::min(200, fnInt(_roHarness, "MarketTest_ContractCount", {"2", strSalary}));
@@ -197,7 +197,7 @@ void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     // Reports of the team's scout on three riders (to watch, promising, excellent) and one of
     // another team's scout (excellent): "promising" keeps the team's two best.
-    _roRun.m_fn_vDo("scouted-reports", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("scouted-reports", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "0"});
         const int iScout = fnInt(_roHarness, "TeamTest_Key", {"DYN_staff", "fkIDstaff_role", "6", "0"});
         fnMSet(_roHarness, "DYN_staff.fkIDteam", iScout, _poRun->m_iTeam);
@@ -220,7 +220,7 @@ void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("scouted-promising", "market.scouted.i3");
     _roRun.m_fn_vClick("scouted-search", "market.search");
     _roRun.m_fn_vWaitForControl("scouted-searched", "market.table");
-    _roRun.m_fn_vCheck("scouted-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("scouted-rows", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         std::vector<int> aiShown;
         for (int i = 0; i < fnInt(_roHarness, "MarketTest_Rows"); ++i)
             aiShown.push_back(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
@@ -232,37 +232,37 @@ void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 }
 
 // The number of rows of a table.
-int fnMRows(App_CProgramHarness& _roRun, const char* _szTable)
+int fnMRows(AppTestkit_CProgramHarness& _roRun, const char* _szTable)
 {
     return fnInt(_roRun, "TeamTest_Rows", {_szTable});
 }
 
 // An offer to the free rider: refused above the team's means, then sent; followed to his
 // decision, the signing news and the confirmed contract.
-void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddFreeOffer(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iLists = 0;
     static int s_iDay = 0;
-    _roRun.m_fn_vDo("offer-open", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("offer-open", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         s_iLists = fnMRows(_roHarness, "DYN_search_list");
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iFree)});
     });
     _roRun.m_fn_vWaitForControl("offer-form", "offer.send");
     _roRun.m_fn_vCheck("offer-fits", fnTeamNoOverflow());
     // Above the salary mass: refused with the reason, nothing written.
-    _roRun.m_fn_vDo("offer-too-much", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("offer-too-much", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
         _roHarness.m_fn_iCallScript("MarketTest_OfferFill", {std::to_string(static_cast<long>(fMeans) + 1000), "2", "8", "0"});
     });
     _roRun.m_fn_vClick("offer-send-too-much", "offer.send");
-    _roRun.m_fn_vCheck("offer-refused", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("offer-refused", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnMRows(_roHarness, "DYN_search_list") != s_iLists)
             return "a refused offer wrote a search list";
         return _roHarness.m_fn_strControlText("offer.message") == "The salary is above the team's means."
                    ? ""
                    : "the form says \"" + _roHarness.m_fn_strControlText("offer.message") + "\"";
     });
-    _roRun.m_fn_vDo("offer-fill", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("offer-fill", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         const std::string strRider = std::to_string(_poRun->m_iFree);
         const int iWish = fnInt(_roHarness, "MarketTest_Wish", {strRider, "2"});
         const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
@@ -276,7 +276,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     _roRun.m_fn_vClick("offer-send", "offer.send");
     _roRun.m_fn_vWaitForControl("offer-sent", "market.table");
-    _roRun.m_fn_vCheck("offer-rows", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("offer-rows", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
         const int iList = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDsearch_list", iOffer);
         const int iToday = fnInt(_roHarness, "TeamTest_Today");
@@ -305,21 +305,21 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return std::fabs(fSalary - _poRun->m_fSalary) < 0.5f ? "" : "the offer's salary is " + std::to_string(fSalary);
     });
     // The next day the offer reaches him: his decision day is set.
-    _roRun.m_fn_vDo("contact-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("contact-day", [](AppTestkit_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnDaysUntil(_roRun, "to-contact", &s_iDay, 3);
-    _roRun.m_fn_vCheck("decision-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("decision-date", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iDecision = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer);
         return iDecision != g_iMarketNoDate && iDecision > fnInt(_roHarness, "TeamTest_Today") - g_iMarketSecondsPerDay
                    ? ""
                    : "no decision date after the contact";
     });
     // His decision brought forward to tomorrow: the days between hold other races' stages.
-    _roRun.m_fn_vDo("decision-tomorrow", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("decision-tomorrow", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay;
         fnMSet(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer, s_iDay);
     });
     fnDaysUntil(_roRun, "to-decision", &s_iDay, 3);
-    _roRun.m_fn_vCheck("signing-news", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("signing-news", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strOffer = std::to_string(_poRun->m_iFreeOffer);
         return fnInt(_roHarness, "MarketTest_NewsFor", {"987", strOffer}) > 0 || fnInt(_roHarness, "MarketTest_NewsFor", {"1133", strOffer}) > 0
                    ? ""
@@ -327,7 +327,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     fnMarketPage(_roRun, "negotiations", g_szPageNegotiations, "nego.confirm.0");
     _roRun.m_fn_vClick("confirm", "nego.confirm.0");
-    _roRun.m_fn_vCheck("contract", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("contract", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poRun->m_iFree);
         const int iContract = fnInt(_roHarness, "MarketTest_Contract", {strRider, std::to_string(_poRun->m_iTeam)});
         if (iContract <= 0)
@@ -351,12 +351,12 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 
 // A rider who signs elsewhere while the form is open: sending closes the form with a message,
 // nothing written.
-void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddSignedElsewhere(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iRider = 0;
     static int s_iLists = 0;
     fnMarketPage(_roRun, "elsewhere-market", g_szPageMarket, "market.table");
-    _roRun.m_fn_vDo("elsewhere-open", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("elsewhere-open", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "1"});
         s_iRider = fnInt(_roHarness, "MarketTest_Rider", {"0"});
         s_iLists = fnMRows(_roHarness, "DYN_search_list");
@@ -368,7 +368,7 @@ void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     _roRun.m_fn_vClick("elsewhere-send", "offer.send");
     _roRun.m_fn_vWaitForControl("elsewhere-message", "team.message.ok");
-    _roRun.m_fn_vCheck("elsewhere-nothing-written", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("elsewhere-nothing-written", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_poFindControl("offer.send") != nullptr)
             return "the form is still open";
         return fnMRows(_roHarness, "DYN_search_list") == s_iLists ? "" : "an offer was written for a rider who signed elsewhere";
@@ -380,12 +380,12 @@ void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // An offer to a rider under contract as the form opens: the buy-out field holds the price his
 // team asks, which the form shows beside it; a price within the transfer budget and a salary
 // within the team's means are sent as the form stands, the buy-out row carrying that price.
-void fnAddBuyOutAsShown(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddBuyOutAsShown(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iRider = 0;
     static int s_iPrice = 0;
     fnMarketPage(_roRun, "market-priced", g_szPageMarket, "market.table");
-    _roRun.m_fn_vDo("search-priced", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("search-priced", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
         const float fTransfer = fnFloatCell(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
         const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
@@ -405,7 +405,7 @@ void fnAddBuyOutAsShown(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(s_iRider)});
     });
     _roRun.m_fn_vWaitForControl("priced-form", "offer.send");
-    _roRun.m_fn_vCheck("priced-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("priced-shown", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (s_iRider <= 0)
             return "no rider under contract asks a buy-out within the team's transfer budget";
         const std::string strField = _roHarness.m_fn_strControlText("offer.buy_out");
@@ -417,7 +417,7 @@ void fnAddBuyOutAsShown(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                                                                                          : "the price asked reads \"" + strShown + "\"";
     });
     _roRun.m_fn_vClick("priced-send", "offer.send");
-    _roRun.m_fn_vCheck("priced-sent", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("priced-sent", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
         if (iOffer <= 0 || fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDcyclist", iOffer) != s_iRider)
             return "the offer was not sent: \"" + _roHarness.m_fn_strControlText("offer.message") + "\"";
@@ -431,11 +431,11 @@ void fnAddBuyOutAsShown(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 
 // An offer to a rider under contract: the buy-out row with its amount; the seller's price asked
 // back and accepted ends with the rider's contact the day after the final answer.
-void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddBuyOut(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iDay = 0;
     fnMarketPage(_roRun, "market-contract", g_szPageMarket, "market.table");
-    _roRun.m_fn_vDo("search-contract", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("search-contract", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
         // The first rider of another team with a record for next season.
         const int iRows = fnInt(_roHarness, "MarketTest_Rows");
@@ -449,7 +449,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iBought)});
     });
     _roRun.m_fn_vWaitForControl("buy-form", "offer.buy_out");
-    _roRun.m_fn_vDo("buy-fill", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("buy-fill", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         const std::string strRider = std::to_string(_poRun->m_iBought);
         const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
         const float fTransfer = fnFloatCell(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
@@ -457,7 +457,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                                                              std::to_string(static_cast<long>(fTransfer / 4.0f))});
     });
     _roRun.m_fn_vClick("buy-send", "offer.send");
-    _roRun.m_fn_vCheck("buy-row", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("buy-row", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
         const int iBuy = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDtransfer_team_to_team", iOffer);
         _poRun->m_iBoughtOffer = iOffer;
@@ -474,15 +474,15 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
             return "the buy-out's dates are not as activated";
         return "";
     });
-    _roRun.m_fn_vDo("send-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("send-day", [](AppTestkit_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnDaysUntil(_roRun, "to-send", &s_iDay, 3);
-    _roRun.m_fn_vCheck("temporary-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("temporary-date", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iTemporary = fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut);
         return iTemporary != g_iMarketNoDate && iTemporary > fnInt(_roHarness, "TeamTest_Today") ? "" : "the seller gives no answer date";
     });
     // The seller asks a price back (as his temporary answer writes it), the final answer in two
     // days; the player accepts it on the negotiations' page.
-    _roRun.m_fn_vDo("price-asked", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("price-asked", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         const std::string strBuy = std::to_string(_poRun->m_iBuyOut);
         const float fAmount = fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", _poRun->m_iBuyOut);
         _roHarness.m_fn_iCallScript("MarketTest_SetFloat", {"DYN_transfer_team_to_team.finan_f_asked_price", strBuy,
@@ -496,12 +496,12 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vWaitForControl("price-shown", "nego.accept.0");
     _roRun.m_fn_vCheck("price-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("price-accept", "nego.accept.0");
-    _roRun.m_fn_vCheck("price-accepted", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("price-accepted", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", _poRun->m_iBuyOut) == 1 ? "" : "the answer is not written";
     });
-    _roRun.m_fn_vDo("final-day", [_poRun](App_CProgramHarness&) { s_iDay = _poRun->m_iFinal; });
+    _roRun.m_fn_vDo("final-day", [_poRun](AppTestkit_CProgramHarness&) { s_iDay = _poRun->m_iFinal; });
     fnDaysUntil(_roRun, "to-final", &s_iDay, 5);
-    _roRun.m_fn_vCheck("contact-after-final", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("contact-after-final", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iContact = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", _poRun->m_iBoughtOffer);
         return iContact == _poRun->m_iFinal + g_iMarketSecondsPerDay
                    ? ""
@@ -513,12 +513,12 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // it, awaiting his answer): a price asked back is written into its row for the buyer's next
 // day. Two riders' requests: one refused, the other answered "no new contract" (which marks
 // him); each answer is the rider's word in a news and takes his request off the list.
-void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddSellerAndRequest(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iBuy = 0;
     static int s_iRider = 0;
     static int s_iRefused = 0;
-    _roRun.m_fn_vDo("seller-offer", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("seller-offer", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         s_iRider = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
         s_iBuy = fnInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
         s_iRefused = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "2"});
@@ -531,7 +531,7 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("seller-price-field", "nego.price");
     _roRun.m_fn_vType("seller-price", "700000");
     _roRun.m_fn_vClick("seller-ask", "nego.sell.ask.0");
-    _roRun.m_fn_vCheck("seller-asked", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("seller-asked", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (std::fabs(fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy) - 700000.0f) > 1.0f)
             return "the price asked back is " + std::to_string(fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy));
         if (fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", s_iBuy) != 0)
@@ -541,7 +541,7 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                    : "the buyer does not answer tomorrow";
     });
     fnMarketPage(_roRun, "requests", g_szPageContracts, "contracts.no_new.0");
-    _roRun.m_fn_vCheck("requests-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("requests-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused &&
                        fnInt(_roHarness, "MarketTest_RequestRider", {"1"}) == s_iRider
                    ? ""
@@ -550,7 +550,7 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                          " and " + std::to_string(s_iRider);
     });
     _roRun.m_fn_vClick("request-refuse", "contracts.refuse.0");
-    _roRun.m_fn_vCheck("request-refused", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("request-refused", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(s_iRefused);
         if (fnInt(_roHarness, "MarketTest_NewsAbout", {"984", strRider}) + fnInt(_roHarness, "MarketTest_NewsAbout", {"985", strRider}) != 1)
             return "the refused rider's word is not in one news";
@@ -559,7 +559,7 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRefused) == 0 ? "" : "a refusal marked the rider";
     });
     _roRun.m_fn_vClick("request-no-new", "contracts.no_new.0");
-    _roRun.m_fn_vCheck("request-answered", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("request-answered", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) != 1)
             return "the rider is not marked for no new contract";
         if (fnInt(_roHarness, "MarketTest_NewsAbout", {"986", std::to_string(s_iRider)}) != 1)
@@ -567,40 +567,40 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return _roHarness.m_fn_poFindControl("contracts.requests.none") != nullptr ? "" : "an answered request is still listed";
     });
     // Asked again 25 days later, the rider's request is listed again.
-    _roRun.m_fn_vDo("request-again", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("request-again", [](AppTestkit_CProgramHarness& _roHarness) {
         const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_contract_request", "fkIDcyclist", std::to_string(s_iRefused), "0"});
         fnMSet(_roHarness, "DYN_contract_request.gene_i_last_request_date", iRow, fnInt(_roHarness, "TeamTest_Today") + 25 * g_iMarketSecondsPerDay);
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageContracts});
     });
     _roRun.m_fn_vWaitForControl("request-again-shown", "contracts.refuse.0");
-    _roRun.m_fn_vCheck("request-again-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("request-again-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused ? "" : "a new request is not listed";
     });
 }
 
 // A rider fired with a compensation: he goes to the free riders, his contract goes, the team
 // pays.
-void fnAddFire(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddFire(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnMarketPage(_roRun, "contracts", g_szPageContracts, "contracts.table");
-    _roRun.m_fn_vDo("fire-choose", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("fire-choose", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _poRun->m_iFired = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "0"});
         _poRun->m_fPurchases = fnFloatCell(_roHarness, "DYN_team.finan_f_transfer_purchases_month", _poRun->m_iTeam);
         _roHarness.m_fn_iCallScript("MarketTest_ContractsSelect", {std::to_string(_poRun->m_iFired)});
         _roHarness.m_fn_iCallScript("MarketTest_Compensation", {"-5"});
     });
     _roRun.m_fn_vClick("fire-negative", "contracts.fire");
-    _roRun.m_fn_vCheck("fire-refused", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("fire-refused", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_poFindControl("contracts.confirm.yes") != nullptr)
             return "a negative compensation is asked to be confirmed";
         return fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) == _poRun->m_iTeam ? "" : "the rider left";
     });
-    _roRun.m_fn_vDo("fire-amount", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Compensation", {"25000"}); });
+    _roRun.m_fn_vDo("fire-amount", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Compensation", {"25000"}); });
     _roRun.m_fn_vClick("fire", "contracts.fire");
     _roRun.m_fn_vWaitForControl("fire-asked", "contracts.confirm.yes");
     _roRun.m_fn_vCheck("fire-asked-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("fire-yes", "contracts.confirm.yes");
-    _roRun.m_fn_vCheck("fired", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("fired", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) != g_iMarketFreeTeam)
             return "the fired rider is in team " + std::to_string(fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired));
         if (fnInt(_roHarness, "MarketTest_Contract", {std::to_string(_poRun->m_iFired), std::to_string(_poRun->m_iTeam)}) != 0)
@@ -613,10 +613,10 @@ void fnAddFire(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 }
 
 // The accounts: the funds shown are the team's.
-void fnAddFinances(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddFinances(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnMarketPage(_roRun, "finances", g_szPageFinances, "finances.chart");
-    _roRun.m_fn_vCheck("funds", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("funds", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strTeam = std::to_string(_poRun->m_iTeam);
         const std::vector<std::pair<std::string, std::string>> aoExpected = {
             {"finances.funds.month.month", "DYN_team.finan_f_funds_month_start"},
@@ -633,32 +633,32 @@ void fnAddFinances(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 
 // A secondary sponsor asked: after the next day he agreed (2) or refused (3); an agreed one
 // signed takes one of the team's sponsor places.
-void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddSponsor(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iDay = 0;
     fnMarketPage(_roRun, "sponsors", g_szPageSponsors, "sponsors.next");
     // The career's teams may have taken every sponsor: the first is made free again.
-    _roRun.m_fn_vDo("sponsor-free", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("sponsor-free", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _poRun->m_iSponsor = fnInt(_roHarness, "MarketTest_FreeSponsor");
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
     });
     _roRun.m_fn_vWaitForControl("sponsor-listed", "sponsors.ask.0");
     _roRun.m_fn_vCheck("sponsor-listed-fits", fnTeamNoOverflow());
-    _roRun.m_fn_vDo("sponsor-ask", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("sponsor-ask", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         for (int i = 0; i < 8; ++i)
             if (fnInt(_roHarness, "MarketTest_SponsorLine", {std::to_string(i)}) == _poRun->m_iSponsor)
                 _roHarness.m_fn_iCallScript("MarketTest_Press", {"sponsors.ask." + std::to_string(i)});
     });
-    _roRun.m_fn_vCheck("sponsor-queued", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("sponsor-queued", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poRun->m_iSponsor <= 0)
             return "no free sponsor to ask";
         return fnInt(_roHarness, "TeamTest_Count", {"DYN_secondary_sponsor_negociation", "fkIDsecondary_sponsor", std::to_string(_poRun->m_iSponsor)}) == 1
                    ? ""
                    : "no request row";
     });
-    _roRun.m_fn_vDo("sponsor-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("sponsor-day", [](AppTestkit_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
-    _roRun.m_fn_vCheck("sponsor-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("sponsor-answered", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         // Agreed: state 2 for the team. Refused: state 3 and the team on his refused list (a
         // computer team may sign him the same day, its turn coming after the requests').
         const int iState = fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
@@ -672,12 +672,12 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     // Signing an agreed one (the first agreed line, when the sponsor agreed).
     fnMarketPage(_roRun, "sponsors-again", g_szPageSponsors, "sponsors.next");
-    _roRun.m_fn_vDo("sponsor-sign", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("sponsor-sign", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         if (fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor) == 2 &&
             _roHarness.m_fn_poFindControl("sponsors.sign.0") != nullptr)
             _roHarness.m_fn_iCallScript("MarketTest_Press", {"sponsors.sign.0"});
     });
-    _roRun.m_fn_vCheck("sponsor-signed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("sponsor-signed", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnInt(_roHarness, "MarketTest_Refused", {std::to_string(_poRun->m_iSponsor), std::to_string(_poRun->m_iTeam)}) != 0)
             return "";
         const int iState = fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
@@ -691,15 +691,15 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // The main sponsor's next objectives at the level he proposes: the list of that level and the
 // team's division (the one naming the team when one does) replaces the objectives, all open,
 // the confidence back to 67 and its points forgotten.
-void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddSponsorObjectives(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
-    _roRun.m_fn_vDo("objectives-level", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("objectives-level", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_SetManagerInt", {"gene_i_proposed_objective_level", "2"});
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
     });
     _roRun.m_fn_vWaitForControl("objectives-shown", "sponsors.next");
     _roRun.m_fn_vClick("objectives-next", "sponsors.next");
-    _roRun.m_fn_vCheck("objectives-installed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("objectives-installed", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strDivision = std::to_string(fnCell(_roHarness, "DYN_team.fkIDdivision", _poRun->m_iTeam));
         const int iList = fnInt(_roHarness, "MarketTest_InstalledList", {"2", strDivision, std::to_string(_poRun->m_iTeam)});
         if (iList == 0)
@@ -713,7 +713,7 @@ void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     // The objectives' page lists them, each in words with its race, and is no copy of the
     // sponsors' page.
     fnMarketPage(_roRun, "objectives-page", g_szPageObjectives, "objectives.title");
-    _roRun.m_fn_vCheck("objectives-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("objectives-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_poFindControl("sponsors.next") != nullptr)
             return "the objectives' page shows the sponsors' page";
         const int iRows = fnMRows(_roHarness, "DYN_sponsor_objective");
@@ -736,7 +736,7 @@ void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // A pack of level 2 offered to the first young rider without a team: he signs (the team pays
 // 15,000 in its riders' accounts) or turns it down (a news of the rules says so), and the page
 // says which.
-void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddYoungPack(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iRider = 0;
     static float s_fMonth = 0.0f;
@@ -744,7 +744,7 @@ void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("young-open", "sponsors.young");
     _roRun.m_fn_vWaitForControl("young-shown", "sponsors.young.table");
     _roRun.m_fn_vCheck("young-fits", fnTeamNoOverflow());
-    _roRun.m_fn_vDo("young-select", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("young-select", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         s_iRider = fnInt(_roHarness, "MarketTest_YoungSelect", {"0"});
         s_fMonth = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_month", _poRun->m_iTeam);
         s_fSeason = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_season", _poRun->m_iTeam);
@@ -752,7 +752,7 @@ void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("young-pack-open", "sponsors.pack");
     _roRun.m_fn_vClick("young-pack-2", "sponsors.pack.i1");
     _roRun.m_fn_vClick("young-offer", "sponsors.offer_pack");
-    _roRun.m_fn_vCheck("young-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("young-answered", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (s_iRider <= 0 || fnCell(_roHarness, "DYN_cyclist.fkIDteam", s_iRider) != 62)
             return "no young rider without a team was listed";
         const std::string strRider = std::to_string(s_iRider);
@@ -781,11 +781,11 @@ void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // "Join this team": refused for a team looking for a manager that did not accept him; an
 // application sent (its row), the team's acceptance as the rules write it, then joined: the
 // team is the player's, its contract his manager's, the applications gone.
-void fnAddJoinTeam(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddJoinTeam(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iLooking = 0;
     static int s_iLine = -1;
-    _roRun.m_fn_vDo("join-looking", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("join-looking", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         s_iLooking = _poRun->m_iTeam == 1 ? 2 : 1;
         fnMSet(_roHarness, "DYN_team.gene_b_looking_for_manager", s_iLooking, 1);
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
@@ -793,32 +793,32 @@ void fnAddJoinTeam(App_CProgramHarness& _roRun, SMarketRun* _poRun)
             if (fnInt(_roHarness, "MarketTest_ManagerLine", {std::to_string(i)}) == s_iLooking && s_iLine < 0)
                 s_iLine = i;
     });
-    _roRun.m_fn_vCheck("join-not-yet", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("join-not-yet", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (s_iLine < 0)
             return "the team looking for a manager is not listed";
         return fnInt(_roHarness, "TeamTest_ButtonEnabled", {"manager.join." + std::to_string(s_iLine)}) == 0
                    ? ""
                    : "a team that did not accept him can be joined";
     });
-    _roRun.m_fn_vDo("join-apply", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("join-apply", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.apply." + std::to_string(s_iLine)});
     });
-    _roRun.m_fn_vCheck("join-applied", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("join-applied", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking), "0"});
         if (iRow <= 0 || fnInt(_roHarness, "TeamTest_Count", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking)}) != 1)
             return "no application row for the team";
         return fnCell(_roHarness, "DYN_manager_application.gene_i_date", iRow) == fnInt(_roHarness, "TeamTest_Today") ? ""
                                                                                                                   : "the application is not dated today";
     });
-    _roRun.m_fn_vDo("join-accepted", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("join-accepted", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_AnswerApplication", {std::to_string(s_iLooking), "1"});
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
     });
     _roRun.m_fn_vWaitForControl("join-shown", "manager.join." + std::to_string(0));
-    _roRun.m_fn_vDo("join-press", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("join-press", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.join." + std::to_string(s_iLine)});
     });
-    _roRun.m_fn_vCheck("joined", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("joined", [_poRun](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnInt(_roHarness, "TeamTest_PlayersTeam") != s_iLooking)
             return "the player's team is " + std::to_string(fnInt(_roHarness, "TeamTest_PlayersTeam"));
         if (fnCell(_roHarness, "DYN_team.fkIDuser", _poRun->m_iTeam) != 0)
@@ -832,16 +832,16 @@ void fnAddJoinTeam(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 }
 
 // Every page again in French: no label runs out of its control.
-void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+void fnAddMarketFrench(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnMarketPage(_roRun, "manager", g_szPageManager, "manager.level");
-    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("french", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iMarketOptionLanguage, static_cast<float>(g_iMarketLanguageFrench));
         _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
     });
     _roRun.m_fn_vWaitForState("french-hub", g_iMarketStateCalendar);
     fnMarketPage(_roRun, "french-market", g_szPageMarket, "market.table");
-    _roRun.m_fn_vDo("french-offer", [_poRun](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("french-offer", [_poRun](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iBought > 0 ? _poRun->m_iBought : _poRun->m_iFree)});
     });
     _roRun.m_fn_vWaitForControl("french-offer-shown", "offer.send");
@@ -856,7 +856,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnMarketPage(_roRun, "french-manager", g_szPageManager, "manager.level");
 }
 
-[[maybe_unused]] void fnAddMarketPages(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+[[maybe_unused]] void fnAddMarketPages(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnAddMarketStart(_roRun, _poRun);
     fnAddMarketSearch(_roRun, _poRun);

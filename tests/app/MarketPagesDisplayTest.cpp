@@ -7,7 +7,7 @@
 namespace {
 
 // The height of the lit run of a bar's colour along a column of the chart, in pixels.
-int fnBarHeight(App_CProgramHarness& _roRun, int _iX, int _iTop, int _iBottom, std::uint32_t _uiColour)
+int fnBarHeight(AppTestkit_CProgramHarness& _roRun, int _iX, int _iTop, int _iBottom, std::uint32_t _uiColour)
 {
     int iHeight = 0;
     for (int y = _iTop; y < _iBottom; ++y)
@@ -21,11 +21,11 @@ int fnBarHeight(App_CProgramHarness& _roRun, int _iX, int _iTop, int _iBottom, s
 TEST(MarketPagesDisplay, SearchOffersContractsAccountsAndSponsorsAsAPlayerUsesThem)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnMarketSetup("market"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnMarketSetup("market"), oDisplay);
     SMarketRun oMarket;
     fnAddMarketStart(oRun, &oMarket);
     // Accounts of known amounts: the bars stand in their order and proportion.
-    oRun.m_fn_vDo("accounts", [&oMarket](App_CProgramHarness& _roHarness) {
+    oRun.m_fn_vDo("accounts", [&oMarket](AppTestkit_CProgramHarness& _roHarness) {
         const std::string strTeam = std::to_string(oMarket.m_iTeam);
         const char* const aszMonth[] = {"finan_f_secondary_sponsors_month", "finan_f_prize_money_month", "finan_f_rider_wages_month",
                                         "finan_f_staff_wages_month"};
@@ -34,8 +34,8 @@ TEST(MarketPagesDisplay, SearchOffersContractsAccountsAndSponsorsAsAPlayerUsesTh
             _roHarness.m_fn_iCallScript("MarketTest_SetFloat", {std::string("DYN_team.") + aszMonth[i], strTeam, aszAmount[i]});
     });
     fnMarketPage(oRun, "finances", g_szPageFinances, "finances.chart");
-    oRun.m_fn_vCheck("bars", [](App_CProgramHarness& _roHarness) -> std::string {
-        App_SFrameRect oChart;
+    oRun.m_fn_vCheck("bars", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oChart;
         if (!_roHarness.m_fn_bControlRect("finances.chart", &oChart))
             return "no chart";
         const float fScale = static_cast<float>(oChart.m_iHeight) / 300.0f;

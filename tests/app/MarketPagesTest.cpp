@@ -5,7 +5,7 @@
 TEST(MarketPages, TheSameStepsOnTheNullDevices)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnMarketSetup("market-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnMarketSetup("market-null"), oDisplay);
     SMarketRun oMarket;
     fnAddMarketPages(oRun, &oMarket);
     oRun.m_fn_iRun();

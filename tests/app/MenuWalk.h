@@ -20,9 +20,9 @@ constexpr int g_iStateOptions = 7;
 const char* const g_aszMainMenuEntries[] = {"main.new_game", "main.load_game", "main.options", "main.tutorial", "main.credits",
                                              "main.quit"};
 
-App_SHarnessSetup fnWalkSetup(const char* _szRun, bool _bEnglish = true)
+AppTestkit_SHarnessSetup fnWalkSetup(const char* _szRun, bool _bEnglish = true)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = VZV_SCRIPTS_DIR;
     oSetup.m_strRunFolder = _szRun;
@@ -34,10 +34,10 @@ App_SHarnessSetup fnWalkSetup(const char* _szRun, bool _bEnglish = true)
 }
 
 // A control's text is drawn: its rectangle lights pixels (nothing to look at on the null devices).
-App_CProgramHarness::FCheck fnHoldsText(const std::string& _strControl, int _iMinLit = 20)
+AppTestkit_CProgramHarness::FCheck fnHoldsText(const std::string& _strControl, int _iMinLit = 20)
 {
-    return [_strControl, _iMinLit](App_CProgramHarness& _roRun) -> std::string {
-        App_SFrameRect oRect;
+    return [_strControl, _iMinLit](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oRect;
         if (!_roRun.m_fn_bControlRect(_strControl, &oRect))
             return "no control \"" + _strControl + "\"";
         if (!_roRun.m_fn_bIsReal())
@@ -48,9 +48,9 @@ App_CProgramHarness::FCheck fnHoldsText(const std::string& _strControl, int _iMi
 }
 
 // No label of the screen shown is wider than its control.
-App_CProgramHarness::FCheck fnNoOverflow()
+AppTestkit_CProgramHarness::FCheck fnNoOverflow()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
         return fOver <= 0.5f ? "" : "a label of \"" + _roRun.m_fn_strCurrentScreen() + "\" overflows by " + std::to_string(fOver);
     };
@@ -65,7 +65,7 @@ struct SClickSound
     std::vector<std::uint32_t> m_auiUnder;
 };
 
-[[maybe_unused]] void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
+[[maybe_unused]] void fnAddWalk(AppTestkit_CProgramHarness& _roRun, SClickSound* _poSound)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vWaitForScreen("title-screen", "title");
@@ -77,14 +77,14 @@ struct SClickSound
     for (const char* szEntry : g_aszMainMenuEntries)
         _roRun.m_fn_vCheck(std::string("entry-") + szEntry, fnHoldsText(szEntry));
     _roRun.m_fn_vCheck("main-menu-fits", fnNoOverflow());
-    _roRun.m_fn_vDo("before-click", [_poSound](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("before-click", [_poSound](AppTestkit_CProgramHarness& _roHarness) {
         const std::vector<int>& raiPeaks = _roHarness.m_fn_raiGetSoundPeaks();
         _poSound->m_iBefore = raiPeaks.empty() ? 0 : *std::max_element(raiPeaks.begin(), raiPeaks.end());
     });
     _roRun.m_fn_vClick("options", "main.options");
     _roRun.m_fn_vWaitFrames("click-sounds", 2);
 
-    _roRun.m_fn_vDo("after-click", [_poSound](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("after-click", [_poSound](AppTestkit_CProgramHarness& _roHarness) {
         const std::vector<int>& raiPeaks = _roHarness.m_fn_raiGetSoundPeaks();
         const std::size_t uiFrom = raiPeaks.size() > 2 ? raiPeaks.size() - 2 : 0;
         _poSound->m_iAfter = raiPeaks.empty() ? 0 : *std::max_element(raiPeaks.begin() + static_cast<std::ptrdiff_t>(uiFrom), raiPeaks.end());
@@ -99,17 +99,17 @@ struct SClickSound
     _roRun.m_fn_vCheck("quit-fits", fnNoOverflow());
     _roRun.m_fn_vCheck("quit-question-lit", fnHoldsText("quit.ok"));
     // Under the question a click changes nothing: not the frame, not the state.
-    _roRun.m_fn_vDo("before-click-under", [_poSound](App_CProgramHarness& _roHarness) { _poSound->m_auiUnder = _roHarness.m_fn_rauiGetFrame(); });
+    _roRun.m_fn_vDo("before-click-under", [_poSound](AppTestkit_CProgramHarness& _roHarness) { _poSound->m_auiUnder = _roHarness.m_fn_rauiGetFrame(); });
     _roRun.m_fn_vClick("click-under", "main.options");
     _roRun.m_fn_vWaitFrames("click-under-taken", 2);
-    _roRun.m_fn_vCheck("nothing-changed", [_poSound](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("nothing-changed", [_poSound](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_iGetState() != g_iStateMainMenu || _roHarness.m_fn_poFindControl("quit.cancel") == nullptr)
             return "a click under the question left the main menu or closed the question";
         return _roHarness.m_fn_rauiGetFrame() == _poSound->m_auiUnder ? "" : "a click under the question changed the frame";
     });
     _roRun.m_fn_vClick("cancel", "quit.cancel");
     _roRun.m_fn_vWaitForControl("quit-closed", "quit.cancel", false);
-    _roRun.m_fn_vCheck("still-main-menu", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("still-main-menu", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iGetState() == g_iStateMainMenu ? "" : "the state is " + std::to_string(_roHarness.m_fn_iGetState());
     });
     _roRun.m_fn_vClick("quit-again", "main.quit");

@@ -12,7 +12,7 @@
 TEST(MenuWalkDisplay, TitleMainMenuOptionsAndQuitAsAPlayerWalksThem)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("walk"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("walk"), oDisplay);
     SClickSound oSound;
     fnAddWalk(oRun, &oSound);
     const int iStatus = oRun.m_fn_iRun();
@@ -37,11 +37,11 @@ struct SEntry
     std::vector<std::uint32_t> m_auiPixels;
 };
 
-void fnReadEntries(App_CProgramHarness& _roRun, std::vector<SEntry>* _paoEntries)
+void fnReadEntries(AppTestkit_CProgramHarness& _roRun, std::vector<SEntry>* _paoEntries)
 {
     for (const char* szEntry : g_aszMainMenuEntries)
     {
-        App_SFrameRect oRect;
+        AppTestkit_SFrameRect oRect;
         if (_roRun.m_fn_bControlRect(szEntry, &oRect))
             _paoEntries->push_back(SEntry{_roRun.m_fn_strControlText(szEntry), _roRun.m_fn_auiGetRegion(oRect)});
     }
@@ -52,15 +52,15 @@ void fnReadEntries(App_CProgramHarness& _roRun, std::vector<SEntry>* _paoEntries
 TEST(MenuWalkDisplay, InFrenchTheMainMenuEntriesReadOtherwise)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("french", false), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("french", false), oDisplay);
     std::vector<SEntry> aoEnglish;
     std::vector<SEntry> aoFrench;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
     oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
     oRun.m_fn_vCheck("english-fits", fnNoOverflow());
-    oRun.m_fn_vDo("english", [&aoEnglish](App_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoEnglish); });
-    oRun.m_fn_vDo("choose-french", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("english", [&aoEnglish](AppTestkit_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoEnglish); });
+    oRun.m_fn_vDo("choose-french", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
     });
@@ -68,7 +68,7 @@ TEST(MenuWalkDisplay, InFrenchTheMainMenuEntriesReadOtherwise)
     for (const char* szEntry : g_aszMainMenuEntries)
         oRun.m_fn_vCheck(std::string("french-") + szEntry, fnHoldsText(szEntry));
     oRun.m_fn_vCheck("french-fits", fnNoOverflow());
-    oRun.m_fn_vDo("french", [&aoFrench](App_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoFrench); });
+    oRun.m_fn_vDo("french", [&aoFrench](AppTestkit_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoFrench); });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     ASSERT_EQ(aoEnglish.size(), std::size(g_aszMainMenuEntries));

@@ -7,7 +7,7 @@
 TEST(MenuWalk, TheSameStepsOnTheNullDevices)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("walk-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("walk-null"), oDisplay);
     SClickSound oSound;
     fnAddWalk(oRun, &oSound);
     const int iStatus = oRun.m_fn_iRun();

@@ -45,9 +45,9 @@ constexpr int g_iFollowFrames = 100;
 constexpr int g_iMarketPage = 7;
 constexpr int g_iSprinter = 4;
 
-App_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+AppTestkit_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
 {
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun);
     // The market's test readings beside the game's scripts, a copy for each program.
     oSetup.m_strScriptsFolder = fnScriptsWithTestScripts((std::string(_szRun) + "-scripts").c_str(),
                                                          {VZV_TEAM_TEST_SCRIPT, VZV_MARKET_TEST_SCRIPT});
@@ -58,13 +58,13 @@ App_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _a
     return oSetup;
 }
 
-std::string fnText(App_CProgramHarness& _roRun, const std::string& _strControl)
+std::string fnText(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl)
 {
     return _roRun.m_fn_strCallScript("UiTest_Text", {_strControl});
 }
 
 // The lobby's player lines, joined by "|".
-std::string fnPlayerLines(App_CProgramHarness& _roRun)
+std::string fnPlayerLines(AppTestkit_CProgramHarness& _roRun)
 {
     std::string strLines;
     for (int i = 0; i < 4; ++i)
@@ -72,9 +72,9 @@ std::string fnPlayerLines(App_CProgramHarness& _roRun)
     return strLines;
 }
 
-App_CProgramHarness::FCheck fnListsPlayers()
+AppTestkit_CProgramHarness::FCheck fnListsPlayers()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLines = fnPlayerLines(_roRun);
         const bool bHost = strLines.find("H (host) - ") != std::string::npos;
         const bool bPlayer = strLines.find("|C - ") != std::string::npos || strLines.rfind("C - ", 0) == 0;
@@ -82,16 +82,16 @@ App_CProgramHarness::FCheck fnListsPlayers()
     };
 }
 
-App_CProgramHarness::FCheck fnOwnerIs(int _iPlace, const std::string& _strLogin)
+AppTestkit_CProgramHarness::FCheck fnOwnerIs(int _iPlace, const std::string& _strLogin)
 {
-    return [_iPlace, _strLogin](App_CProgramHarness& _roRun) -> std::string {
+    return [_iPlace, _strLogin](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strOwner = fnText(_roRun, "lobby.owner." + std::to_string(_iPlace));
         return strOwner == _strLogin ? "" : "team " + std::to_string(_iPlace) + " runs for \"" + strOwner + "\"";
     };
 }
 
 // What each program saw of the game in the end, to hold the two side by side.
-std::string fnSeasonSummary(App_CProgramHarness& _roRun)
+std::string fnSeasonSummary(AppTestkit_CProgramHarness& _roRun)
 {
     std::ostringstream oSummary;
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
@@ -112,7 +112,7 @@ std::string fnSeasonSummary(App_CProgramHarness& _roRun)
 }
 
 // The row of a login in the game's users (-1: none).
-int fnUserRow(App_CProgramHarness& _roRun, const std::string& _strLogin)
+int fnUserRow(AppTestkit_CProgramHarness& _roRun, const std::string& _strLogin)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -125,9 +125,9 @@ int fnUserRow(App_CProgramHarness& _roRun, const std::string& _strLogin)
 }
 
 // The user who runs the team of a login's user (its column 69), against that user's key.
-App_CProgramHarness::FCheck fnTeamRunBy(const std::string& _strLogin, bool _bByHim)
+AppTestkit_CProgramHarness::FCheck fnTeamRunBy(const std::string& _strLogin, bool _bByHim)
 {
-    return [_strLogin, _bByHim](App_CProgramHarness& _roRun) -> std::string {
+    return [_strLogin, _bByHim](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRow = fnUserRow(_roRun, _strLogin);
         if (iRow < 0)
             return "no user " + _strLogin;
@@ -140,9 +140,9 @@ App_CProgramHarness::FCheck fnTeamRunBy(const std::string& _strLogin, bool _bByH
     };
 }
 
-App_CProgramHarness::FCheck fnUserActive(const std::string& _strLogin, int _iActive)
+AppTestkit_CProgramHarness::FCheck fnUserActive(const std::string& _strLogin, int _iActive)
 {
-    return [_strLogin, _iActive](App_CProgramHarness& _roRun) -> std::string {
+    return [_strLogin, _iActive](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRow = fnUserRow(_roRun, _strLogin);
         const int iActive = iRow >= 0 ? fnGameInt(_roRun, GAM_user_game_i_active, iRow) : -1;
         return iActive == _iActive ? "" : _strLogin + " is active " + std::to_string(iActive);
@@ -150,9 +150,9 @@ App_CProgramHarness::FCheck fnUserActive(const std::string& _strLogin, int _iAct
 }
 
 // The game's date has moved on by so many days since it was kept.
-App_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
+AppTestkit_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
 {
-    return [_piDate, _iDays](App_CProgramHarness& _roRun) -> std::string {
+    return [_piDate, _iDays](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
         return iDate == *_piDate + _iDays * 86400 ? "" : "the date is " + std::to_string(iDate) + ", kept " + std::to_string(*_piDate);
     };
@@ -169,7 +169,7 @@ struct SRosterChange
 
 // In the race's preparation, the player's first row in or out of the roster, and Simulate only
 // once his page shows the roster the host made of it.
-bool fnRosterChanging(App_CProgramHarness& _roRun, SRosterChange* _poChange)
+bool fnRosterChanging(AppTestkit_CProgramHarness& _roRun, SRosterChange* _poChange)
 {
     if (_poChange == nullptr || _poChange->m_bSeen || _roRun.m_fn_iGetState() != g_iStatePreparation)
         return false;
@@ -191,10 +191,10 @@ bool fnRosterChanging(App_CProgramHarness& _roRun, SRosterChange* _poChange)
 // first, and Continue is pressed again once the calendar is back; a player's race is prepared
 // (his roster changed once) and raced once all are ready. The host presses when it waits for
 // nobody; a player every few frames (the host counts him ready once per day).
-App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost, SRosterChange* _poChange = nullptr)
+AppTestkit_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost, SRosterChange* _poChange = nullptr)
 {
     auto piFrames = std::make_shared<int>(0);
-    return [_piDate, _bHost, piFrames, _poChange](App_CProgramHarness& _roRun) -> std::string {
+    return [_piDate, _bHost, piFrames, _poChange](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strProblem = fnDaysOn(_piDate, 1)(_roRun);
         if (strProblem.empty())
             return "";
@@ -208,17 +208,17 @@ App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost
     };
 }
 
-void fnKeepDate(App_CProgramHarness& _roRun, const std::string& _strStep, int* _piDate)
+void fnKeepDate(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, int* _piDate)
 {
-    _roRun.m_fn_vDo(_strStep, [_piDate](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo(_strStep, [_piDate](AppTestkit_CProgramHarness& _roHarness) {
         *_piDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
     });
 }
 
 // The whole game database as vzdb dumps it, into a folder of the test's.
-void fnDump(App_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strFolder)
+void fnDump(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strFolder)
 {
-    _roRun.m_fn_vCheck(_strStep, [_strFolder](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck(_strStep, [_strFolder](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
         if (poDatabase == nullptr)
             return "no game";
@@ -284,7 +284,7 @@ std::string fnDumpsDiffer(const std::string& _strFirst, const std::string& _strS
 }
 
 // The offers (their search lists') of a team to a rider, on a program's copy of the game.
-int fnOffers(App_CProgramHarness& _roRun, int _iTeam, int _iRider)
+int fnOffers(AppTestkit_CProgramHarness& _roRun, int _iTeam, int _iRider)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -302,7 +302,7 @@ int fnOffers(App_CProgramHarness& _roRun, int _iTeam, int _iRider)
     return iOffers;
 }
 
-int fnTeamOf(App_CProgramHarness& _roRun, const std::string& _strLogin)
+int fnTeamOf(AppTestkit_CProgramHarness& _roRun, const std::string& _strLogin)
 {
     const int iRow = fnUserRow(_roRun, _strLogin);
     return iRow >= 0 ? fnGameInt(_roRun, GAM_user_fkIDteam, iRow) : 0;
@@ -328,9 +328,9 @@ SOffer fnReadOffer(const std::string& _strFile)
     return oOffer;
 }
 
-App_CProgramHarness::FCheck fnOffered(const SOffer* _poOffer, const std::string& _strLogin, bool _bOffered)
+AppTestkit_CProgramHarness::FCheck fnOffered(const SOffer* _poOffer, const std::string& _strLogin, bool _bOffered)
 {
-    return [_poOffer, _strLogin, _bOffered](App_CProgramHarness& _roRun) -> std::string {
+    return [_poOffer, _strLogin, _bOffered](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iOffers = fnOffers(_roRun, fnTeamOf(_roRun, _strLogin), _poOffer->m_iRider);
         return (iOffers == 1) == _bOffered ? "" : std::to_string(iOffers) + " offers of " + _strLogin + "'s team";
     };
@@ -377,14 +377,14 @@ SRunResult fnReadResult(const std::string& _strFile)
 
 // The marks the programs leave for each other (defined with the refusals).
 void fnMark(const std::string& _strFile);
-App_CProgramHarness::FCheck fnMarked(const std::string& _strFile);
+AppTestkit_CProgramHarness::FCheck fnMarked(const std::string& _strFile);
 std::string fnMarkFile(const char* _szName);
 
 // The host: a career, its lobby, the first team, the start once the player has his own.
 SRunResult fnRunHost()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("host", {"-host", "-login", "H"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("host", {"-host", "-login", "H"}), oDisplay);
     fnAddNewGame(oRun, "1");
     oRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
@@ -403,16 +403,16 @@ SRunResult fnRunHost()
     SOffer oOffer;
     const std::string strOffer = fnMarkFile("player-offer");
     oRun.m_fn_vWaitUntil("offer-told", fnMarked(strOffer), g_iPeerFrames);
-    oRun.m_fn_vDo("offer-read", [&oOffer, strOffer](App_CProgramHarness&) { oOffer = fnReadOffer(strOffer); });
+    oRun.m_fn_vDo("offer-read", [&oOffer, strOffer](AppTestkit_CProgramHarness&) { oOffer = fnReadOffer(strOffer); });
     oRun.m_fn_vCheck("offer-written", fnOffered(&oOffer, "C", true));
-    oRun.m_fn_vCheck("other-team-refused", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("other-team-refused", [&oOffer](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRefusal = "[network] an offer for team " + std::to_string(fnTeamOf(_roRun, "H")) + " refused to C";
         if (_roRun.m_fn_strGetRunLog().find(strRefusal) == std::string::npos)
             return "not logged: " + strRefusal;
         return fnOffered(&oOffer, "H", false)(_roRun);
     });
     // The player's other pages' requests: made for his team, refused for the host's.
-    oRun.m_fn_vCheck("other-requests", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("other-requests", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         const std::string strRefusal = "[network] a staff change for team " + std::to_string(fnTeamOf(_roRun, "H")) + " refused to C";
         for (const std::string& strLine : {std::string("[network] a rider followed of C"), std::string("[network] a staff change of C"), strRefusal})
@@ -430,19 +430,19 @@ SRunResult fnRunHost()
         fnKeepDate(oRun, strDay + "-kept", &iDate);
         if (iDay == 0)
         {
-            oRun.m_fn_vWaitUntil("host-continues", [](App_CProgramHarness& _roRun) -> std::string {
+            oRun.m_fn_vWaitUntil("host-continues", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
                 if (_roRun.m_fn_iCallScript("UiTest_NetHostWaits") != 0)
                     return "";
                 _roRun.m_fn_iCallScript("UiTest_NetContinue");
                 return "the host does not wait";
             }, 300);
-            oRun.m_fn_vDo("mark-continues", [strContinues](App_CProgramHarness&) { fnMark(strContinues); });
+            oRun.m_fn_vDo("mark-continues", [strContinues](AppTestkit_CProgramHarness&) { fnMark(strContinues); });
         }
         oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
     }
     // The player's team rides a stage of those days: its day held both in the race's preparation
     // till both were ready.
-    oRun.m_fn_vCheck("held-in-preparation", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("held-in-preparation", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         if (strLog.find("[network] a training plan of C") == std::string::npos)
             return "no training plan of the player's";
@@ -453,7 +453,7 @@ SRunResult fnRunHost()
                    : "no stage waited for the players";
     });
     // Each stage of those days was raced once, here.
-    oRun.m_fn_vCheck("stages-once", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stages-once", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         const std::string strSimulation = "[server] starting quick simulation";
         std::vector<std::string> astrStages;
@@ -472,11 +472,11 @@ SRunResult fnRunHost()
     oRun.m_fn_vWaitFrames("player-updated", 60);
     fnDump(oRun, "host-dump", fnMarkFile("host-dump"));
     const std::string strDumped = fnMarkFile("host-dumped");
-    oRun.m_fn_vDo("mark-dumped", [strDumped](App_CProgramHarness&) { fnMark(strDumped); });
+    oRun.m_fn_vDo("mark-dumped", [strDumped](AppTestkit_CProgramHarness&) { fnMark(strDumped); });
     oRun.m_fn_vWaitUntil("player-dumped", fnMarked(fnMarkFile("player-dumped")), g_iPeerFrames);
     SRunResult oResult;
     const std::string strSummarised = fnMarkFile("host-summarised");
-    oRun.m_fn_vDo("summary", [&oResult, strSummarised](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("summary", [&oResult, strSummarised](AppTestkit_CProgramHarness& _roRun) {
         oResult.m_strSummary = fnSeasonSummary(_roRun);
         fnMark(strSummarised);
     });
@@ -499,9 +499,9 @@ SRunResult fnRunHost()
 SRunResult fnRunPlayerAgain()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("player-again", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("player-again", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
-    oRun.m_fn_vCheck("straight-back", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("straight-back", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         const bool bDirect = strLog.find("from state SYS_game_state_Start to state SYS_game_state_Calendar with action "
                                          "SYS_game_action_JoinCalendar") != std::string::npos &&
@@ -512,7 +512,7 @@ SRunResult fnRunPlayerAgain()
     oRun.m_fn_vWaitForScreen("hub", "hub");
     // The host's program ends: the player's game ends with it, back to the main menu.
     oRun.m_fn_vWaitForState("host-left", g_iStateMainMenu, g_iPeerFrames);
-    oRun.m_fn_vCheck("host-left-said", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("host-left-said", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[network] the host has left") != std::string::npos ? "" : "not logged";
     });
     SRunResult oResult;
@@ -525,7 +525,7 @@ SRunResult fnRunPlayerAgain()
 SRunResult fnRunPlayer()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     oRun.m_fn_vWaitForScreen("waiting", "net_join");
     oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
     oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
@@ -543,29 +543,29 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitForScreen("hub", "hub");
     // An offer from the market's form: it goes to the host, and comes back written for his team.
     SOffer oOffer;
-    oRun.m_fn_vDo("market", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {std::to_string(g_iMarketPage)}); });
+    oRun.m_fn_vDo("market", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {std::to_string(g_iMarketPage)}); });
     oRun.m_fn_vWaitForControl("market-shown", "market.table");
-    oRun.m_fn_vDo("search", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("search", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("MarketTest_Search", {std::to_string(g_iSprinter), "0", "1"});
     });
-    oRun.m_fn_vWaitUntil("rider-found", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("rider-found", [&oOffer](AppTestkit_CProgramHarness& _roRun) -> std::string {
         oOffer.m_iRider = _roRun.m_fn_iCallScript("MarketTest_Rider", {"0"});
         return oOffer.m_iRider > 0 ? "" : "the search shows no rider";
     }, 60);
-    oRun.m_fn_vDo("offer-open", [&oOffer](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("offer-open", [&oOffer](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(oOffer.m_iRider)});
     });
     oRun.m_fn_vWaitForControl("offer-form", "offer.send");
-    oRun.m_fn_vDo("offer-fill", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_OfferFill", {"1000", "1", "8", "0"}); });
+    oRun.m_fn_vDo("offer-fill", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_OfferFill", {"1000", "1", "8", "0"}); });
     oRun.m_fn_vClick("offer-send", "offer.send");
     oRun.m_fn_vWaitForControl("offer-sent", "market.table");
-    oRun.m_fn_vCheck("asked-of-the-host", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("asked-of-the-host", [&oOffer](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strAsked = "[network] offer to rider " + std::to_string(oOffer.m_iRider) + " asked of the host";
         return _roRun.m_fn_strGetRunLog().find(strAsked) != std::string::npos ? "" : "not logged: " + strAsked;
     });
     oRun.m_fn_vWaitUntil("offer-back", fnOffered(&oOffer, "C", true), 300);
     // The same offer asked for the host's team: refused, said, nothing written.
-    oRun.m_fn_vDo("offer-other-team", [&oOffer](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("offer-other-team", [&oOffer](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("UiTest_NetOffer", {std::to_string(fnTeamOf(_roRun, "H")), std::to_string(oOffer.m_iRider), "1000", "1"});
     });
     oRun.m_fn_vWaitForControl("other-team-refused", "net.refused.ok", true, 300);
@@ -573,9 +573,9 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vCheck("nothing-for-host", fnOffered(&oOffer, "H", false));
     // A training plan for one of his riders: made by the host, back on his copy.
     auto piTrained = std::make_shared<int>(0);
-    oRun.m_fn_vDo("training", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {"3"}); });
+    oRun.m_fn_vDo("training", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {"3"}); });
     oRun.m_fn_vWaitForControl("training-shown", "training.table");
-    oRun.m_fn_vDo("training-edit", [piTrained](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("training-edit", [piTrained](AppTestkit_CProgramHarness& _roRun) {
         DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
         DBS_CAccessor oKey(fnGameDatabase(_roRun), DYN_cyclist_IDcyclist);
         const int iTeam = fnTeamOf(_roRun, "C");
@@ -585,9 +585,9 @@ SRunResult fnRunPlayer()
         _roRun.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(*piTrained)});
     });
     oRun.m_fn_vWaitForControl("training-editor", "training.apply");
-    oRun.m_fn_vDo("training-choose", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "40", "0"}); });
+    oRun.m_fn_vDo("training-choose", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "40", "0"}); });
     oRun.m_fn_vClick("training-apply", "training.apply");
-    oRun.m_fn_vWaitUntil("training-back", [piTrained](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("training-back", [piTrained](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iManual = fnCell(_roRun, "DYN_cyclist.fitness_b_forme_training_manual", *piTrained);
         const float fPercentage = fnFloatCell(_roRun, "DYN_cyclist.fitness_f_training_percentage", *piTrained);
         const int iExercise = fnCell(_roRun, "DYN_cyclist.fkIDtraining_exercise", *piTrained);
@@ -596,14 +596,14 @@ SRunResult fnRunPlayer()
                    : "rider " + std::to_string(*piTrained) + " trains by hand " + std::to_string(iManual) + " at " +
                          std::to_string(fPercentage) + " %, exercise " + std::to_string(iExercise);
     }, 300);
-    oRun.m_fn_vCheck("training-asked", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("training-asked", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[network] training plan of rider ") != std::string::npos ? "" : "not asked of the host";
     });
     // A rider of another team followed and a member of the staff market hired: made by the host
     // for his team, back on his copy. A member hired for the host's team is refused, said, and
     // stays on the market.
     auto paiPicks = std::make_shared<std::array<int, 3>>();
-    oRun.m_fn_vDo("requests", [paiPicks](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("requests", [paiPicks](AppTestkit_CProgramHarness& _roRun) {
         DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
         const int iTeam = fnTeamOf(_roRun, "C");
         DBS_CAccessor oRiderTeam(poDatabase, DYN_cyclist_fkIDteam);
@@ -620,7 +620,7 @@ SRunResult fnRunPlayer()
         _roRun.m_fn_iCallScript("UiTest_NetFollow", {std::to_string(iTeam), std::to_string((*paiPicks)[0]), "1"});
         _roRun.m_fn_iCallScript("UiTest_NetStaff", {std::to_string(iTeam), "1", std::to_string((*paiPicks)[1])});
     });
-    oRun.m_fn_vWaitUntil("requests-back", [paiPicks](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("requests-back", [paiPicks](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iFollowed = fnCell(_roRun, "DYN_cyclist.gene_i_followed", (*paiPicks)[0]);
         const int iEmployer = fnCell(_roRun, "DYN_staff.fkIDteam", (*paiPicks)[1]);
         return (*paiPicks)[0] > 0 && (*paiPicks)[1] > 0 && iFollowed == 1 && iEmployer == fnTeamOf(_roRun, "C")
@@ -628,21 +628,21 @@ SRunResult fnRunPlayer()
                    : "rider " + std::to_string((*paiPicks)[0]) + " followed " + std::to_string(iFollowed) + ", member " +
                          std::to_string((*paiPicks)[1]) + " of team " + std::to_string(iEmployer);
     }, 300);
-    oRun.m_fn_vDo("staff-other-team", [paiPicks](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("staff-other-team", [paiPicks](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("UiTest_NetStaff", {std::to_string(fnTeamOf(_roRun, "H")), "1", std::to_string((*paiPicks)[2])});
     });
     oRun.m_fn_vWaitForControl("staff-refused", "net.refused.ok", true, 300);
-    oRun.m_fn_vCheck("refusal-said", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("refusal-said", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strText = _roRun.m_fn_strControlText("net.refused.text");
         return strText.find("The host refused the request.") != std::string::npos ? "" : "the dialog says \"" + strText + "\"";
     });
     oRun.m_fn_vClick("staff-refusal-ok", "net.refused.ok");
-    oRun.m_fn_vCheck("member-still-free", [paiPicks](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("member-still-free", [paiPicks](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iEmployer = fnCell(_roRun, "DYN_staff.fkIDteam", (*paiPicks)[2]);
         return (*paiPicks)[2] > 0 && iEmployer == DYN_team_LOOSER_TEAM ? "" : "member of team " + std::to_string(iEmployer);
     });
     const std::string strOffer = fnMarkFile("player-offer");
-    oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](App_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
+    oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](AppTestkit_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
     // Continue: the host turns the day once both pressed, and the player's date follows.
     SRosterChange oRoster;
     int iDate = 0;
@@ -658,26 +658,26 @@ SRunResult fnRunPlayer()
         else
             oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false, &oRoster), g_iPeerFrames);
     }
-    oRun.m_fn_vCheck("roster-changed", [&oRoster](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("roster-changed", [&oRoster](AppTestkit_CProgramHarness&) -> std::string {
         return oRoster.m_bSeen ? "" : oRoster.m_bAsked ? "the roster's change never came back" : "no roster to change";
     });
-    oRun.m_fn_vCheck("prepared-here", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("prepared-here", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         return strLog.find("to state SYS_game_state_RacePreparation") != std::string::npos &&
                        strLog.find("[network] continue sent to the host") != std::string::npos
                    ? ""
                    : "never in the race's preparation";
     });
-    oRun.m_fn_vCheck("nothing-raced-here", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("nothing-raced-here", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[server] starting quick simulation") == std::string::npos ? "" : "a stage was raced here";
     });
     oRun.m_fn_vWaitUntil("host-dumped", fnMarked(fnMarkFile("host-dumped")), g_iPeerFrames);
     oRun.m_fn_vWaitFrames("settled", 60);
     fnDump(oRun, "player-dump", fnMarkFile("player-dump"));
     const std::string strDumped = fnMarkFile("player-dumped");
-    oRun.m_fn_vDo("mark-dumped", [strDumped](App_CProgramHarness&) { fnMark(strDumped); });
+    oRun.m_fn_vDo("mark-dumped", [strDumped](AppTestkit_CProgramHarness&) { fnMark(strDumped); });
     SRunResult oResult;
-    oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    oRun.m_fn_vDo("summary", [&oResult](AppTestkit_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
     // He stays till the host has read its own side.
     oRun.m_fn_vWaitUntil("host-summarised", fnMarked(fnMarkFile("host-summarised")), g_iPeerFrames);
     oResult.m_iStatus = oRun.m_fn_iRun();
@@ -705,17 +705,17 @@ std::size_t fnCount(const std::string& _strText, const std::string& _strPart)
     return uiCount;
 }
 
-App_CProgramHarness::FCheck fnStatusIs(const std::string& _strText)
+AppTestkit_CProgramHarness::FCheck fnStatusIs(const std::string& _strText)
 {
-    return [_strText](App_CProgramHarness& _roRun) -> std::string {
+    return [_strText](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strStatus = fnText(_roRun, "net.status");
         return strStatus == _strText ? "" : "the status says \"" + strStatus + "\"";
     };
 }
 
-App_CProgramHarness::FCheck fnMarked(const std::string& _strFile)
+AppTestkit_CProgramHarness::FCheck fnMarked(const std::string& _strFile)
 {
-    return [_strFile](App_CProgramHarness&) -> std::string { return fnExists(_strFile) ? "" : "no " + _strFile; };
+    return [_strFile](AppTestkit_CProgramHarness&) -> std::string { return fnExists(_strFile) ? "" : "no " + _strFile; };
 }
 
 // The marks the programs of the refusals leave for each other, in the test's folder (named before
@@ -730,18 +730,18 @@ std::string fnMarkFile(const char* _szName)
 SRunResult fnRunEarlyPlayer()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("early", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("early", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     oRun.m_fn_vWaitForScreen("waiting", "net_join");
     oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
-    oRun.m_fn_vWaitUntil("tried-again", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("tried-again", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
         return uiTries >= 2 ? "" : std::to_string(uiTries) + " tries";
     }, 600);
     const std::string strRetried = fnMarkFile("early-retried");
     const std::string strIn = fnMarkFile("early-in");
-    oRun.m_fn_vDo("mark-retried", [strRetried](App_CProgramHarness&) { fnMark(strRetried); });
+    oRun.m_fn_vDo("mark-retried", [strRetried](AppTestkit_CProgramHarness&) { fnMark(strRetried); });
     oRun.m_fn_vWaitUntil("host-found", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
-    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vDo("mark-in", [strIn](AppTestkit_CProgramHarness&) { fnMark(strIn); });
     oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), g_iPeerFrames);
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
@@ -753,15 +753,15 @@ SRunResult fnRunEarlyPlayer()
 SRunResult fnRunSecondPlayer()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("second", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("second", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: this login is in use."), g_iPeerFrames);
     oRun.m_fn_vWaitFrames("no-more-tries", 240);
-    oRun.m_fn_vCheck("tried-once", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("tried-once", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
         return uiTries == 1 ? "" : std::to_string(uiTries) + " tries";
     });
     const std::string strDone = fnMarkFile("second-done");
-    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    oRun.m_fn_vDo("mark-done", [strDone](AppTestkit_CProgramHarness&) { fnMark(strDone); });
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
@@ -772,10 +772,10 @@ SRunResult fnRunSecondPlayer()
 SRunResult fnRunListeningHost()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("listening", {"-host", "-login", "H"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("listening", {"-host", "-login", "H"}), oDisplay);
     oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
     oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), 2 * g_iPeerFrames);
-    oRun.m_fn_vCheck("refusal-logged", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("refusal-logged", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         const bool bLogged = strLog.find("[network] login C accepted") != std::string::npos &&
                              strLog.find("[network] login C refused: Refused by the host: this login is in use.") != std::string::npos;
@@ -792,17 +792,17 @@ SRunResult fnRunListeningHost()
 SRunResult fnRunOtherVersion()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("other-version", {"-join", "127.0.0.1", "-login", "V"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("other-version", {"-join", "127.0.0.1", "-login", "V"}), oDisplay);
     oRun.m_fn_vWaitForScreen("waiting", "net_join");
     oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
     const std::string strReady = fnMarkFile("version-ready");
-    oRun.m_fn_vDo("other-version", [strReady](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("other-version", [strReady](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("UiTest_NetVersion", {"0.0.0.1"});
         fnMark(strReady);
     });
     oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: another version of the game."), g_iPeerFrames);
     const std::string strDone = fnMarkFile("version-done");
-    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    oRun.m_fn_vDo("mark-done", [strDone](AppTestkit_CProgramHarness&) { fnMark(strDone); });
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
@@ -814,10 +814,10 @@ SRunResult fnRunOtherVersion()
 SRunResult fnRunRoomyPlayer()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("roomy", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("roomy", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     oRun.m_fn_vWaitUntil("admitted", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
     const std::string strIn = fnMarkFile("roomy-in");
-    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vDo("mark-in", [strIn](AppTestkit_CProgramHarness&) { fnMark(strIn); });
     oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), g_iPeerFrames);
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
@@ -829,10 +829,10 @@ SRunResult fnRunRoomyPlayer()
 SRunResult fnRunPlayerTooMany()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("too-many", {"-join", "127.0.0.1", "-login", "D"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("too-many", {"-join", "127.0.0.1", "-login", "D"}), oDisplay);
     oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: the game is full."), g_iPeerFrames);
     const std::string strDone = fnMarkFile("full-done");
-    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    oRun.m_fn_vDo("mark-done", [strDone](AppTestkit_CProgramHarness&) { fnMark(strDone); });
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
@@ -843,10 +843,10 @@ SRunResult fnRunPlayerTooMany()
 SRunResult fnRunSmallHost()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnNetworkSetup("small-host", {"-host", "-login", "H", "-max_players", "2"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnNetworkSetup("small-host", {"-host", "-login", "H", "-max_players", "2"}), oDisplay);
     oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
     oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), 2 * g_iPeerFrames);
-    oRun.m_fn_vCheck("refusals-logged", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("refusals-logged", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         for (const char* szLine : {"[network] login V refused: Refused by the host: another version of the game.",
                                    "[network] login C accepted",
@@ -868,16 +868,16 @@ constexpr int g_iMinLadderRiders = 15;
 // Frames the ladder's programs may take in all: the days up to the first race day included.
 constexpr int g_iLadderFrames = 24000;
 
-App_SHarnessSetup fnLadderSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+AppTestkit_SHarnessSetup fnLadderSetup(const char* _szRun, std::vector<std::string> _astrArguments)
 {
-    App_SHarnessSetup oSetup = fnNetworkSetup(_szRun, std::move(_astrArguments));
+    AppTestkit_SHarnessSetup oSetup = fnNetworkSetup(_szRun, std::move(_astrArguments));
     oSetup.m_iMaxFrames = g_iLadderFrames;
     return oSetup;
 }
 
 // The teams of a ladder game's riders that have enough ladder riders to ride it, in the game's
 // order.
-std::vector<int> fnLadderTeams(App_CProgramHarness& _roRun)
+std::vector<int> fnLadderTeams(AppTestkit_CProgramHarness& _roRun)
 {
     std::vector<int> aiTeams;
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
@@ -895,7 +895,7 @@ std::vector<int> fnLadderTeams(App_CProgramHarness& _roRun)
     return aiTeams;
 }
 
-std::vector<int> fnLobbyTeams(App_CProgramHarness& _roRun)
+std::vector<int> fnLobbyTeams(AppTestkit_CProgramHarness& _roRun)
 {
     std::vector<int> aiTeams;
     for (int iPlace = 0;; ++iPlace)
@@ -908,7 +908,7 @@ std::vector<int> fnLobbyTeams(App_CProgramHarness& _roRun)
 }
 
 // The file of the first ladder stage, in the run's installation.
-std::string fnFirstLadderFile(App_CProgramHarness& _roRun)
+std::string fnFirstLadderFile(AppTestkit_CProgramHarness& _roRun)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -933,7 +933,7 @@ void fnFlipByte(const std::string& _strPath)
     oFile.put(static_cast<char>(cByte ^ 0x01));
 }
 
-std::string fnSaveFile(App_CProgramHarness& _roRun)
+std::string fnSaveFile(AppTestkit_CProgramHarness& _roRun)
 {
     return _roRun.m_fn_strGetInstallFolder() + "/UserHome/MyDoc/Database/Solo/" + g_szLadderName + ".cdb";
 }
@@ -944,7 +944,7 @@ std::string fnSaveFile(App_CProgramHarness& _roRun)
 SRunResult fnRunLadderHost()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(
+    AppTestkit_CProgramHarness oRun(
         fnLadderSetup("ladder-host", {"-host", "-login", "H", "-ladder", "-miniladder", "-gamename", g_szLadderName}), oDisplay);
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
@@ -954,7 +954,7 @@ SRunResult fnRunLadderHost()
     oRun.m_fn_vClick("next", "newgame.next");
     oRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
-    oRun.m_fn_vCheck("ladder-teams-listed", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("ladder-teams-listed", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::vector<int> aiLobby = fnLobbyTeams(_roRun);
         const std::vector<int> aiLadder = fnLadderTeams(_roRun);
         if (aiLadder.size() < 2 || aiLadder.size() >= fnPlayableTeams(_roRun).size())
@@ -968,12 +968,12 @@ SRunResult fnRunLadderHost()
     oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
     // A ladder file changed by one byte: the start is refused, naming it.
     auto pstrFile = std::make_shared<std::string>();
-    oRun.m_fn_vDo("file-changed", [pstrFile](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("file-changed", [pstrFile](AppTestkit_CProgramHarness& _roRun) {
         *pstrFile = fnFirstLadderFile(_roRun);
         fnFlipByte(_roRun.m_fn_strGetInstallFolder() + "/TQ_Stages/" + *pstrFile);
     });
     oRun.m_fn_vClick("start-refused", "lobby.start");
-    oRun.m_fn_vWaitUntil("refusal-names-file", [pstrFile](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("refusal-names-file", [pstrFile](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRefusal = fnText(_roRun, "lobby.refusal");
         if (pstrFile->empty())
             return "no ladder file";
@@ -981,7 +981,7 @@ SRunResult fnRunLadderHost()
                    ? ""
                    : "the lobby says \"" + strRefusal + "\" in state " + std::to_string(_roRun.m_fn_iGetState());
     }, 60);
-    oRun.m_fn_vDo("file-back", [pstrFile](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("file-back", [pstrFile](AppTestkit_CProgramHarness& _roRun) {
         fnFlipByte(_roRun.m_fn_strGetInstallFolder() + "/TQ_Stages/" + *pstrFile);
     });
     oRun.m_fn_vClick("start", "lobby.start");
@@ -989,7 +989,7 @@ SRunResult fnRunLadderHost()
     oRun.m_fn_vClick("desk-start", "desk.start");
     // The ladder's race is prepared and raced once both are ready: its day is saved and logged.
     auto piDate = std::make_shared<int>(0);
-    oRun.m_fn_vWaitUntil("race-day-saved", [piDate](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("race-day-saved", [piDate](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const bool bSaved = std::filesystem::exists(fnSaveFile(_roRun));
         const bool bLogged = std::filesystem::exists(_roRun.m_fn_strGetInstallFolder() + "/01.ldr");
         if (bSaved && bLogged)
@@ -1001,7 +1001,7 @@ SRunResult fnRunLadderHost()
             _roRun.m_fn_iCallScript("UiTest_NetContinue");
         return std::string(bSaved ? "" : "no save ") + (bLogged ? "" : "no ladder log");
     }, g_iLadderFrames - 3000);
-    oRun.m_fn_vCheck("saved-in-the-log", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("saved-in-the-log", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find(std::string("[ladder] race day saved as ") + g_szLadderName) != std::string::npos
                    ? ""
                    : "not logged";
@@ -1009,7 +1009,7 @@ SRunResult fnRunLadderHost()
     // The season's profile for its resumption, and the date it was saved on.
     const std::string strSaved = fnMarkFile("ladder-saved");
     const std::string strProfile = fnMarkFile("ladder-profile");
-    oRun.m_fn_vDo("mark-saved", [piDate, strSaved, strProfile](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("mark-saved", [piDate, strSaved, strProfile](AppTestkit_CProgramHarness& _roRun) {
         std::error_code oError;
         std::filesystem::remove_all(strProfile, oError);
         std::filesystem::copy(_roRun.m_fn_strGetInstallFolder() + "/UserHome", strProfile,
@@ -1027,27 +1027,27 @@ SRunResult fnRunLadderHost()
 SRunResult fnRunLadderPlayer()
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnLadderSetup("ladder-player", {"-join", "127.0.0.1", "-login", "C", "-ladder", "-miniladder"}),
+    AppTestkit_CProgramHarness oRun(fnLadderSetup("ladder-player", {"-join", "127.0.0.1", "-login", "C", "-ladder", "-miniladder"}),
                              oDisplay);
     oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
     oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
     oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
     oRun.m_fn_vClick("take-second", "lobby.take.1");
     oRun.m_fn_vWaitUntil("second-his", fnOwnerIs(1, "C"), g_iPeerFrames);
-    oRun.m_fn_vCheck("ladder-teams-listed", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("ladder-teams-listed", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnLobbyTeams(_roRun) == fnLadderTeams(_roRun) ? "" : "the lobby lists other teams than the ladder's";
     });
     oRun.m_fn_vWaitForState("preparation", g_iStatePreparation, g_iPeerFrames);
     auto piFrames = std::make_shared<int>(0);
     const std::string strSaved = fnMarkFile("ladder-saved");
-    oRun.m_fn_vWaitUntil("host-saved", [piFrames, strSaved](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("host-saved", [piFrames, strSaved](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (fnExists(strSaved))
             return "";
         if (++*piFrames % 20 == 1)
             _roRun.m_fn_iCallScript("UiTest_NetContinue");
         return "the host has not saved";
     }, g_iLadderFrames - 3000);
-    oRun.m_fn_vCheck("saved-by-the-host-only", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("saved-by-the-host-only", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return std::filesystem::exists(fnSaveFile(_roRun)) ? "a player saved the season" : "";
     });
     SRunResult oResult;
@@ -1060,7 +1060,7 @@ SRunResult fnRunLadderPlayer()
 SRunResult fnRunLadderResumed()
 {
     RealHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnLadderSetup("ladder-resumed", {"-ladder", "-laddersaison", g_szLadderName});
+    AppTestkit_SHarnessSetup oSetup = fnLadderSetup("ladder-resumed", {"-ladder", "-laddersaison", g_szLadderName});
     const std::filesystem::path oProfile = fnMarkFile("ladder-profile");
     std::error_code oError;
     for (const auto& oEntry : std::filesystem::recursive_directory_iterator(oProfile, oError))
@@ -1069,15 +1069,15 @@ SRunResult fnRunLadderResumed()
                                                  "UserHome/" + std::filesystem::relative(oEntry.path(), oProfile).string());
     int iSavedDate = 0;
     std::ifstream(fnMarkFile("ladder-saved")) >> iSavedDate;
-    App_CProgramHarness oRun(oSetup, oDisplay);
-    oRun.m_fn_vWaitUntil("resumed", [iSavedDate](App_CProgramHarness& _roRun) -> std::string {
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitUntil("resumed", [iSavedDate](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iState = _roRun.m_fn_iGetState();
         if (_roRun.m_fn_strGetRunLog().find("[menus] save loaded: ") == std::string::npos)
             return "no save loaded, state " + std::to_string(iState);
         const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
         return iDate == iSavedDate ? "" : "the date is " + std::to_string(iDate) + ", saved " + std::to_string(iSavedDate);
     }, g_iLoadingFrames);
-    oRun.m_fn_vCheck("loaded-said", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("loaded-said", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find(std::string("[menus] save loaded: ") + g_szLadderName) != std::string::npos
                    ? ""
                    : "not logged";

@@ -211,7 +211,7 @@ public:
 
 // Lines of the run's log that hold every part; the assertion report's copy of a line (a
 // peer's connection closed is reported as well as logged) is not one of its own.
-int fnLogLines(App_CProgramHarness& _roRun, const std::vector<std::string>& _astrParts)
+int fnLogLines(AppTestkit_CProgramHarness& _roRun, const std::vector<std::string>& _astrParts)
 {
     std::istringstream oLog(_roRun.m_fn_strGetRunLog());
     int iLines = 0;
@@ -228,7 +228,7 @@ int fnLogLines(App_CProgramHarness& _roRun, const std::vector<std::string>& _ast
 }
 
 // The host's game database as vzdb dumps it, into a folder of the test's.
-std::string fnDumpGame(App_CProgramHarness& _roRun, const std::string& _strFolder)
+std::string fnDumpGame(AppTestkit_CProgramHarness& _roRun, const std::string& _strFolder)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -269,7 +269,7 @@ std::string fnDumpsDiffer(const std::string& _strBefore, const std::string& _str
 }
 
 // No dialog is open on the program's screens.
-std::string fnNoDialog(App_CProgramHarness& _roRun)
+std::string fnNoDialog(AppTestkit_CProgramHarness& _roRun)
 {
     for (const char* szDialog : {"net.refused", "net.refused.ok", "lobby.refused", "lobby.refused.ok"})
         if (_roRun.m_fn_poFindControl(szDialog) != nullptr)
@@ -278,7 +278,7 @@ std::string fnNoDialog(App_CProgramHarness& _roRun)
 }
 
 // The GAM_user key of a login on the host (0: none).
-int fnUserOf(App_CProgramHarness& _roRun, const std::string& _strLogin)
+int fnUserOf(AppTestkit_CProgramHarness& _roRun, const std::string& _strLogin)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -291,13 +291,13 @@ int fnUserOf(App_CProgramHarness& _roRun, const std::string& _strLogin)
 }
 
 // The team the host's own user runs.
-int fnHostTeam(App_CProgramHarness& _roRun)
+int fnHostTeam(AppTestkit_CProgramHarness& _roRun)
 {
     return fnGameInt(_roRun, GAM_user_fkIDteam, 0);
 }
 
 // The key of the first row of a table whose columns each pass their test (0: none).
-int fnFirstKey(App_CProgramHarness& _roRun, int _iKey,
+int fnFirstKey(AppTestkit_CProgramHarness& _roRun, int _iKey,
                const std::vector<std::pair<int, std::function<bool(int)>>>& _aoTests)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
@@ -319,13 +319,13 @@ int fnFirstKey(App_CProgramHarness& _roRun, int _iKey,
 }
 
 // A rider of a team (0: none).
-int fnRiderOf(App_CProgramHarness& _roRun, int _iTeam)
+int fnRiderOf(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     return fnFirstKey(_roRun, DYN_cyclist_IDcyclist, {{DYN_cyclist_fkIDteam, [_iTeam](int _iValue) { return _iValue == _iTeam; }}});
 }
 
 // A staff member of a team who is no scout (0: none).
-int fnNoScoutOf(App_CProgramHarness& _roRun, int _iTeam)
+int fnNoScoutOf(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     return fnFirstKey(_roRun, DYN_staff_IDstaff,
                       {{DYN_staff_fkIDteam, [_iTeam](int _iValue) { return _iValue == _iTeam; }},
@@ -333,7 +333,7 @@ int fnNoScoutOf(App_CProgramHarness& _roRun, int _iTeam)
 }
 
 // A sponsor bound to a team other than the one given (0: none).
-int fnSponsorBoundOutside(App_CProgramHarness& _roRun, int _iTeam)
+int fnSponsorBoundOutside(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     return fnFirstKey(_roRun, DYN_secondary_sponsor_IDsecondary_sponsor,
                       {{DYN_secondary_sponsor_fkIDteam, [_iTeam](int _iValue) { return _iValue > 0 && _iValue != _iTeam; }}});
@@ -355,10 +355,10 @@ struct SGameKeys
 
 // Continue pressed on the host and, when a player is in, by him, till the date moved on by a
 // day; whatever the day holds (a race prepared, results) is gone through the same way.
-App_CProgramHarness::FCheck fnDayTurns(const int* _piDate, SRawPeer* _poPlayer)
+AppTestkit_CProgramHarness::FCheck fnDayTurns(const int* _piDate, SRawPeer* _poPlayer)
 {
     auto piFrames = std::make_shared<int>(0);
-    return [_piDate, _poPlayer, piFrames](App_CProgramHarness& _roRun) -> std::string {
+    return [_piDate, _poPlayer, piFrames](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
         if (iDate >= *_piDate + 86400)
             return "";
@@ -385,10 +385,10 @@ struct SHostileCase
 
 // Each case from a connection of its own that never logs in, its message twice; the connection
 // is dropped once its refusal is logged (the host closes some itself).
-void fnAddStrangerCase(App_CProgramHarness& _roRun, const SHostileCase& _roCase)
+void fnAddStrangerCase(AppTestkit_CProgramHarness& _roRun, const SHostileCase& _roCase)
 {
     auto poPeer = std::make_shared<SRawPeer>();
-    _roRun.m_fn_vCheck(_roCase.m_strLabel + "-sent", [poPeer, _roCase](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck(_roCase.m_strLabel + "-sent", [poPeer, _roCase](AppTestkit_CProgramHarness&) -> std::string {
         if (!poPeer->m_fn_bConnect())
             return "the host does not listen";
         const TWire aucWire = _roCase.m_fnWire();
@@ -403,15 +403,15 @@ void fnAddStrangerCase(App_CProgramHarness& _roRun, const SHostileCase& _roCase)
         astrWords.push_back(poPeer->m_strAddress);
         return astrWords;
     };
-    _roRun.m_fn_vWaitUntil(_roCase.m_strLabel + "-refused", [fnWords](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil(_roCase.m_strLabel + "-refused", [fnWords](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnLogLines(_roHarness, fnWords()) > 0 ? "" : "no refusal logged";
     }, 300);
     _roRun.m_fn_vWaitFrames(_roCase.m_strLabel + "-settled", g_iSettleFrames);
-    _roRun.m_fn_vCheck(_roCase.m_strLabel + "-logged-once", [fnWords](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck(_roCase.m_strLabel + "-logged-once", [fnWords](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iLines = fnLogLines(_roHarness, fnWords());
         return iLines == 1 ? fnNoDialog(_roHarness) : "logged " + std::to_string(iLines) + " times";
     });
-    _roRun.m_fn_vDo(_roCase.m_strLabel + "-gone", [poPeer](App_CProgramHarness&) { poPeer->m_fn_vClose(); });
+    _roRun.m_fn_vDo(_roCase.m_strLabel + "-gone", [poPeer](AppTestkit_CProgramHarness&) { poPeer->m_fn_vClose(); });
 }
 
 // A message's values, made from the game's keys when the case runs.
@@ -607,10 +607,10 @@ std::vector<SHostileCase> fnPlayerCases(const SGameKeys* _poKeys)
 }
 
 // A login from a connection of its own: refused, said to it, and no user made.
-void fnAddLoginCase(App_CProgramHarness& _roRun, const std::string& _strLabel, const std::string& _strLogin)
+void fnAddLoginCase(AppTestkit_CProgramHarness& _roRun, const std::string& _strLabel, const std::string& _strLogin)
 {
     auto poPeer = std::make_shared<SRawPeer>();
-    _roRun.m_fn_vCheck(_strLabel + "-sent", [poPeer, _strLogin](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck(_strLabel + "-sent", [poPeer, _strLogin](AppTestkit_CProgramHarness&) -> std::string {
         if (!poPeer->m_fn_bConnect())
             return "the host does not listen";
         const TWire aucLogin = fnWire("Net_Login", {fnSz(_strLogin), fnSz(fnVersion())});
@@ -618,11 +618,11 @@ void fnAddLoginCase(App_CProgramHarness& _roRun, const std::string& _strLabel, c
             return "the login does not fit a message";
         return poPeer->m_fn_bSend(aucLogin) ? "" : "not sent";
     });
-    _roRun.m_fn_vWaitUntil(_strLabel + "-refused", [poPeer](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vWaitUntil(_strLabel + "-refused", [poPeer](AppTestkit_CProgramHarness&) -> std::string {
         poPeer->m_fn_vRead();
         return poPeer->m_aucReceived.size() >= 2 ? "" : "no answer";
     }, 300);
-    _roRun.m_fn_vCheck(_strLabel + "-said-why", [poPeer, _strLogin](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck(_strLabel + "-said-why", [poPeer, _strLogin](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const TWire aucRefusal = fnWire("Net_Refused", {fnI32(g_iRefusedName)});
         const TWire& raucAnswer = poPeer->m_aucReceived;
         if (std::search(raucAnswer.begin(), raucAnswer.end(), aucRefusal.begin(), aucRefusal.end()) == raucAnswer.end())
@@ -631,12 +631,12 @@ void fnAddLoginCase(App_CProgramHarness& _roRun, const std::string& _strLabel, c
             return "a user was made";
         return fnLogLines(_roHarness, {"[network] login L"}) > 0 ? "" : "not logged";
     });
-    _roRun.m_fn_vDo(_strLabel + "-gone", [poPeer](App_CProgramHarness&) { poPeer->m_fn_vClose(); });
+    _roRun.m_fn_vDo(_strLabel + "-gone", [poPeer](AppTestkit_CProgramHarness&) { poPeer->m_fn_vClose(); });
 }
 
-App_SHarnessSetup fnHostileSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+AppTestkit_SHarnessSetup fnHostileSetup(const char* _szRun, std::vector<std::string> _astrArguments)
 {
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun);
     for (std::string& strArgument : _astrArguments)
         oSetup.m_astrArguments.push_back(std::move(strArgument));
     oSetup.m_iMaxFrames = 20000;
@@ -649,9 +649,9 @@ App_SHarnessSetup fnHostileSetup(const char* _szRun, std::vector<std::string> _a
 TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnHostileSetup("hostile-host", {"-host", "-login", "H"});
+    AppTestkit_SHarnessSetup oSetup = fnHostileSetup("hostile-host", {"-host", "-login", "H"});
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     const std::string strBefore = (std::filesystem::current_path() / "before").string();
     const std::string strAfter = (std::filesystem::current_path() / "after").string();
     SGameKeys oKeys;
@@ -659,7 +659,7 @@ TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns
 
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iJoinFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vCheck("keys", [&oKeys](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("keys", [&oKeys](AppTestkit_CProgramHarness& _roRun) -> std::string {
         oKeys.m_iHostTeam = fnHostTeam(_roRun);
         oKeys.m_iHostRider = fnRiderOf(_roRun, oKeys.m_iHostTeam);
         DBS_CAccessor oRunner(fnGameDatabase(_roRun), DYN_team_fkIDuser);
@@ -677,35 +677,35 @@ TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns
 
     // A player admitted, who records what the host sends him while a day turns; then he goes.
     auto poRecorder = std::make_shared<SRawPeer>();
-    oRun.m_fn_vCheck("recorder-logs-in", [poRecorder](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("recorder-logs-in", [poRecorder](AppTestkit_CProgramHarness&) -> std::string {
         if (!poRecorder->m_fn_bConnect())
             return "the host does not listen";
         return poRecorder->m_fn_bSend(fnWire("Net_Login", {fnSz("R"), fnSz(fnVersion())})) ? "" : "not sent";
     });
-    oRun.m_fn_vWaitUntil("recorder-admitted", [poRecorder](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("recorder-admitted", [poRecorder](AppTestkit_CProgramHarness& _roRun) -> std::string {
         poRecorder->m_fn_vRead();
         return fnLogLines(_roRun, {"[network] R joins as user"}) == 1 && !poRecorder->m_aucReceived.empty() ? "" : "not admitted";
     }, g_iJoinFrames);
-    oRun.m_fn_vDo("recorder-date", [&iDate](App_CProgramHarness& _roRun) { iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0); });
+    oRun.m_fn_vDo("recorder-date", [&iDate](AppTestkit_CProgramHarness& _roRun) { iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0); });
     oRun.m_fn_vWaitUntil("recorded-day-turns", fnDayTurns(&iDate, poRecorder.get()), g_iDayFrames);
     oRun.m_fn_vWaitFrames("recorder-settles", g_iSettleFrames);
-    oRun.m_fn_vCheck("recorder-goes", [poRecorder](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("recorder-goes", [poRecorder](AppTestkit_CProgramHarness&) -> std::string {
         poRecorder->m_fn_vRead();
         poRecorder->m_fn_vClose();
         return poRecorder->m_aucReceived.size() > 16 ? "" : "nothing recorded";
     });
-    oRun.m_fn_vWaitUntil("recorder-left", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("recorder-left", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnLogLines(_roRun, {"[network] R left"}) == 1 ? "" : "the recorder is still in";
     }, 120);
     oRun.m_fn_vWaitFrames("host-settles", g_iSettleFrames);
 
     // A stranger: every message of the game.
-    oRun.m_fn_vCheck("before-strangers", [strBefore](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
+    oRun.m_fn_vCheck("before-strangers", [strBefore](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
     for (const SHostileCase& roCase : fnStrangerCases(&oKeys))
         fnAddStrangerCase(oRun, roCase);
-    oRun.m_fn_vCheck("after-strangers", [strAfter](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
-    oRun.m_fn_vCheck("strangers-changed-nothing", [strBefore, strAfter](App_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
-    oRun.m_fn_vDo("date-after-strangers", [&iDate](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vCheck("after-strangers", [strAfter](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
+    oRun.m_fn_vCheck("strangers-changed-nothing", [strBefore, strAfter](AppTestkit_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
+    oRun.m_fn_vDo("date-after-strangers", [&iDate](AppTestkit_CProgramHarness& _roRun) {
         iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
     });
     oRun.m_fn_vWaitUntil("day-turns-after-strangers", fnDayTurns(&iDate, nullptr), g_iDayFrames);
@@ -713,15 +713,15 @@ TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns
     // The recording replayed a day later, from its whole database on: its first message is the
     // host's word, which closes the connection before anything else is read; applied, it would
     // take the game back to the recorded day.
-    oRun.m_fn_vCheck("before-replay", [strBefore](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
+    oRun.m_fn_vCheck("before-replay", [strBefore](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
     fnAddStrangerCase(oRun, SHostileCase{"stranger-replays-a-synchronisation", [poRecorder] { return poRecorder->m_aucReceived; },
                                          [] { return std::vector<std::string>{"sent a message only a host sends"}; }});
-    oRun.m_fn_vCheck("after-replay", [strAfter](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
-    oRun.m_fn_vCheck("replay-changed-nothing", [strBefore, strAfter](App_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
+    oRun.m_fn_vCheck("after-replay", [strAfter](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
+    oRun.m_fn_vCheck("replay-changed-nothing", [strBefore, strAfter](AppTestkit_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
 
     // A player who logged in and runs a team of his own: nothing he may not ask is made.
     auto poPlayer = std::make_shared<SRawPeer>();
-    oRun.m_fn_vCheck("player-logs-in", [poPlayer, &oKeys](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("player-logs-in", [poPlayer, &oKeys](AppTestkit_CProgramHarness&) -> std::string {
         if (!poPlayer->m_fn_bConnect())
             return "the host does not listen";
         oKeys.m_strPlayer = poPlayer->m_strAddress;
@@ -729,55 +729,55 @@ TEST(NetworkHostile, NoStrangerAndNoPlayerChangesTheHostsGameAndTheDayStillTurns
                            poPlayer->m_fn_bSend(fnWire("Net_AskTeam", {fnI32(oKeys.m_iFreeTeam)}));
         return bSent ? "" : "not sent";
     });
-    oRun.m_fn_vWaitUntil("player-runs-his-team", [poPlayer, &oKeys](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("player-runs-his-team", [poPlayer, &oKeys](AppTestkit_CProgramHarness& _roRun) -> std::string {
         poPlayer->m_fn_vRead();
         const int iUser = fnUserOf(_roRun, "P");
         const int iRunner = DBS_CAccessor(fnGameDatabase(_roRun), DYN_team_fkIDuser).iGet(EROW_Key, oKeys.m_iFreeTeam);
         return iUser > 0 && iRunner == iUser ? "" : "team " + std::to_string(oKeys.m_iFreeTeam) + " is run by " + std::to_string(iRunner);
     }, g_iJoinFrames);
     oRun.m_fn_vWaitFrames("player-settles", g_iSettleFrames);
-    oRun.m_fn_vCheck("before-player", [strBefore](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
+    oRun.m_fn_vCheck("before-player", [strBefore](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strBefore); });
     for (const SHostileCase& roCase : fnPlayerCases(&oKeys))
     {
-        oRun.m_fn_vCheck(roCase.m_strLabel + "-sent", [poPlayer, roCase](App_CProgramHarness&) -> std::string {
+        oRun.m_fn_vCheck(roCase.m_strLabel + "-sent", [poPlayer, roCase](AppTestkit_CProgramHarness&) -> std::string {
             const TWire aucWire = roCase.m_fnWire();
             return poPlayer->m_fn_bSend(aucWire) && poPlayer->m_fn_bSend(aucWire) ? "" : "not sent";
         });
-        oRun.m_fn_vWaitUntil(roCase.m_strLabel + "-refused", [poPlayer, roCase](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vWaitUntil(roCase.m_strLabel + "-refused", [poPlayer, roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
             poPlayer->m_fn_vRead();
             return fnLogLines(_roRun, roCase.m_fnRefusal()) > 0 ? "" : "no refusal logged";
         }, 300);
         oRun.m_fn_vWaitFrames(roCase.m_strLabel + "-settled", g_iSettleFrames);
-        oRun.m_fn_vCheck(roCase.m_strLabel + "-logged-once", [roCase](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(roCase.m_strLabel + "-logged-once", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iLines = fnLogLines(_roRun, roCase.m_fnRefusal());
             return iLines == 1 ? fnNoDialog(_roRun) : "logged " + std::to_string(iLines) + " times";
         });
     }
     fnAddLoginCase(oRun, "login-16000", std::string(16000, 'L'));
     fnAddLoginCase(oRun, "login-control", "L\x01L");
-    oRun.m_fn_vCheck("after-player", [strAfter](App_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
-    oRun.m_fn_vCheck("player-changed-nothing", [strBefore, strAfter](App_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
-    oRun.m_fn_vCheck("player-still-in", [poPlayer](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("after-player", [strAfter](AppTestkit_CProgramHarness& _roRun) { return fnDumpGame(_roRun, strAfter); });
+    oRun.m_fn_vCheck("player-changed-nothing", [strBefore, strAfter](AppTestkit_CProgramHarness&) { return fnDumpsDiffer(strBefore, strAfter); });
+    oRun.m_fn_vCheck("player-still-in", [poPlayer](AppTestkit_CProgramHarness& _roRun) -> std::string {
         poPlayer->m_fn_vRead();
         return poPlayer->m_bClosed || fnLogLines(_roRun, {"[network] P left"}) != 0 ? "the player's connection was closed" : "";
     });
-    oRun.m_fn_vDo("date-with-player", [&iDate](App_CProgramHarness& _roRun) { iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0); });
+    oRun.m_fn_vDo("date-with-player", [&iDate](AppTestkit_CProgramHarness& _roRun) { iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0); });
     oRun.m_fn_vWaitUntil("day-turns-with-player", fnDayTurns(&iDate, poPlayer.get()), g_iDayFrames);
     // The player replays the recording: his connection is closed for the host's word, and the
     // game stays on its day with the host's team his.
-    oRun.m_fn_vDo("date-before-players-replay", [&iDate](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("date-before-players-replay", [&iDate](AppTestkit_CProgramHarness& _roRun) {
         iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
     });
-    oRun.m_fn_vCheck("player-replays", [poPlayer, poRecorder](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("player-replays", [poPlayer, poRecorder](AppTestkit_CProgramHarness&) -> std::string {
         return poPlayer->m_fn_bSend(poRecorder->m_aucReceived) ? "" : "not sent";
     });
-    oRun.m_fn_vWaitUntil("players-replay-refused", [poPlayer](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("players-replay-refused", [poPlayer](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnLogLines(_roRun, {"closed: its peer sent a message only a host sends", poPlayer->m_strAddress}) == 1 &&
                        fnLogLines(_roRun, {"[network] P left"}) == 1
                    ? ""
                    : "the player's connection is open";
     }, 300);
-    oRun.m_fn_vCheck("game-on-its-day", [&iDate, &oKeys](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("game-on-its-day", [&iDate, &oKeys](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iNow = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
         const int iRunner = DBS_CAccessor(fnGameDatabase(_roRun), DYN_team_fkIDuser).iGet(EROW_Key, oKeys.m_iHostTeam);
         if (iNow != iDate)
@@ -796,11 +796,11 @@ TEST(NetworkHostile, APlayersProgramTakesNoPlayersMessageFromItsHost)
     SRawListener oHost;
     ASSERT_TRUE(oHost.m_bListening) << "the game's port is taken";
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnHostileSetup("hostile-player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnHostileSetup("hostile-player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
     auto poConnection = std::make_shared<std::unique_ptr<SRawPeer>>();
 
     oRun.m_fn_vWaitForScreen("waiting", "net_join", g_iJoinFrames);
-    oRun.m_fn_vWaitUntil("connected", [&oHost, poConnection](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vWaitUntil("connected", [&oHost, poConnection](AppTestkit_CProgramHarness&) -> std::string {
         if (*poConnection == nullptr)
         {
             const int iSocket = oHost.m_fn_iAccept();
@@ -830,14 +830,14 @@ TEST(NetworkHostile, APlayersProgramTakesNoPlayersMessageFromItsHost)
     {
         const std::string strName = roMessage.m_szName;
         const TWire aucWire = fnWire(strName, roMessage.m_aoValues);
-        oRun.m_fn_vCheck(strName + "-sent", [poConnection, aucWire](App_CProgramHarness&) -> std::string {
+        oRun.m_fn_vCheck(strName + "-sent", [poConnection, aucWire](AppTestkit_CProgramHarness&) -> std::string {
             return (*poConnection)->m_fn_bSend(aucWire) && (*poConnection)->m_fn_bSend(aucWire) ? "" : "not sent";
         });
-        oRun.m_fn_vWaitUntil(strName + "-ignored", [strName](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vWaitUntil(strName + "-ignored", [strName](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return fnLogLines(_roRun, {"sent a message only a player sends", "(\"" + strName + "\")"}) > 0 ? "" : "not logged";
         }, 120);
         oRun.m_fn_vWaitFrames(strName + "-settled", g_iSettleFrames);
-        oRun.m_fn_vCheck(strName + "-once", [strName](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strName + "-once", [strName](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iLines = fnLogLines(_roRun, {"sent a message only a player sends", "(\"" + strName + "\")"});
             if (iLines != 1)
                 return "logged " + std::to_string(iLines) + " times";
@@ -846,17 +846,17 @@ TEST(NetworkHostile, APlayersProgramTakesNoPlayersMessageFromItsHost)
             return fnNoDialog(_roRun);
         });
     }
-    oRun.m_fn_vCheck("still-waiting", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("still-waiting", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strStatus = _roRun.m_fn_strControlText("net.status");
         if (strStatus != "Waiting for the host's game...")
             return "the status says \"" + strStatus + "\"";
         return fnLogLines(_roRun, {"[network] login X"}) == 0 ? "" : "a login was handled";
     });
     // The host's own word still reaches him.
-    oRun.m_fn_vCheck("host-refuses", [poConnection](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("host-refuses", [poConnection](AppTestkit_CProgramHarness&) -> std::string {
         return (*poConnection)->m_fn_bSend(fnWire("Net_Refused", {fnI32(g_iRefusedLogin)})) ? "" : "not sent";
     });
-    oRun.m_fn_vWaitUntil("refusal-taken", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("refusal-taken", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strStatus = _roRun.m_fn_strControlText("net.status");
         return strStatus == "Refused by the host: this login is in use." ? "" : "the status says \"" + strStatus + "\"";
     }, 120);

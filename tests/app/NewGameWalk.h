@@ -39,20 +39,20 @@ constexpr int g_iCustomTourFolder = 15;
 constexpr int g_iLoadingFrames = 600;
 
 // The game database the program runs on (null before a game is made).
-DBS_CDatabaseData* fnGameDatabase(App_CProgramHarness& _roRun)
+DBS_CDatabaseData* fnGameDatabase(AppTestkit_CProgramHarness& _roRun)
 {
     Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
     return poGame != nullptr ? poGame->m_fn_poGetServerDatabase() : nullptr;
 }
 
-int fnGameInt(App_CProgramHarness& _roRun, int _iColumn, int _iRow)
+int fnGameInt(AppTestkit_CProgramHarness& _roRun, int _iColumn, int _iRow)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     return poDatabase != nullptr ? DBS_CAccessor(poDatabase, _iColumn).iGet(EROW_Index, _iRow) : 0;
 }
 
 // The teams a player may run: active, neither a pool of riders nor a national team.
-std::vector<int> fnPlayableTeams(App_CProgramHarness& _roRun)
+std::vector<int> fnPlayableTeams(AppTestkit_CProgramHarness& _roRun)
 {
     std::vector<int> aiTeams;
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
@@ -71,7 +71,7 @@ std::vector<int> fnPlayableTeams(App_CProgramHarness& _roRun)
     return aiTeams;
 }
 
-int fnTeamRiders(App_CProgramHarness& _roRun, int _iTeam)
+int fnTeamRiders(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
     int iRiders = 0;
@@ -81,14 +81,14 @@ int fnTeamRiders(App_CProgramHarness& _roRun, int _iTeam)
 }
 
 // The race of the game's stage (0 before one is chosen).
-int fnGameRace(App_CProgramHarness& _roRun)
+int fnGameRace(AppTestkit_CProgramHarness& _roRun)
 {
     const int iStage = fnGameInt(_roRun, GAM_config_fkIDstage, 0);
     return iStage > 0 ? DBS_CAccessor(fnGameDatabase(_roRun), STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0;
 }
 
 // Whether the team rides the race: an invitation it rides on names it.
-bool fnRidesRace(App_CProgramHarness& _roRun, int _iTeam, int _iRace)
+bool fnRidesRace(AppTestkit_CProgramHarness& _roRun, int _iTeam, int _iRace)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -103,16 +103,16 @@ bool fnRidesRace(App_CProgramHarness& _roRun, int _iTeam, int _iRace)
     return false;
 }
 
-App_CProgramHarness::FCheck fnStateIs(int _iState)
+AppTestkit_CProgramHarness::FCheck fnStateIs(int _iState)
 {
-    return [_iState](App_CProgramHarness& _roRun) -> std::string {
+    return [_iState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iGetState() == _iState ? "" : "the state is " + std::to_string(_roRun.m_fn_iGetState());
     };
 }
 
-App_CProgramHarness::FCheck fnTableRows(const std::string& _strTable, std::function<int(App_CProgramHarness&)> _fnExpected)
+AppTestkit_CProgramHarness::FCheck fnTableRows(const std::string& _strTable, std::function<int(AppTestkit_CProgramHarness&)> _fnExpected)
 {
-    return [_strTable, _fnExpected](App_CProgramHarness& _roRun) -> std::string {
+    return [_strTable, _fnExpected](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRows = _roRun.m_fn_iCallScript("UiTest_TableRows", {_strTable});
         const int iExpected = _fnExpected(_roRun);
         return iRows == iExpected ? "" : "\"" + _strTable + "\" shows " + std::to_string(iRows) + " rows, not " + std::to_string(iExpected);
@@ -127,16 +127,16 @@ struct SNewGame
 };
 
 // Counts the frames drawn with the loading screen up.
-void fnWatchLoading(App_CProgramHarness& _roRun, SNewGame* _poGame)
+void fnWatchLoading(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
 {
-    _roRun.m_fn_vSetFrameWatcher([_poGame](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vSetFrameWatcher([_poGame](AppTestkit_CProgramHarness& _roHarness) {
         if (_roHarness.m_fn_poFindControl("loading.bar") != nullptr)
             ++_poGame->m_iLoadingFrames;
     });
 }
 
 // From the title to the new game of a mode, the manager named "Test".
-void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool _bBadNames = false)
+void fnAddNewGame(AppTestkit_CProgramHarness& _roRun, const std::string& _strMode, bool _bBadNames = false)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vKey("title-key", g_iKeyReturn);
@@ -174,16 +174,16 @@ void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool
 // the last that rides its race), clicked, shows its jersey and its riders; chosen, the game's
 // user runs it. In a race game, a team its race did not invite is said not to ride it and is
 // refused when chosen.
-void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
+void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
     _roRun.m_fn_vWaitForScreen("team-choice-screen", "team_choice");
-    _roRun.m_fn_vCheck("team-rows", fnTableRows("team.list", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vCheck("team-rows", fnTableRows("team.list", [](AppTestkit_CProgramHarness& _roHarness) {
         return static_cast<int>(fnPlayableTeams(_roHarness).size());
     }));
     if (_iState == g_iStateRaceTeam)
     {
-        _roRun.m_fn_vCheck("race-invites", [](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vCheck("race-invites", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             const int iRace = fnGameRace(_roHarness);
             int iRiding = 0;
             for (const int iTeam : fnPlayableTeams(_roHarness))
@@ -192,7 +192,7 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
         });
         // A team the race did not invite, when there is one: said, then refused.
         auto piOutsider = std::make_shared<int>(0);
-        _roRun.m_fn_vDo("outsider-pick", [piOutsider](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vDo("outsider-pick", [piOutsider](AppTestkit_CProgramHarness& _roHarness) {
             const int iRace = fnGameRace(_roHarness);
             for (const int iTeam : fnPlayableTeams(_roHarness))
                 if (!fnRidesRace(_roHarness, iTeam, iRace))
@@ -201,23 +201,23 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
                 _roHarness.m_fn_iCallScript("UiTest_ChooseTeam", {std::to_string(*piOutsider)});
         });
         _roRun.m_fn_vWaitFrames("outsider-shown", 1);
-        _roRun.m_fn_vCheck("outsider-said", [piOutsider](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vCheck("outsider-said", [piOutsider](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             const bool bSaid = !_roHarness.m_fn_strControlText("team.rides").empty();
             return bSaid == (*piOutsider != 0) ? "" : "team " + std::to_string(*piOutsider) + (bSaid ? " is" : " is not") + " said not to ride";
         });
         _roRun.m_fn_vClickOn(
-            "outsider-choose", [piOutsider](App_CProgramHarness&) { return *piOutsider != 0 ? std::string("team.choose") : std::string(); },
-            [](App_CProgramHarness& _roHarness) -> std::string {
+            "outsider-choose", [piOutsider](AppTestkit_CProgramHarness&) { return *piOutsider != 0 ? std::string("team.choose") : std::string(); },
+            [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
                 if (_roHarness.m_fn_iGetState() != g_iStateRaceTeam)
                     return "the team choice was left";
                 return _roHarness.m_fn_poFindControl("team.refused.ok") != nullptr ? "" : "the team was not refused";
             });
-        _roRun.m_fn_vClickOn("outsider-ok", [piOutsider](App_CProgramHarness&) {
+        _roRun.m_fn_vClickOn("outsider-ok", [piOutsider](AppTestkit_CProgramHarness&) {
             return *piOutsider != 0 ? std::string("team.refused.ok") : std::string();
         });
         _roRun.m_fn_vWaitForControl("outsider-closed", "team.refused.ok", false);
     }
-    _roRun.m_fn_vDo("team-pick", [_poGame, _iState](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("team-pick", [_poGame, _iState](AppTestkit_CProgramHarness& _roHarness) {
         std::vector<int> aiTeams = fnPlayableTeams(_roHarness);
         if (_iState == g_iStateRaceTeam)
         {
@@ -227,16 +227,16 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
         _poGame->m_iTeam = aiTeams.empty() ? 0 : aiTeams.back();
         _roHarness.m_fn_iCallScript("UiTest_ChooseTeam", {std::to_string(_poGame->m_iTeam)});
     });
-    _roRun.m_fn_vCheck("team-rides", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("team-rides", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strSaid = _roHarness.m_fn_strControlText("team.rides");
         return strSaid.empty() ? "" : "the team chosen is said not to ride: \"" + strSaid + "\"";
     });
     _roRun.m_fn_vWaitFrames("team-shown", 1);
-    _roRun.m_fn_vCheck("team-riders", fnTableRows("team.riders", [_poGame](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vCheck("team-riders", fnTableRows("team.riders", [_poGame](AppTestkit_CProgramHarness& _roHarness) {
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("team-name-lit", fnHoldsText("team.name"));
-    _roRun.m_fn_vCheck("team-jersey", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("team-jersey", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iHeights = _roHarness.m_fn_iCallScript("UiTest_CanvasHeights", {"team.jersey"});
         return iHeights > 0 ? fnHoldsText("team.jersey")(_roHarness) : "no jersey shown";
     });
@@ -245,7 +245,7 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
     _roRun.m_fn_vWaitForState("desk", g_iStateDesk);
     _roRun.m_fn_vWaitForScreen("desk-screen", "desk");
     _roRun.m_fn_vCheck("desk-fits", fnNoOverflow());
-    _roRun.m_fn_vCheck("team-given", [_poGame](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("team-given", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
         const int iTeam = _poGame->m_iTeam;
         const int iUser = fnGameInt(_roHarness, GAM_user_ID, 0);
@@ -260,18 +260,18 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
 }
 
 // Starts the game from the desk: the state it reaches and the game's mode.
-void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
+void fnAddStart(AppTestkit_CProgramHarness& _roRun, int _iState, int _iMode)
 {
     _roRun.m_fn_vClick("start", "desk.start");
     _roRun.m_fn_vWaitForState("started", _iState, g_iLoadingFrames);
-    _roRun.m_fn_vCheck("mode", [_iMode](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("mode", [_iMode](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iMode = fnGameInt(_roHarness, GAM_config_gene_i_game_mode, 0);
         return iMode == _iMode ? "" : "the game's mode is " + std::to_string(iMode);
     });
 }
 
 // A race game up to its race choice.
-[[maybe_unused]] void fnAddRaceChoice(App_CProgramHarness& _roRun)
+[[maybe_unused]] void fnAddRaceChoice(AppTestkit_CProgramHarness& _roRun)
 {
     fnAddNewGame(_roRun, "2");
     _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
@@ -281,13 +281,13 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
 // A canvas shows a height profile: its columns reach more than one height in its texture and, on
 // the real devices, its place on the frame is not of one colour. The frame's region is kept
 // into *_pauiRegion when asked.
-App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::vector<std::uint32_t>* _pauiRegion = nullptr)
+AppTestkit_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::vector<std::uint32_t>* _pauiRegion = nullptr)
 {
-    return [_strCanvas, _pauiRegion](App_CProgramHarness& _roRun) -> std::string {
+    return [_strCanvas, _pauiRegion](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iHeights = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {_strCanvas});
         if (iHeights < 2)
             return "\"" + _strCanvas + "\" reaches " + std::to_string(iHeights) + " heights";
-        App_SFrameRect oRect;
+        AppTestkit_SFrameRect oRect;
         if (!_roRun.m_fn_bControlRect(_strCanvas, &oRect))
             return "no control \"" + _strCanvas + "\"";
         if (!_roRun.m_fn_bIsReal())
@@ -304,15 +304,15 @@ App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::v
 
 // Race 100 chosen, each of its three stages clicked shows its profile; on the real devices
 // each stage's picture differs from the one before.
-[[maybe_unused]] void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std::uint32_t>>* _paauiRegions)
+[[maybe_unused]] void fnAddRaceProfiles(AppTestkit_CProgramHarness& _roRun, std::vector<std::vector<std::uint32_t>>* _paauiRegions)
 {
-    _roRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
-    _roRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    _roRun.m_fn_vDo("race-100", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
+    _roRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](AppTestkit_CProgramHarness&) { return 3; }));
     _paauiRegions->resize(3);
     for (int iPosition = 0; iPosition < 3; ++iPosition)
     {
         const std::string strStep = "stage-" + std::to_string(iPosition + 1);
-        _roRun.m_fn_vDo(strStep, [iPosition](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vDo(strStep, [iPosition](AppTestkit_CProgramHarness& _roHarness) {
             _roHarness.m_fn_iCallScript("UiTest_ChooseStage", {std::to_string(iPosition)});
         });
         _roRun.m_fn_vWaitFrames(strStep + "-drawn", 1);
@@ -322,7 +322,7 @@ App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::v
 
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
 // the desk and its team's roster, the calendar.
-[[maybe_unused]] void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
+[[maybe_unused]] void fnAddCareerWalk(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
     fnAddNewGame(_roRun, "1", _bBadNames);
@@ -332,7 +332,7 @@ App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::v
     _roRun.m_fn_vWaitForControl("desk-team-entries", "section.item0");
     _roRun.m_fn_vClick("desk-riders", "section.item0");
     _roRun.m_fn_vWaitForControl("desk-roster", "roster.table");
-    _roRun.m_fn_vCheck("desk-roster-rows", fnTableRows("roster.table", [_poGame](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vCheck("desk-roster-rows", fnTableRows("roster.table", [_poGame](AppTestkit_CProgramHarness& _roHarness) {
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("desk-roster-fits", fnNoOverflow());

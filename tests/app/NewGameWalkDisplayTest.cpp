@@ -8,7 +8,7 @@
 TEST(NewGameWalkDisplay, ACareerFromTheMainMenuToTheCalendar)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("career"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("career"), oDisplay);
     SNewGame oGame;
     fnAddCareerWalk(oRun, &oGame, false);
     const int iStatus = oRun.m_fn_iRun();
@@ -21,7 +21,7 @@ TEST(NewGameWalkDisplay, ACareerFromTheMainMenuToTheCalendar)
 TEST(NewGameWalkDisplay, ARaceGameShowsTheHeightProfileOfEachStageItsRowClicked)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("race-profiles"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("race-profiles"), oDisplay);
     fnAddRaceChoice(oRun);
     std::vector<std::vector<std::uint32_t>> aauiProfiles;
     fnAddRaceProfiles(oRun, &aauiProfiles);
@@ -38,7 +38,7 @@ TEST(NewGameWalkDisplay, ARaceGameShowsTheHeightProfileOfEachStageItsRowClicked)
 TEST(NewGameWalkDisplay, ASingleStageFromTheMainMenuToItsRaceDay)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("single-stage"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("single-stage"), oDisplay);
     SNewGame oGame;
     fnAddNewGame(oRun, "5");
     oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);

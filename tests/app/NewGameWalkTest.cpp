@@ -11,7 +11,7 @@
 namespace {
 
 // The key of the race of that name in the game database, 0 for none.
-int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
+int fnRaceNamed(AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
 {
     DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
     if (poDatabase == nullptr)
@@ -25,7 +25,7 @@ int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
 
 // Runs a walk; its failures, its status and the log's end. A game of one player shares its
 // database with no one, so it never tries to send it.
-void fnExpectWalked(App_CProgramHarness& _roRun)
+void fnExpectWalked(AppTestkit_CProgramHarness& _roRun)
 {
     const int iStatus = _roRun.m_fn_iRun();
     EXPECT_TRUE(_roRun.m_fn_rastrGetFailures().empty()) << _roRun.m_fn_strGetFailures();
@@ -43,9 +43,9 @@ std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
 }
 
 // The game's stage is one of the race named by its key.
-App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)> _fnRace)
+AppTestkit_CProgramHarness::FCheck fnPlaysRace(std::function<int(AppTestkit_CProgramHarness&)> _fnRace)
 {
-    return [_fnRace](App_CProgramHarness& _roHarness) -> std::string {
+    return [_fnRace](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iStage = fnGameInt(_roHarness, GAM_config_fkIDstage, 0);
         const int iRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_stage_fkIDrace).iGet(EROW_Key, iStage);
         const int iExpected = _fnRace(_roHarness);
@@ -55,10 +55,10 @@ App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)>
 
 // The game's scripts in a folder of the scratch folder, with a function that tells whether a
 // button can be pressed.
-App_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+AppTestkit_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const char* _szRun)
 {
     namespace fs = std::filesystem;
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun);
     const fs::path oScripts = _oFolder / "scripts";
     fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
     std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"buttons_test.cn\"\n";
@@ -79,7 +79,7 @@ App_SHarnessSetup fnButtonsSetup(const std::filesystem::path& _oFolder, const ch
 TEST(NewGameWalk, ACareerIsMadeUnderTheLoadingScreenItsTeamChosenAndStarted)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("career-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("career-null"), oDisplay);
     SNewGame oGame;
     fnAddCareerWalk(oRun, &oGame, true);
     fnExpectWalked(oRun);
@@ -91,19 +91,19 @@ TEST(NewGameWalk, ACareerIsMadeUnderTheLoadingScreenItsTeamChosenAndStarted)
 TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("season-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("season-null"), oDisplay);
     SNewGame oGame;
     fnAddNewGame(oRun, "4");
     oRun.m_fn_vWaitForState("season-races", g_iStateSeasonRaces, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("season-races-screen", "season_races");
-    oRun.m_fn_vCheck("season-races-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    oRun.m_fn_vCheck("season-races-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRows = _roHarness.m_fn_iCallScript("UiTest_TableRows", {"season.races"});
         return iRows > 10 ? "" : "the season lists " + std::to_string(iRows) + " races";
     });
     oRun.m_fn_vCheck("season-races-fit", fnNoOverflow());
     // Race 100 clicked: its three stages, the first one's profile.
-    oRun.m_fn_vDo("season-race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseSeasonRace", {"100"}); });
-    oRun.m_fn_vCheck("season-race-100-stages", fnTableRows("season.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vDo("season-race-100", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseSeasonRace", {"100"}); });
+    oRun.m_fn_vCheck("season-race-100-stages", fnTableRows("season.stages", [](AppTestkit_CProgramHarness&) { return 3; }));
     oRun.m_fn_vCheck("season-race-100-profile", fnShowsProfile("season.stages.profile"));
     oRun.m_fn_vClick("season-next", "season.next");
     fnAddTeamChoice(oRun, g_iStateSeasonTeam, &oGame);
@@ -115,10 +115,10 @@ TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)
 TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("race-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("race-null"), oDisplay);
     SNewGame oGame;
     // A tour file that is no tour lies in the tour folder: the races are listed without it.
-    oRun.m_fn_vDo("broken-tour", [](App_CProgramHarness&) {
+    oRun.m_fn_vDo("broken-tour", [](AppTestkit_CProgramHarness&) {
         const std::filesystem::path oFolder(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(g_iCustomTourFolder));
         std::filesystem::create_directories(oFolder);
         std::ofstream(oFolder / "Broken.xml") << "<CustomTour><race name=\"Broken\" numStages=";
@@ -136,7 +136,7 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
-    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](AppTestkit_CProgramHarness&) { return 100; }));
     // The race day's preparation shows the stage's profile.
     oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
     oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
@@ -147,7 +147,7 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
 TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("tour-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("tour-null"), oDisplay);
     SNewGame oGame;
     fnAddRaceChoice(oRun);
     oRun.m_fn_vClick("editor", "race.editor");
@@ -165,10 +165,10 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
         oRun.m_fn_vKey("erase", g_iKeyBack);
     oRun.m_fn_vType("tour-name-typed", "T1");
     oRun.m_fn_vClick("add-stage", "tour.add");
-    oRun.m_fn_vCheck("three-stages", fnTableRows("tour.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("three-stages", fnTableRows("tour.stages", [](AppTestkit_CProgramHarness&) { return 3; }));
     oRun.m_fn_vClick("save", "tour.save");
     oRun.m_fn_vWaitForControl("saved", "race.message.ok");
-    oRun.m_fn_vCheck("file-written", [](App_CProgramHarness&) -> std::string {
+    oRun.m_fn_vCheck("file-written", [](AppTestkit_CProgramHarness&) -> std::string {
         const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
         const std::filesystem::path oFile = std::filesystem::path(poResources->m_fn_strGetFolderPath(g_iCustomTourFolder)) / "T1.xml";
         if (oFile.parent_path().filename() != "CustomTour")
@@ -178,32 +178,32 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
     oRun.m_fn_vClick("saved-ok", "race.message.ok");
     oRun.m_fn_vWaitForControl("saved-closed", "race.message.ok", false);
     // Listed as a race of three stages; read back from its file into the editor.
-    oRun.m_fn_vCheck("tour-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    oRun.m_fn_vCheck("tour-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRace = fnRaceNamed(_roHarness, "T1");
         if (iRace == 0)
             return "no race T1 in the game";
         return _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {std::to_string(iRace)}) == 1 ? "" : "T1 is not listed";
     });
-    oRun.m_fn_vCheck("tour-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("tour-stages", fnTableRows("race.stages", [](AppTestkit_CProgramHarness&) { return 3; }));
     oRun.m_fn_vClick("edit-tour", "race.edit_tour");
     oRun.m_fn_vWaitForControl("editor-again", "tour.save");
-    oRun.m_fn_vCheck("tour-read-back", [](App_CProgramHarness& _roHarness) -> std::string {
+    oRun.m_fn_vCheck("tour-read-back", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iStages = _roHarness.m_fn_iLocalInt("DYN_race_temp.gene_i_num_stages", 0);
         const std::string strName = _roHarness.m_fn_strLocalText("DYN_race_temp.gene_sz_name", 0);
         if (iStages != 3 || strName != "T1")
             return "the tour read back is \"" + strName + "\" of " + std::to_string(iStages) + " stages";
         return _roHarness.m_fn_strControlText("tour.name") == "T1" ? "" : "the editor names the tour \"" + _roHarness.m_fn_strControlText("tour.name") + "\"";
     });
-    oRun.m_fn_vCheck("edited-stages", fnTableRows("tour.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("edited-stages", fnTableRows("tour.stages", [](AppTestkit_CProgramHarness&) { return 3; }));
     oRun.m_fn_vClick("close-editor", "tour.close");
     oRun.m_fn_vWaitForControl("editor-closed", "tour.save", false);
-    oRun.m_fn_vDo("tour-chosen", [](App_CProgramHarness& _roHarness) {
+    oRun.m_fn_vDo("tour-chosen", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {std::to_string(fnRaceNamed(_roHarness, "T1"))});
     });
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
-    oRun.m_fn_vCheck("tour-played", fnPlaysRace([](App_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
+    oRun.m_fn_vCheck("tour-played", fnPlaysRace([](AppTestkit_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
     fnExpectWalked(oRun);
 }
 
@@ -211,7 +211,7 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
 {
     ScratchFolder oScratch("single-stage");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnButtonsSetup(oScratch.m_fn_oGetPath(), "single-stage-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnButtonsSetup(oScratch.m_fn_oGetPath(), "single-stage-null"), oDisplay);
     SNewGame oGame;
     fnAddNewGame(oRun, "5");
     oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
@@ -222,11 +222,11 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 5);
-    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](AppTestkit_CProgramHarness&) { return 100; }));
     oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
     oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
     // The team rides the stage: its race can be watched.
-    oRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("watch-usable", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"})
                    ? ""
                    : "\"Watch in 3D\" cannot be pressed (roster " + _roRun.m_fn_strControlText("prep.roster.count") + ")";
@@ -234,13 +234,13 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
     // A team the race did not invite (a game made before teams were refused) is told why its race
     // cannot be watched; the player's own team again, nothing is said.
     auto piOutsider = std::make_shared<int>(0);
-    oRun.m_fn_vDo("prep-outsider", [piOutsider](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("prep-outsider", [piOutsider](AppTestkit_CProgramHarness& _roRun) {
         for (const int iTeam : fnPlayableTeams(_roRun))
             if (!fnRidesRace(_roRun, iTeam, fnGameRace(_roRun)))
                 *piOutsider = iTeam;
         _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {std::to_string(*piOutsider)});
     });
-    oRun.m_fn_vCheck("prep-outsider-told", [piOutsider](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("prep-outsider-told", [piOutsider](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (*piOutsider == 0)
             return "every team rides the race";
         if (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}))
@@ -248,8 +248,8 @@ TEST(NewGameWalk, ASingleStageShowsItsRacesThenItsTeamAndGoesToTheRaceDay)
         const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
         return strSaid == "This race did not invite your team." ? "" : "the preparation says \"" + strSaid + "\"";
     });
-    oRun.m_fn_vDo("prep-own-team", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {"0"}); });
-    oRun.m_fn_vCheck("prep-own-team-silent", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vDo("prep-own-team", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_PrepForTeam", {"0"}); });
+    oRun.m_fn_vCheck("prep-own-team-silent", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strSaid = _roRun.m_fn_strControlText("prep.short");
         return strSaid.empty() && _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "the preparation says \"" + strSaid + "\"";
     });

@@ -8,7 +8,7 @@
 TEST(OptionsDisplay, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("options-display", false), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("options-display", false), oDisplay);
     SOptionsWalk oWalk;
     fnAddOptionsWalk(oRun, "options-display", &oWalk);
     const int iStatus = oRun.m_fn_iRun();
@@ -40,15 +40,15 @@ TEST(OptionsDisplay, TheGraphicOptionsFitAtEachScreenSizeInEachLanguage)
                                   << "\" height=\"" << roCase.m_iHeight
                                   << "\" bits=\"32\" antialiasing=\"0\" volmusic=\"60\" volcomment=\"80\" volfx=\"80\""
                                      " vertex_shader=\"2\" pixel_shader=\"2\" database=\"OfficialRelease.cdb\"/></Options>";
-        App_SHarnessSetup oSetup = fnWalkSetup(strRun.c_str(), false);
+        AppTestkit_SHarnessSetup oSetup = fnWalkSetup(strRun.c_str(), false);
         oSetup.m_aoInstallFiles.emplace_back(strOptions, "UserHome/AppData/Config/Options.xml");
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         oRun.m_fn_vWaitForState("title", g_iStateTitle);
         oRun.m_fn_vKey("title-key", g_iKeyReturn);
         oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
         oRun.m_fn_vClick("options", "main.options");
         oRun.m_fn_vWaitForScreen("options-screen", "options");
-        oRun.m_fn_vCheck("screen-size", [roCase](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("screen-size", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_iGetWidth() == roCase.m_iWidth && _roRun.m_fn_iGetHeight() == roCase.m_iHeight)
                 return "";
             return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());

@@ -15,7 +15,7 @@
 TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("options", false), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("options", false), oDisplay);
     SOptionsWalk oWalk;
     fnAddOptionsWalk(oRun, "options", &oWalk);
     const int iStatus = oRun.m_fn_iRun();
@@ -23,11 +23,11 @@ TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
     EXPECT_EQ(iStatus, 0);
 
     // The next start reads the options written back as they were set.
-    App_SHarnessSetup oSetup = fnWalkSetup("options-again", false);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup("options-again", false);
     oSetup.m_aoInstallFiles.emplace_back(oWalk.m_strOptionsFile, "UserHome/AppData/Config/Options.xml");
-    App_CProgramHarness oAgain(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oAgain(oSetup, oDisplay);
     oAgain.m_fn_vWaitForScreen("title", "title");
-    oAgain.m_fn_vCheck("read-back", [](App_CProgramHarness& _roRun) -> std::string {
+    oAgain.m_fn_vCheck("read-back", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 21)
             return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
         if (fnOption(_roRun, g_iOptionPostProcessing) != 1.0f || fnOption(_roRun, g_iOptionGlow) != 1.0f)
@@ -37,7 +37,7 @@ TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
     });
     // The graphic configuration is read when the renderer starts: the switches ticked before
     // are on from this start.
-    oAgain.m_fn_vCheck("renderer-settings", [](App_CProgramHarness&) -> std::string {
+    oAgain.m_fn_vCheck("renderer-settings", [](AppTestkit_CProgramHarness&) -> std::string {
         if (!GFContext::HasInstance())
             return "no graphic settings";
         const GFContext& roContext = GFContext::GetInstance();
@@ -53,7 +53,7 @@ TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
 // of the menus' effects under each piece's name), so that the playlist turns over within the walk.
 TEST(Options, TheMenusPlayTheirPlaylistPieceAfterPiece)
 {
-    App_SHarnessSetup oSetup = fnWalkSetup("playlist");
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup("playlist");
     const std::string strGame = VZV_GAME_DIR;
     int iPieces = 0;
     for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(strGame + "/Sound/Music"))
@@ -65,16 +65,16 @@ TEST(Options, TheMenusPlayTheirPlaylistPieceAfterPiece)
     ASSERT_GE(iPieces, 4) << "the theme and the pieces of the playlist";
     oSetup.m_iMaxFrames = 40000;
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(std::move(oSetup), oDisplay);
+    AppTestkit_CProgramHarness oRun(std::move(oSetup), oDisplay);
     // The pieces in the order they played, and their names.
     std::vector<int> aiPlayed;
     std::set<std::string> astrNames;
     oRun.m_fn_vWaitForScreen("title", "title");
-    oRun.m_fn_vCheck("all-pieces", [iPieces](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("all-pieces", [iPieces](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iLoaded = _roRun.m_fn_iCallScript("UiTest_MusicPieces");
         return iLoaded == iPieces ? "" : std::to_string(iLoaded) + " pieces in the playlist of a folder of " + std::to_string(iPieces);
     });
-    oRun.m_fn_vWaitUntil("turned-over", [&aiPlayed, &astrNames, iPieces](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("turned-over", [&aiPlayed, &astrNames, iPieces](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iPiece = _roRun.m_fn_iCallScript("UiTest_MusicPiece");
         if (aiPlayed.empty() || aiPlayed.back() != iPiece)
         {

@@ -28,7 +28,7 @@ constexpr int g_iOptionLanguage = 27;
 constexpr int g_iOptionPostProcessing = 44;
 constexpr int g_iOptionGlow = 45;
 
-float fnOption(const App_CProgramHarness& _roRun, int _iOption)
+float fnOption(const AppTestkit_CProgramHarness& _roRun, int _iOption)
 {
     DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
     return poLocal != nullptr ? poLocal->GetFloatData("GAM_option.gene_f_value", EROW_Key, _iOption) : -1.0f;
@@ -36,9 +36,9 @@ float fnOption(const App_CProgramHarness& _roRun, int _iOption)
 
 // The music option, the music's volume as heard and the menus' playlist's (thousandths; the
 // playlist's channel keeps 256 steps).
-App_CProgramHarness::FCheck fnMusicIs(float _fOption)
+AppTestkit_CProgramHarness::FCheck fnMusicIs(float _fOption)
 {
-    return [_fOption](App_CProgramHarness& _roRun) -> std::string {
+    return [_fOption](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fOption = fnOption(_roRun, g_iOptionMusic);
         const int iHeard = _roRun.m_fn_iCallScript("UiTest_MusicVolume");
         const int iPlaylist = _roRun.m_fn_iCallScript("UiTest_PlaylistVolume");
@@ -50,18 +50,18 @@ App_CProgramHarness::FCheck fnMusicIs(float _fOption)
     };
 }
 
-App_CProgramHarness::FCheck fnEntryReads(const std::string& _strText)
+AppTestkit_CProgramHarness::FCheck fnEntryReads(const std::string& _strText)
 {
-    return [_strText](App_CProgramHarness& _roRun) -> std::string {
+    return [_strText](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strText = _roRun.m_fn_strControlText("main.new_game");
         return strText == _strText ? "" : "the first entry reads \"" + strText + "\"";
     };
 }
 
 // A check box as it is shown: ticked or not, greyed or not.
-App_CProgramHarness::FCheck fnCheckBoxIs(const std::string& _strControl, bool _bTicked, bool _bGreyed)
+AppTestkit_CProgramHarness::FCheck fnCheckBoxIs(const std::string& _strControl, bool _bTicked, bool _bGreyed)
 {
-    return [_strControl, _bTicked, _bGreyed](App_CProgramHarness& _roRun) -> std::string {
+    return [_strControl, _bTicked, _bGreyed](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iShown = _roRun.m_fn_iCallScript("UiTest_CheckBox", {_strControl});
         if (iShown == (_bTicked ? 1 : 0) + (_bGreyed ? 2 : 0))
             return "";
@@ -73,9 +73,9 @@ App_CProgramHarness::FCheck fnCheckBoxIs(const std::string& _strControl, bool _b
 }
 
 // Every text of the screen is shown whole, none cut to its control's width.
-App_CProgramHarness::FCheck fnNothingCut()
+AppTestkit_CProgramHarness::FCheck fnNothingCut()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strCut = _roRun.m_fn_strCallScript("UiTest_FirstCut");
         return strCut.empty() ? "" : "the text of \"" + strCut + "\" is cut on \"" + _roRun.m_fn_strCurrentScreen() + "\"";
     };
@@ -83,9 +83,9 @@ App_CProgramHarness::FCheck fnNothingCut()
 
 // The darkest pixel of a control (the mean of its channels): its text's ink, where it is drawn
 // darkest; 255 when the control is not found.
-int fnDarkest(App_CProgramHarness& _roRun, const std::string& _strControl)
+int fnDarkest(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl)
 {
-    App_SFrameRect oRect;
+    AppTestkit_SFrameRect oRect;
     if (!_roRun.m_fn_bControlRect(_strControl, &oRect))
         return 255;
     int iDarkest = 255;
@@ -96,9 +96,9 @@ int fnDarkest(App_CProgramHarness& _roRun, const std::string& _strControl)
 
 // On a real display, the glow's box and text are drawn faded beside the post-processing's when
 // greyed, and as dark when not (nothing to look at on the null devices).
-App_CProgramHarness::FCheck fnGlowDrawnGreyed(bool _bGreyed)
+AppTestkit_CProgramHarness::FCheck fnGlowDrawnGreyed(bool _bGreyed)
 {
-    return [_bGreyed](App_CProgramHarness& _roRun) -> std::string {
+    return [_bGreyed](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_bIsReal())
             return "";
         const int iGlow = fnDarkest(_roRun, "options.glow");
@@ -128,7 +128,7 @@ std::string fnElementText(const std::string& _strFile, const std::string& _strEl
 }
 
 // Chooses a language (its item in the list) and leaves by OK.
-void fnChooseLanguage(App_CProgramHarness& _roRun, const std::string& _strStep, int _iItem)
+void fnChooseLanguage(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, int _iItem)
 {
     _roRun.m_fn_vClick(_strStep + "-options", "main.options");
     _roRun.m_fn_vWaitForScreen(_strStep + "-screen", "options");
@@ -149,7 +149,7 @@ struct SOptionsWalk
 
 // The walk on a run made by fnWalkSetup(_szRun, false) ("-english" would hold the texts English).
 // On a real display, the controls are also seen drawn.
-[[maybe_unused]] void fnAddOptionsWalk(App_CProgramHarness& _roWalk, const char* _szRun, SOptionsWalk* _poState)
+[[maybe_unused]] void fnAddOptionsWalk(AppTestkit_CProgramHarness& _roWalk, const char* _szRun, SOptionsWalk* _poState)
 {
     _poState->m_strOptionsFile = (std::filesystem::current_path() / _szRun / "UserHome/AppData/Config/Options.xml").string();
 
@@ -162,7 +162,7 @@ struct SOptionsWalk
     for (const char* szControl : {"options.mode", "options.full_screen", "options.music", "options.language", "options.speed",
                                   "options.ok", "options.cancel"})
         _roWalk.m_fn_vCheck(std::string("drawn-") + szControl, fnHoldsText(szControl, 10));
-    _roWalk.m_fn_vCheck("the-adapters-modes", [](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("the-adapters-modes", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
         if (poLocal == nullptr || poLocal->GetNumRows("DYN_display_device.IDdisplay_device") <= 0)
             return "no display adapter in the local database";
@@ -194,32 +194,32 @@ struct SOptionsWalk
     _roWalk.m_fn_vClick("post-processing", "options.post_processing");
     _roWalk.m_fn_vWaitUntil("glow-given-back", fnCheckBoxIs("options.glow", false, false));
     _roWalk.m_fn_vCheck("glow-drawn-plain", fnGlowDrawnGreyed(false));
-    _roWalk.m_fn_vDo("music-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fMusicBefore = fnOption(_roRun, g_iOptionMusic); });
-    _roWalk.m_fn_vDo("music-at-0.3", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roWalk.m_fn_vDo("music-before", [_poState](AppTestkit_CProgramHarness& _roRun) { _poState->m_fMusicBefore = fnOption(_roRun, g_iOptionMusic); });
+    _roWalk.m_fn_vDo("music-at-0.3", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     _roWalk.m_fn_vWaitFrames("music-heard", 2);
     _roWalk.m_fn_vCheck("music-option-and-volume", fnMusicIs(30.0f));
     _roWalk.m_fn_vClick("cancel", "options.cancel");
     _roWalk.m_fn_vWaitForScreen("cancelled", "main_menu");
-    _roWalk.m_fn_vCheck("all-restored", [_poState](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("all-restored", [_poState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_poState->m_fMusicBefore < 0.0f)
             return "no music option before";
         return fnMusicIs(_poState->m_fMusicBefore)(_roRun);
     });
-    _roWalk.m_fn_vCheck("no-file-on-cancel", [_poState](App_CProgramHarness&) -> std::string {
+    _roWalk.m_fn_vCheck("no-file-on-cancel", [_poState](AppTestkit_CProgramHarness&) -> std::string {
         return fnReadText(_poState->m_strOptionsFile).find("volmusic=\"30\"") == std::string::npos ? "" : "Cancel wrote the options";
     });
-    _roWalk.m_fn_vCheck("post-processing-restored", [](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("post-processing-restored", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnOption(_roRun, g_iOptionPostProcessing) == 0.0f ? "" : "Cancel kept the post-processing ticked";
     });
 
     // OK writes the file, the option as set, read back equal.
     _roWalk.m_fn_vClick("options-again", "main.options");
     _roWalk.m_fn_vWaitForScreen("options-again-screen", "options");
-    _roWalk.m_fn_vDo("music-at-0.3-again", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roWalk.m_fn_vDo("music-at-0.3-again", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     // The scenery's quality: the forests' level as its slider is left (the machine's video memory
     // may hold it lower), detailed towns turned over; both into the stage builder's file.
-    _roWalk.m_fn_vDo("forests-at-0.8", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.forests", "0.8"}); });
-    _roWalk.m_fn_vDo("city-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fCityBefore = fnOption(_roRun, g_iOptionCity); });
+    _roWalk.m_fn_vDo("forests-at-0.8", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.forests", "0.8"}); });
+    _roWalk.m_fn_vDo("city-before", [_poState](AppTestkit_CProgramHarness& _roRun) { _poState->m_fCityBefore = fnOption(_roRun, g_iOptionCity); });
     _roWalk.m_fn_vClick("city", "options.city");
     // Post-processing and its glow, both ticked: the glow is given back once its box is.
     _roWalk.m_fn_vCheck("glow-greyed-again", fnCheckBoxIs("options.glow", false, true));
@@ -230,13 +230,13 @@ struct SOptionsWalk
     _roWalk.m_fn_vWaitFrames("music-heard-again", 2);
     _roWalk.m_fn_vClick("ok", "options.ok");
     _roWalk.m_fn_vWaitForScreen("written", "main_menu");
-    _roWalk.m_fn_vCheck("file-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("file-written", [_poState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strFile = fnReadText(_poState->m_strOptionsFile);
         if (strFile.find("volmusic=\"30\"") == std::string::npos)
             return "Options.xml holds: " + strFile;
         return fnMusicIs(30.0f)(_roRun);
     });
-    _roWalk.m_fn_vCheck("quality-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("quality-written", [_poState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fCity = 1.0f - _poState->m_fCityBefore;
         const float fForests = fnOption(_roRun, g_iOptionForests);
         if (fForests > 1.0f || fnOption(_roRun, g_iOptionCity) != fCity)
@@ -250,7 +250,7 @@ struct SOptionsWalk
                    : "StageBuilder.xml holds: " + strFile;
     });
 
-    _roWalk.m_fn_vCheck("post-processing-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("post-processing-written", [_poState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (fnOption(_roRun, g_iOptionPostProcessing) != 1.0f || fnOption(_roRun, g_iOptionGlow) != 1.0f)
             return "options 44 and 45 are " + std::to_string(fnOption(_roRun, g_iOptionPostProcessing)) + " and " +
                    std::to_string(fnOption(_roRun, g_iOptionGlow));
@@ -268,7 +268,7 @@ struct SOptionsWalk
     fnChooseLanguage(_roWalk, "french", 1);
     _roWalk.m_fn_vCheck("french-entries", fnEntryReads("Nouvelle partie"));
     _roWalk.m_fn_vCheck("french-fits", fnNoOverflow());
-    _roWalk.m_fn_vCheck("french-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+    _roWalk.m_fn_vCheck("french-written", [_poState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 22)
             return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
         return fnReadText(_poState->m_strOptionsFile).find("language=\"French\"") != std::string::npos ? "" : "no French in Options.xml";

@@ -6,9 +6,9 @@
 
 #include <string>
 
-inline App_CProgramHarness::FCheck fnNoneCut(const std::string& _strPrefix)
+inline AppTestkit_CProgramHarness::FCheck fnNoneCut(const std::string& _strPrefix)
 {
-    return [_strPrefix](App_CProgramHarness& _roRun) -> std::string {
+    return [_strPrefix](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strCut = _roRun.m_fn_strCallScript("UiTest_FirstCutOf", {_strPrefix});
         return strCut.empty() ? "" : "the text of \"" + strCut + "\" is cut: \"" + _roRun.m_fn_strControlText(strCut) + "\"";
     };

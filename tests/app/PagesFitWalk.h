@@ -94,7 +94,7 @@ bool fnFitIsRawCode(const std::string& _strText)
 
 // The kind of name a control shows by the table above ("" for none): by its id's end, or for a
 // table's cell ("<table>.r<row>.c<column>") by its column's header.
-std::string fnFitNameKind(App_CProgramHarness& _roRun, const std::string& _strId)
+std::string fnFitNameKind(AppTestkit_CProgramHarness& _roRun, const std::string& _strId)
 {
     for (const SFitNameField& roField : g_aoFitNameFields)
     {
@@ -137,7 +137,7 @@ std::string fnFitEmptyName(const std::string& _strText)
 
 // The tables and lists of the screen with more rows than they show and no thumb to tell it: a
 // thumb shorter than its track, of another colour than the track beside it.
-std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
+std::string fnFitScrollProblems(AppTestkit_CProgramHarness& _roRun)
 {
     std::string strProblems;
     for (const std::string& rstrBar : fnFitSplit(_roRun.m_fn_strCallScript("UiTest_ScrollBars")))
@@ -155,8 +155,8 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
             continue;
         const std::string strWhat = "  the list \"" + strId + "\" shows " + std::to_string(iShown) + " of " +
                                     std::to_string(iRows) + " rows ";
-        App_SFrameRect oThumb;
-        App_SFrameRect oTrack;
+        AppTestkit_SFrameRect oThumb;
+        AppTestkit_SFrameRect oTrack;
         if (!_roRun.m_fn_bControlRect(strId + ".thumb", &oThumb) || !_roRun.m_fn_bControlRect(strId + ".track", &oTrack))
         {
             strProblems += strWhat + "without a scroll bar\n";
@@ -169,7 +169,7 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
             continue;
         }
         // The track beside the thumb: below it, or above it when the thumb is at the track's end.
-        App_SFrameRect oBeside = oTrack;
+        AppTestkit_SFrameRect oBeside = oTrack;
         const int iBelow = oTrack.m_iY + oTrack.m_iHeight - (oThumb.m_iY + oThumb.m_iHeight);
         const int iAbove = oThumb.m_iY - oTrack.m_iY;
         if (iBelow >= iAbove)
@@ -179,7 +179,7 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
         }
         else
             oBeside.m_iHeight = iAbove - 1;
-        App_SFrameRect oInside = oThumb;
+        AppTestkit_SFrameRect oInside = oThumb;
         oInside.m_iY += 1;
         oInside.m_iHeight = std::max(1, oThumb.m_iHeight - 2);
         const std::uint32_t uiThumb = _roRun.m_fn_uiMeanColour(oInside);
@@ -209,7 +209,7 @@ std::string fnFitScrollProblems(App_CProgramHarness& _roRun)
 }
 
 // What is wrong with the texts of the screen shown now ("" when each fits its box).
-std::string fnFitProblems(App_CProgramHarness& _roRun)
+std::string fnFitProblems(AppTestkit_CProgramHarness& _roRun)
 {
     constexpr int iKindLabel = 3;
     std::string strProblems;
@@ -254,7 +254,7 @@ std::string fnFitProblems(App_CProgramHarness& _roRun)
 
 // What a page shows of its own (its texts but the caption of the entry that opened it, which
 // names it), "" when no page of the section bar is shown or a dialog covers it.
-std::string fnFitPageContent(App_CProgramHarness& _roRun, const std::string& _strCaption)
+std::string fnFitPageContent(AppTestkit_CProgramHarness& _roRun, const std::string& _strCaption)
 {
     if (_roRun.m_fn_iCallScript("UiTest_PageShown") == 0 || !_roRun.m_fn_strCallScript("UiTest_DialogCancel").empty())
         return "";
@@ -287,22 +287,22 @@ constexpr int g_iFitSettleFrames = 3;
 // A click on a control when it is on the screen (none, and no frame kept, when it is not); the
 // page it shows, or the dialog it opens, is read a few frames later under the name the
 // function gives, and the step's frame is its screenshot.
-void fnAddFitClick(App_CProgramHarness& _roRun, const std::string& _strStep,
-                   std::function<std::string(App_CProgramHarness&)> _fnControl,
-                   std::function<std::string(App_CProgramHarness&)> _fnPage, SFitWalk* _poWalk)
+void fnAddFitClick(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep,
+                   std::function<std::string(AppTestkit_CProgramHarness&)> _fnControl,
+                   std::function<std::string(AppTestkit_CProgramHarness&)> _fnPage, SFitWalk* _poWalk)
 {
     auto piFrames = std::make_shared<int>(0);
     auto pstrPage = std::make_shared<std::string>();
     _roRun.m_fn_vClickOn(
         _strStep,
-        [_fnControl, _fnPage, piFrames, pstrPage](App_CProgramHarness& _roHarness) -> std::string {
+        [_fnControl, _fnPage, piFrames, pstrPage](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             *piFrames = 0;
             const std::string strControl = _fnControl(_roHarness);
             if (!strControl.empty())
                 *pstrPage = _fnPage(_roHarness);
             return strControl;
         },
-        [piFrames, pstrPage, _poWalk](App_CProgramHarness& _roHarness) -> std::string {
+        [piFrames, pstrPage, _poWalk](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             if (++*piFrames < g_iFitSettleFrames)
                 return "not drawn yet";
             _poWalk->m_astrPages.push_back(*pstrPage);
@@ -326,17 +326,17 @@ void fnAddFitClick(App_CProgramHarness& _roRun, const std::string& _strStep,
 }
 
 // The control's id when it is on the screen, else "".
-std::function<std::string(App_CProgramHarness&)> fnFitIfShown(const std::string& _strControl)
+std::function<std::string(AppTestkit_CProgramHarness&)> fnFitIfShown(const std::string& _strControl)
 {
-    return [_strControl](App_CProgramHarness& _roRun) -> std::string {
+    return [_strControl](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl(_strControl) != nullptr ? _strControl : "";
     };
 }
 
 // A page's name: the texts of the buttons that lead to it.
-std::function<std::string(App_CProgramHarness&)> fnFitName(const std::vector<std::string>& _astrControls)
+std::function<std::string(AppTestkit_CProgramHarness&)> fnFitName(const std::vector<std::string>& _astrControls)
 {
-    return [_astrControls](App_CProgramHarness& _roRun) -> std::string {
+    return [_astrControls](AppTestkit_CProgramHarness& _roRun) -> std::string {
         std::string strName;
         for (const std::string& rstrControl : _astrControls)
             strName += (strName.empty() ? "" : " > ") + _roRun.m_fn_strControlText(rstrControl);
@@ -346,7 +346,7 @@ std::function<std::string(App_CProgramHarness&)> fnFitName(const std::vector<std
 
 // The hub, then every section and every entry of each (a dialog an entry opens is read, then
 // cancelled as a player cancels it), then the options page's tabs.
-void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFitWalk* _poWalk)
+void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSize, SFitWalk* _poWalk)
 {
     _roRun.m_fn_vWaitForState(_strSize + "-in-game", g_iPagesStateCalendar, 300);
     _roRun.m_fn_vWaitForControl(_strSize + "-hub-shown", "section.home");
@@ -364,7 +364,7 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
             // shows a page or a dialog: one that runs a game action leaves the hub.
             fnAddFitClick(
                 _roRun, strEntryStep,
-                [strSection, strEntry](App_CProgramHarness& _roHarness) -> std::string {
+                [strSection, strEntry](AppTestkit_CProgramHarness& _roHarness) -> std::string {
                     if (_roHarness.m_fn_poFindControl(strSection) == nullptr || _roHarness.m_fn_poFindControl(strEntry) == nullptr)
                         return "";
                     if (_roHarness.m_fn_iCallScript("UiTest_SectionEntryLeaves", {strEntry}) != 0)
@@ -372,7 +372,7 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
                     return strEntry;
                 },
                 fnFitName({strSection, strEntry}), _poWalk);
-            _roRun.m_fn_vClickOn(strEntryStep + "-cancel", [](App_CProgramHarness& _roHarness) -> std::string {
+            _roRun.m_fn_vClickOn(strEntryStep + "-cancel", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
                 return _roHarness.m_fn_strCallScript("UiTest_DialogCancel");
             });
         }
@@ -412,11 +412,11 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
     auto pstrRow = std::make_shared<std::string>();
     fnAddFitClick(
         _roRun, _strSize + "-news-asking",
-        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+        [pstrRow](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             *pstrRow = _roHarness.m_fn_strCallScript("UiTest_NewsRowAsking");
             return *pstrRow;
         },
-        [pstrRow](App_CProgramHarness& _roHarness) -> std::string {
+        [pstrRow](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             return _roHarness.m_fn_strControlText("section5") + " > " + _roHarness.m_fn_strControlText("section.item0") + " > " +
                    _roHarness.m_fn_strControlText(pstrRow->substr(0, pstrRow->size() - 5) + ".date");
         },
@@ -426,7 +426,7 @@ void fnAddFitWalk(App_CProgramHarness& _roRun, const std::string& _strSize, SFit
     // A transfer's news leads to the market's page: the transfers' first page, named as the bar
     // names it.
     fnAddFitClick(_roRun, _strSize + "-news-asking-market", fnFitIfShown("news.item.market"),
-                  [_poWalk](App_CProgramHarness& _roHarness) -> std::string {
+                  [_poWalk](AppTestkit_CProgramHarness& _roHarness) -> std::string {
                       const std::string strSection = _roHarness.m_fn_strControlText("section2") + " > ";
                       for (const std::string& rstrPage : _poWalk->m_astrPages)
                           if (rstrPage.rfind(strSection, 0) == 0)

@@ -46,10 +46,10 @@ constexpr int g_iTenthsPerSecond = 10;
 
 // A life of the program on a run folder the lives share, its frames under the artefacts'
 // "race-end-to-end/<life>".
-inline App_SHarnessSetup fnEndToEndSetup(const std::filesystem::path& _oScratch, const std::string& _strRunFolder,
+inline AppTestkit_SHarnessSetup fnEndToEndSetup(const std::filesystem::path& _oScratch, const std::string& _strRunFolder,
                                          const std::string& _strLife)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = fnPlayScripts(_oScratch / ("scripts-" + _strLife));
     oSetup.m_strRunFolder = _strRunFolder;
@@ -62,19 +62,19 @@ inline App_SHarnessSetup fnEndToEndSetup(const std::filesystem::path& _oScratch,
 
 // ---- Input posted to the game's window, as a hand gives it ---------------------------------------
 
-inline Plat_HWindow fnEndToEndWindow(App_CProgramHarness& _roRun)
+inline Plat_HWindow fnEndToEndWindow(AppTestkit_CProgramHarness& _roRun)
 {
     Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
     return poGame != nullptr ? poGame->m_fn_roGetWindow().GetRenderHWnd() : nullptr;
 }
 
-inline void fnPostMouse(App_CProgramHarness& _roRun, unsigned _uiMessage, int _iX, int _iY, bool _bButtonHeld)
+inline void fnPostMouse(AppTestkit_CProgramHarness& _roRun, unsigned _uiMessage, int _iX, int _iY, bool _bButtonHeld)
 {
     Plat_fnPostInputMessage(fnEndToEndWindow(_roRun), _uiMessage, Plat_WParam(_bButtonHeld ? unsigned(Plat_eMK_LButton) : 0u),
                             Plat_fnMakeLParam(_iX, _iY));
 }
 
-inline void fnPostKey(App_CProgramHarness& _roRun, int _iVirtualKey, bool _bDown)
+inline void fnPostKey(AppTestkit_CProgramHarness& _roRun, int _iVirtualKey, bool _bDown)
 {
     const Plat_SKey* poKey = Plat_fnFindKeyByVirtualKey(_iVirtualKey);
     const unsigned uiScanCode = poKey != nullptr ? poKey->m_uiScanCode : 0;
@@ -84,7 +84,7 @@ inline void fnPostKey(App_CProgramHarness& _roRun, int _iVirtualKey, bool _bDown
 }
 
 // A click of the left button at a point of the window.
-inline void fnPostClick(App_CProgramHarness& _roRun, int _iX, int _iY)
+inline void fnPostClick(AppTestkit_CProgramHarness& _roRun, int _iX, int _iY)
 {
     fnPostMouse(_roRun, Plat_eWM_MouseMove, _iX, _iY, false);
     fnPostMouse(_roRun, Plat_eWM_LButtonDown, _iX, _iY, false);
@@ -93,7 +93,7 @@ inline void fnPostClick(App_CProgramHarness& _roRun, int _iX, int _iY)
 
 // ---- The race client, read beside the screen ------------------------------------------------------
 
-inline IRC2_CRace_Abstract* fnRaceClient(App_CProgramHarness& _roRun)
+inline IRC2_CRace_Abstract* fnRaceClient(AppTestkit_CProgramHarness& _roRun)
 {
     Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
     return poGame != nullptr ? poGame->m_fn_poGetRaceClient() : nullptr;
@@ -103,7 +103,7 @@ inline IRC2_CRace_Abstract* fnRaceClient(App_CProgramHarness& _roRun)
 // the speeds and cameras on the left, the riders and the orders at the bottom, in its 1024 x 768
 // layout) looked over point by point, as the picking natives see it; for each rider the point
 // among his that lies nearest to their middle, in window pixels.
-inline std::map<int, std::pair<int, int>> fnRidersOnView(App_CProgramHarness& _roRun)
+inline std::map<int, std::pair<int, int>> fnRidersOnView(AppTestkit_CProgramHarness& _roRun)
 {
     constexpr int iStep = 6;
     std::map<int, std::vector<std::pair<int, int>>> oHits;
@@ -140,9 +140,9 @@ inline std::map<int, std::pair<int, int>> fnRidersOnView(App_CProgramHarness& _r
 
 // A frame of a real display differs from its most frequent colour (at most the clear colour's
 // share of it) in at least a fifth of its pixels.
-inline App_CProgramHarness::FCheck fnFrameFilled()
+inline AppTestkit_CProgramHarness::FCheck fnFrameFilled()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_bIsReal())
             return "";
         // The window the options name, as the first start chose it for the display.
@@ -153,7 +153,7 @@ inline App_CProgramHarness::FCheck fnFrameFilled()
             iHeight < g_iEndToEndLeastHeight)
             return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight()) +
                    ", the options name " + std::to_string(iWidth) + " x " + std::to_string(iHeight);
-        App_SFrameRect oWhole;
+        AppTestkit_SFrameRect oWhole;
         oWhole.m_iWidth = _roRun.m_fn_iGetWidth();
         oWhole.m_iHeight = _roRun.m_fn_iGetHeight();
         const int iLit = _roRun.m_fn_iLitPixels(oWhole, 8);
@@ -213,9 +213,9 @@ inline long fnTeamJerseyColour(int _iTeam)
 
 // The rider the podium honours stands there in his team's jersey: its colour, within 12 per
 // channel, on his torso as the podium's camera sees it.
-inline App_CProgramHarness::FCheck fnPodiumJerseyShown()
+inline AppTestkit_CProgramHarness::FCheck fnPodiumJerseyShown()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_bIsReal())
             return "";
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);
@@ -283,7 +283,7 @@ struct SRacePlaces
     int m_iClientRiders = 0;
 };
 
-inline void fnSamplePlaces(App_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
+inline void fnSamplePlaces(AppTestkit_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
 {
     ++_poPlaces->m_iFrames;
     IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);

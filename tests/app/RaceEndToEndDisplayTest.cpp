@@ -66,9 +66,9 @@ int fnBit(int _iRow)
     return 1 << _iRow;
 }
 
-App_CProgramHarness::FCheck fnPickTwoRiders(SLiveRace* _poLive, SViewPick* _poPick)
+AppTestkit_CProgramHarness::FCheck fnPickTwoRiders(SLiveRace* _poLive, SViewPick* _poPick)
 {
-    return [_poLive, _poPick](App_CProgramHarness& _roRun) -> std::string {
+    return [_poLive, _poPick](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
         const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
         switch (_poPick->m_iPhase)
@@ -134,7 +134,7 @@ App_CProgramHarness::FCheck fnPickTwoRiders(SLiveRace* _poLive, SViewPick* _poPi
 }
 
 // The view's free point where no rider stands, in the screen's 1024 x 768 layout.
-bool fnEmptyGround(App_CProgramHarness& _roRun, int* _piX, int* _piY)
+bool fnEmptyGround(AppTestkit_CProgramHarness& _roRun, int* _piX, int* _piY)
 {
     for (int iY = 150; iY < 480; iY += 30)
         for (int iX = 160; iX < 1000; iX += 40)
@@ -147,13 +147,13 @@ bool fnEmptyGround(App_CProgramHarness& _roRun, int* _piX, int* _piY)
     return false;
 }
 
-void fnAddToTheRace(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, SLiveRace* _poLive)
+void fnAddToTheRace(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, SLiveRace* _poLive)
 {
     fnAddPlayMainMenu(_roRun);
     fnAddPlayNewCareer(_roRun, _poCareer);
     // The days go by up to the first race of the team: "Next race", or "Continue" on its day.
     for (int i = 0; i < 12; ++i)
-        _roRun.m_fn_vClickOn("to-the-race-" + std::to_string(i), [](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vClickOn("to-the-race-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             if (_roHarness.m_fn_iGetState() != g_iStateCalendar)
                 return "";
             if (fnPlayInt(_roHarness, "UiTest_TeamRacesToday") != 0 || fnPlayInt(_roHarness, "UiTest_NewsWaiting") != 0)
@@ -161,40 +161,40 @@ void fnAddToTheRace(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, SLiveRa
             return "hub.next_race";
         }, fnPlayAtRest(), 1500);
     _roRun.m_fn_vWaitForScreen("preparation", "race_prep", 600);
-    _roRun.m_fn_vDo("race-day", [_poCareer, _poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("race-day", [_poCareer, _poLive](AppTestkit_CProgramHarness& _roHarness) {
         _poLive->m_iTeam = _poCareer->m_iTeam;
         _poLive->m_iStage = fnPlayInt(_roHarness, "UiTest_CurrentStage");
         _poLive->m_iDate = fnPlayInt(_roHarness, "UiTest_GameDate");
     });
-    _roRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("watch-usable", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "\"Watch in 3D\" cannot be pressed";
     });
     _roRun.m_fn_vClick("watch", "prep.watch");
     _roRun.m_fn_vWaitForState("race-state", g_iStateRace3D, 900);
     _roRun.m_fn_vWaitForScreen("race-screen", "race", 900);
-    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the player's team in the race client";
     }, 900);
 }
 
 // The race from its start to its finish: the selection by clicks, the order, the cameras, the
 // speeds and the input that finds nobody.
-void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _poPick)
+void fnAddTheRace(AppTestkit_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _poPick)
 {
     _roRun.m_fn_vWaitFrames("race-drawn", 10);
     _roRun.m_fn_vCheck("start-shot", fnFrameFilled());
-    _roRun.m_fn_vCheck("nine-rider-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("nine-rider-rows", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < 9; ++i)
             if (_roHarness.m_fn_poFindControl("race.rider.r" + std::to_string(i)) == nullptr)
                 return "no rider row " + std::to_string(i);
         // A roster of fewer riders leaves the last rows empty.
         return fnRiderRows()(_roHarness);
     });
-    _roRun.m_fn_vDo("starters", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("starters", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         _poLive->m_iStarters = _roHarness.m_fn_iCallScript("UiTest_RaceStarters");
     });
     _roRun.m_fn_vClick("speed-10-to-start", "race.speed.10");
-    _roRun.m_fn_vWaitUntil("started", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("started", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iType = _roHarness.m_fn_iCallScript("UiTest_RaceRiderAIType", {"0"});
         // Type 1: waiting at the start line.
         return iType >= 0 && iType != 1 ? "" : "the riders wait at the start (" + std::to_string(iType) + ")";
@@ -203,7 +203,7 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
 
     // Two riders clicked in the view.
     _roRun.m_fn_vWaitUntil("two-riders-clicked", fnPickTwoRiders(_poLive, _poPick), 600);
-    _roRun.m_fn_vCheck("selection-shown", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("selection-shown", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int iRow : _poLive->m_aiRows)
         {
             const std::string strRow = _roHarness.m_fn_strControlText("race.rider.r" + std::to_string(iRow));
@@ -213,28 +213,28 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
         return "";
     });
     // The places of the two and of the first rows' riders, sampled every frame of the race.
-    _roRun.m_fn_vDo("sampled-riders", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("sampled-riders", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         for (const char* szRow : {"0", "1", "2"})
             _poLive->m_oPlaces.m_aiRiders.push_back(_roHarness.m_fn_iCallScript("UiTest_RaceRowRider", {szRow}));
-        _roHarness.m_fn_vSetFrameWatcher([_poLive](App_CProgramHarness& _roWatched) {
+        _roHarness.m_fn_vSetFrameWatcher([_poLive](AppTestkit_CProgramHarness& _roWatched) {
             if (_roWatched.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseRace)
                 fnSamplePlaces(_roWatched, &_poLive->m_oPlaces);
         });
     });
 
     // The attack: the order within a second of race clock, and on the panel.
-    _roRun.m_fn_vDo("before-order", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("before-order", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         _poLive->m_fOrderClock = fnRaceClient(_roHarness)->m_fn_fGetDisplayClock();
     });
     _roRun.m_fn_vClick("order", "race.order.attack");
     _roRun.m_fn_vCheck("order-shot", fnFrameFilled());
-    _roRun.m_fn_vCheck("order-logged", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("order-logged", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strLine = "[menus] order 0 to riders " + std::to_string(_poLive->m_iSelection);
         return _roHarness.m_fn_strGetRunLog().find(strLine) != std::string::npos ? "" : "the log does not say \"" + strLine + "\"";
     });
     // The riders' received action read every frame up to a second of race clock after the
     // order; the verdict comes after the run, which goes on either way.
-    _roRun.m_fn_vWaitUntil("attack-received", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("attack-received", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const float fAfter = fnRaceClient(_roHarness)->m_fn_fGetDisplayClock() - _poLive->m_fOrderClock;
         int iAttacking = 0;
         for (int iRow : _poLive->m_aiRows)
@@ -244,7 +244,7 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
         return iAttacking == 2 || fAfter > 1.0f ? "" : "the riders have not attacked yet";
     }, 300);
     // The camera turned by an Alt drag of 100 pixels, then the function keys.
-    _roRun.m_fn_vDo("alt-drag", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("alt-drag", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         _poLive->m_fYaw = fnRaceClient(_roHarness)->m_fn_roGetCameraManager().m_fn_fGetYaw();
         const int iX = _roHarness.m_fn_iGetWidth() / 2;
         const int iY = _roHarness.m_fn_iGetHeight() * 300 / 768;
@@ -255,24 +255,24 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
             fnPostMouse(_roHarness, Plat_eWM_MouseMove, iX + iStep, iY, true);
         fnPostMouse(_roHarness, Plat_eWM_LButtonUp, iX + 100, iY, true);
     });
-    _roRun.m_fn_vDo("alt-up", [](App_CProgramHarness& _roHarness) { fnPostKey(_roHarness, g_iKeyAlt, false); });
-    _roRun.m_fn_vCheck("camera-turned", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vDo("alt-up", [](AppTestkit_CProgramHarness& _roHarness) { fnPostKey(_roHarness, g_iKeyAlt, false); });
+    _roRun.m_fn_vCheck("camera-turned", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const float fTurn = fnRaceClient(_roHarness)->m_fn_roGetCameraManager().m_fn_fGetYaw() - _poLive->m_fYaw;
         return std::fabs(fTurn + 1.0f) < 0.02f ? "" : "an Alt drag of 100 pixels turned the camera by " + std::to_string(fTurn);
     });
-    _roRun.m_fn_vCheck("drag-selected-nobody-else", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("drag-selected-nobody-else", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iSelection = _roHarness.m_fn_iCallScript("UiTest_RaceSelection");
         return iSelection == _poLive->m_iSelection ? "" : "the Alt drag changed the selection to " + std::to_string(iSelection);
     });
     // F6: the race camera's next preset (its first, from another camera).
-    _roRun.m_fn_vDo("before-f6", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("before-f6", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         const IRC2_CCameraManager& roCamera = fnRaceClient(_roHarness)->m_fn_roGetCameraManager();
         _poLive->m_iCameraMode = roCamera.m_fn_iGetMode();
         _poLive->m_iCameraPreset = roCamera.m_fn_iGetRacePreset();
     });
     _roRun.m_fn_vKey("f6", g_iKeyF6);
     _roRun.m_fn_vWaitFrames("f6-read", 2);
-    _roRun.m_fn_vCheck("f6-next-preset", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("f6-next-preset", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const IRC2_CCameraManager& roCamera = fnRaceClient(_roHarness)->m_fn_roGetCameraManager();
         const int iWanted = _poLive->m_iCameraMode == IRC2_CCameraManager::s_iModePreset
                                 ? (_poLive->m_iCameraPreset + 1) % IRC2_CCameraManager::s_iNumRacePresets
@@ -284,18 +284,18 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
     });
     _roRun.m_fn_vKey("f9", g_iKeyF9);
     _roRun.m_fn_vWaitFrames("f9-read", 2);
-    _roRun.m_fn_vDo("after-f9", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("after-f9", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         _poLive->m_iCameraMode = fnRaceClient(_roHarness)->m_fn_roGetCameraManager().m_fn_iGetMode();
     });
     _roRun.m_fn_vKey("f10", g_iKeyF10);
     _roRun.m_fn_vWaitFrames("f10-read", 2);
-    _roRun.m_fn_vCheck("f10-fixed-camera", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("f10-fixed-camera", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iMode = fnRaceClient(_roHarness)->m_fn_roGetCameraManager().m_fn_iGetMode();
         return iMode != _poLive->m_iCameraMode ? "" : "F10 left the camera in mode " + std::to_string(iMode);
     });
 
     // Clicks outside the window and on empty ground select nobody.
-    _roRun.m_fn_vDo("clicks-on-nobody", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("clicks-on-nobody", [](AppTestkit_CProgramHarness& _roHarness) {
         fnPostClick(_roHarness, -40, -40);
         fnPostClick(_roHarness, 100000, 5);
         int iX = 0;
@@ -304,7 +304,7 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
             fnPostClick(_roHarness, iX * _roHarness.m_fn_iGetWidth() / 1024, iY * _roHarness.m_fn_iGetHeight() / 768);
     });
     _roRun.m_fn_vWaitFrames("clicks-read", 2);
-    _roRun.m_fn_vCheck("selection-kept", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("selection-kept", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         int iX = 0;
         int iY = 0;
         if (!fnEmptyGround(_roHarness, &iX, &iY))
@@ -315,7 +315,7 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
 
     // Fast until the last kilometres, then the race's own speed to the finish.
     _roRun.m_fn_vClick("speed-10", "race.speed.10");
-    _roRun.m_fn_vWaitUntil("last-kilometres", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("last-kilometres", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iLeft = _roHarness.m_fn_iCallScript("UiTest_RaceMetresLeft");
         return iLeft <= g_iSlowMetres ? "" : std::to_string(iLeft) + " m left";
     }, 20000);
@@ -326,10 +326,10 @@ void fnAddTheRace(App_CProgramHarness& _roRun, SLiveRace* _poLive, SViewPick* _p
 
 // The finish's screens: the sprints, the podium, the best moments, the replay saved, the results
 // and the desk's next day.
-void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
+void fnAddTheFinish(AppTestkit_CProgramHarness& _roRun, SLiveRace* _poLive)
 {
     // Every rider has finished: an order finds nobody to take it, and the game goes on.
-    _roRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("no-order-to-finished-riders", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         _roHarness.m_fn_iCallScript("UiTest_RaceAttackWithAll");
         const std::string strLog = _roHarness.m_fn_strGetRunLog();
         return strLog.find("[menus] order for no rider that races: nothing ordered") != std::string::npos
@@ -340,7 +340,7 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
     _roRun.m_fn_vCheck("podium-phase", fnRacePhase(g_iRacePhasePodium));
     _roRun.m_fn_vWaitFrames("podium-drawn", 10);
     _roRun.m_fn_vCheck("podium-shot", fnFrameFilled());
-    _roRun.m_fn_vCheck("podium-winner", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("podium-winner", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strWinner = _roHarness.m_fn_strCallScript("UiTest_StageRider", {"1"});
         const std::string strShown = _roHarness.m_fn_strControlText("race.podium.honoured");
         return !strWinner.empty() && strShown == strWinner ? "" : "the podium honours \"" + strShown + "\", the winner is \"" + strWinner + "\"";
@@ -351,7 +351,7 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
 
     // The best moments: played in their order, each until its end, one skipped to the next.
     _roRun.m_fn_vCheck("moments-phase", fnRacePhase(g_iRacePhaseMoments));
-    _roRun.m_fn_vSetFrameWatcher([_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vSetFrameWatcher([_poLive](AppTestkit_CProgramHarness& _roHarness) {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         if (poClient == nullptr || poClient->m_fn_bBestMomentsEnded())
             return;
@@ -359,16 +359,16 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
         if (_poLive->m_aiMoments.empty() || _poLive->m_aiMoments.back() != iIndex)
             _poLive->m_aiMoments.push_back(iIndex);
     });
-    _roRun.m_fn_vWaitUntil("moment-played", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("moment-played", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         return _poLive->m_aiMoments.size() >= 2 || poClient->m_fn_bBestMomentsEnded() ? "" : "the first moment still plays";
     }, 3000);
-    _roRun.m_fn_vDo("before-skip", [_poLive](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("before-skip", [_poLive](AppTestkit_CProgramHarness& _roHarness) {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         _poLive->m_iMomentBeforeSkip = poClient->m_fn_bBestMomentsEnded() ? -1 : poClient->m_fn_iGetBestMomentIndex();
     });
     _roRun.m_fn_vClick("moments-skip", "race.moments.skip");
-    _roRun.m_fn_vCheck("skipped-to-the-next", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("skipped-to-the-next", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         if (_poLive->m_iMomentBeforeSkip < 0)
             return "";
@@ -381,10 +381,10 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
         return iIndex == _poLive->m_iMomentBeforeSkip + 1 ? "" : "the skip went from moment " +
                                                                    std::to_string(_poLive->m_iMomentBeforeSkip) + " to " + std::to_string(iIndex);
     });
-    _roRun.m_fn_vWaitUntil("moments-ended", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("moments-ended", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnRaceClient(_roHarness)->m_fn_bBestMomentsEnded() ? "" : "the moments still play";
     }, 6000);
-    _roRun.m_fn_vCheck("moments-in-order", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("moments-in-order", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iMoments = fnRaceClient(_roHarness)->m_fn_roGetBestMoments().m_fn_iGetNumMoments();
         std::string strSeen;
         for (int iIndex : _poLive->m_aiMoments)
@@ -395,14 +395,14 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
         return static_cast<int>(_poLive->m_aiMoments.size()) == iMoments ? "" : "the moments played:" + strSeen + " of " +
                                                                                       std::to_string(iMoments);
     });
-    _roRun.m_fn_vDo("moments-unwatched", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_vSetFrameWatcher({}); });
+    _roRun.m_fn_vDo("moments-unwatched", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_vSetFrameWatcher({}); });
 
     _roRun.m_fn_vClick("moments-next", "race.moments.next");
     _roRun.m_fn_vCheck("replay-phase", fnRacePhase(g_iRacePhaseReplay));
     _roRun.m_fn_vWaitFrames("replay-drawn", 10);
     _roRun.m_fn_vCheck("replay-shot", fnFrameFilled());
     _roRun.m_fn_vClick("replay-save", "race.replay.save");
-    _roRun.m_fn_vCheck("replay-saved", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("replay-saved", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         _poLive->m_strReplayFile = _roHarness.m_fn_strCallScript("UiTest_RaceReplayFile");
         if (!_roHarness.m_fn_iCallScript("UiTest_RaceReplaySaved"))
             return "the replay is not saved as \"" + _poLive->m_strReplayFile + "\"";
@@ -414,7 +414,7 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
     _roRun.m_fn_vWaitForScreen("results-screen", "results");
 
     // The stage ended once, every starter ranked.
-    _roRun.m_fn_vCheck("stage-ended-once", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("stage-ended-once", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strLine = "start end stage " + std::to_string(_poLive->m_iStage) + "...";
         const int iEnded = fnCountOf(_roHarness.m_fn_strGetRunLog(), strLine);
         if (iEnded != 1)
@@ -427,7 +427,7 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
     _roRun.m_fn_vWaitUntil("desk", fnPlayAtRest(), 1500);
     _roRun.m_fn_vClick("next-day-continue", "hub.continue");
     _roRun.m_fn_vWaitUntil("next-day-reached", fnPlayAtRest(), 1500);
-    _roRun.m_fn_vCheck("next-day", [_poLive](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("next-day", [_poLive](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_iGetState() != g_iStateCalendar)
             return "the state is " + std::to_string(_roHarness.m_fn_iGetState());
         const int iDays = (fnPlayInt(_roHarness, "UiTest_GameDate") - _poLive->m_iDate) / g_iSecondsPerDay;
@@ -437,11 +437,11 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
 
 // The second life: the main menu's load screen offers the replay; a damaged file does not load
 // and the game goes on; the whole file plays to its end and halts there.
-void fnAddTheReplay(App_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces* _poReplayed)
+void fnAddTheReplay(AppTestkit_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces* _poReplayed)
 {
     const std::string strKept = _poLive->m_strReplayFile + ".kept";
     fnAddPlayMainMenu(_roRun);
-    _roRun.m_fn_vDo("replay-damaged", [_poLive, strKept](App_CProgramHarness&) {
+    _roRun.m_fn_vDo("replay-damaged", [_poLive, strKept](AppTestkit_CProgramHarness&) {
         std::filesystem::rename(_poLive->m_strReplayFile, strKept);
         std::ofstream(_poLive->m_strReplayFile, std::ios::binary) << "not a replay";
     });
@@ -449,27 +449,27 @@ void fnAddTheReplay(App_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces
     _roRun.m_fn_vWaitForScreen("load-screen", "load_game");
     _roRun.m_fn_vClick("watch-damaged", "load.replay");
     _roRun.m_fn_vWaitUntil("damaged-shown", fnRacePhase(g_iRacePhaseReplay), 900);
-    _roRun.m_fn_vCheck("damaged-reported", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("damaged-reported", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_strGetRunLog().find("has no record to play") != std::string::npos ? "" : "the damaged replay was not reported";
     });
     _roRun.m_fn_vClick("damaged-left", "race.replay.next");
     _roRun.m_fn_vWaitForState("main-menu-again", g_iStateMainMenu, 900);
-    _roRun.m_fn_vDo("replay-whole", [_poLive, strKept](App_CProgramHarness&) {
+    _roRun.m_fn_vDo("replay-whole", [_poLive, strKept](AppTestkit_CProgramHarness&) {
         std::filesystem::remove(_poLive->m_strReplayFile);
         std::filesystem::rename(strKept, _poLive->m_strReplayFile);
     });
     _roRun.m_fn_vWaitForScreen("main-menu-screen", "main_menu");
     _roRun.m_fn_vClick("load-game-again", "main.load_game");
     _roRun.m_fn_vWaitForScreen("load-screen-again", "load_game");
-    _roRun.m_fn_vCheck("replay-offered", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("replay-offered", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iCallScript("UiTest_ButtonUsable", {"load.replay"}) ? "" : "no saved replay offered";
     });
     _roRun.m_fn_vClick("watch-replay", "load.replay");
     _roRun.m_fn_vWaitForState("replay-state", g_iStateRace3D, 900);
     _roRun.m_fn_vWaitUntil("replay-shown", fnRacePhase(g_iRacePhaseReplay), 900);
-    _roRun.m_fn_vDo("replay-sampled", [_poLive, _poReplayed](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("replay-sampled", [_poLive, _poReplayed](AppTestkit_CProgramHarness& _roHarness) {
         _poReplayed->m_aiRiders = _poLive->m_oPlaces.m_aiRiders;
-        _roHarness.m_fn_vSetFrameWatcher([_poReplayed](App_CProgramHarness& _roWatched) {
+        _roHarness.m_fn_vSetFrameWatcher([_poReplayed](AppTestkit_CProgramHarness& _roWatched) {
             if (_roWatched.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseReplay)
                 fnSamplePlaces(_roWatched, _poReplayed);
         });
@@ -477,7 +477,7 @@ void fnAddTheReplay(App_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces
     _roRun.m_fn_vClick("replay-fast", "race.replay.speed4");
     _roRun.m_fn_vWaitFrames("replay-playing", 30);
     _roRun.m_fn_vCheck("replay-after-restart-shot", fnFrameFilled());
-    _roRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("replay-ended", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         const int iPercent = _roHarness.m_fn_iCallScript("UiTest_RaceReplayPercent");
         return iPercent >= 100 && poClient != nullptr && poClient->m_fn_fGetReplaySpeed() == 0.0f
@@ -485,16 +485,16 @@ void fnAddTheReplay(App_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces
                    : "the replay stands at " + std::to_string(iPercent) + "%";
     }, 20000);
     _roRun.m_fn_vWaitFrames("replay-halted", 10);
-    _roRun.m_fn_vCheck("replay-stays-halted", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("replay-stays-halted", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         IRC2_CRace_Abstract* poClient = fnRaceClient(_roHarness);
         return poClient->m_fn_fGetReplaySpeed() == 0.0f ? "" : "the replay's speed is " + std::to_string(poClient->m_fn_fGetReplaySpeed());
     });
-    _roRun.m_fn_vDo("replay-unwatched", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_vSetFrameWatcher({}); });
+    _roRun.m_fn_vDo("replay-unwatched", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_vSetFrameWatcher({}); });
     _roRun.m_fn_vClick("replay-left", "race.replay.next");
     _roRun.m_fn_vWaitForState("main-menu-at-last", g_iStateMainMenu, 900);
 }
 
-void fnExpectReports(const App_CProgramHarness& _roRun, const std::string& _strLife)
+void fnExpectReports(const AppTestkit_CProgramHarness& _roRun, const std::string& _strLife)
 {
     const std::filesystem::path oArtefacts = std::filesystem::path(VZV_ARTEFACTS_DIR) / "race-end-to-end" / _strLife;
     std::error_code oError;
@@ -525,7 +525,7 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
     const std::string strRunFolder = (oScratch.m_fn_oGetPath() / "run").string();
     SLiveRace oLive;
     {
-        App_CProgramHarness oRun(fnEndToEndSetup(oScratch.m_fn_oGetPath(), strRunFolder, "live"), oDisplay);
+        AppTestkit_CProgramHarness oRun(fnEndToEndSetup(oScratch.m_fn_oGetPath(), strRunFolder, "live"), oDisplay);
         SPlayCareer oCareer;
         SViewPick oPick;
         fnAddToTheRace(oRun, &oCareer, &oLive);
@@ -537,7 +537,7 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
         EXPECT_EQ(oLive.m_iAttacking, 2) << "riders of the two ordered to attack showed it within a second of race clock";
     }
 
-    App_CProgramHarness oRun(fnEndToEndSetup(oScratch.m_fn_oGetPath(), strRunFolder, "replay"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnEndToEndSetup(oScratch.m_fn_oGetPath(), strRunFolder, "replay"), oDisplay);
     SRacePlaces oReplayed;
     fnAddTheReplay(oRun, &oLive, &oReplayed);
     oRun.m_fn_iRun();

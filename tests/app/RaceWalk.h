@@ -22,9 +22,9 @@ constexpr int g_iRacePhasePodium = 2;
 constexpr int g_iRacePhaseMoments = 3;
 constexpr int g_iRacePhaseReplay = 4;
 
-inline App_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+inline AppTestkit_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolder, const char* _szRun)
 {
-    App_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
     oSetup.m_astrArguments.push_back("-minirace");
     // The stage's scene with its roads, towns and sky, without the landscape, the roadside and
     // its crowd, and not optimised: the walks watch the race, not the scenery.
@@ -38,31 +38,31 @@ inline App_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolder, cons
 }
 
 // The steps from the title to the race screen with the client showing the player's riders.
-inline void fnToTheRace(App_CProgramHarness& _roRun)
+inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
-    _roRun.m_fn_vCheck("start-career", [](App_CProgramHarness& _roRun) -> std::string {
+    _roRun.m_fn_vCheck("start-career", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
     _roRun.m_fn_vWaitForScreen("hub", "hub", 600);
     _roRun.m_fn_vClick("continue", "hub.continue");
     _roRun.m_fn_vWaitForScreen("preparation", "race_prep");
-    _roRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roRun) -> std::string {
+    _roRun.m_fn_vCheck("watch-usable", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "\"Watch in 3D\" cannot be pressed";
     });
     _roRun.m_fn_vClick("watch", "prep.watch");
     _roRun.m_fn_vWaitForState("race-state", g_iStateRace3D);
     _roRun.m_fn_vWaitForScreen("race-screen", "race");
-    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the player's team in the race client";
     }, 600);
 }
 
 // The rows of the player's riders name them, up to nine; the rows past his team's riders are
 // greyed, their gauges out of sight.
-inline App_CProgramHarness::FCheck fnRiderRows()
+inline AppTestkit_CProgramHarness::FCheck fnRiderRows()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
         const int iRoster = _roRun.m_fn_iCallScript("UiTest_RosterSize");
         if (iRiders != std::min(9, iRoster))
@@ -76,7 +76,7 @@ inline App_CProgramHarness::FCheck fnRiderRows()
             if ((i < iRiders) != (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {strRow}) != 0))
                 return "row " + std::to_string(i) + (i < iRiders ? " is greyed" : " is not greyed") + " with " +
                        std::to_string(iRiders) + " riders";
-            App_SFrameRect oGauge;
+            AppTestkit_SFrameRect oGauge;
             if (!_roRun.m_fn_bControlRect(strRow + ".energy", &oGauge))
                 return "row " + std::to_string(i) + " has no energy gauge";
             if ((i < iRiders) != (oGauge.m_iX >= 0))
@@ -90,20 +90,20 @@ inline App_CProgramHarness::FCheck fnRiderRows()
 // The race keeps at least half the window: its panels, none over another, cover no more than
 // half of it. The names over the player's riders stand in the view between the panels above
 // and below it, none over another.
-inline App_CProgramHarness::FCheck fnRaceViewClear()
+inline AppTestkit_CProgramHarness::FCheck fnRaceViewClear()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
-        const auto fnOverlap = [](const App_SFrameRect& _roA, const App_SFrameRect& _roB) {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const auto fnOverlap = [](const AppTestkit_SFrameRect& _roA, const AppTestkit_SFrameRect& _roB) {
             return _roA.m_iX < _roB.m_iX + _roB.m_iWidth && _roB.m_iX < _roA.m_iX + _roA.m_iWidth && _roA.m_iY < _roB.m_iY + _roB.m_iHeight &&
                    _roB.m_iY < _roA.m_iY + _roA.m_iHeight;
         };
-        std::vector<std::pair<std::string, App_SFrameRect>> aoPanels;
+        std::vector<std::pair<std::string, AppTestkit_SFrameRect>> aoPanels;
         long lCovered = 0;
         int iViewTop = 0;
         int iViewBottom = _roRun.m_fn_iGetHeight();
         for (const char* szPanel : {"race.top", "race.speeds", "race.cameras", "race.events", "race.riders", "race.orders"})
         {
-            App_SFrameRect oPanel;
+            AppTestkit_SFrameRect oPanel;
             if (!_roRun.m_fn_bControlRect(szPanel, &oPanel))
                 return std::string("no panel ") + szPanel;
             for (const auto& [strOther, roOther] : aoPanels)
@@ -119,17 +119,17 @@ inline App_CProgramHarness::FCheck fnRaceViewClear()
         const long lWindow = static_cast<long>(_roRun.m_fn_iGetWidth()) * _roRun.m_fn_iGetHeight();
         if (2 * lCovered > lWindow)
             return "the race's panels cover " + std::to_string(100 * lCovered / lWindow) + " % of the window";
-        std::vector<App_SFrameRect> aoNames;
+        std::vector<AppTestkit_SFrameRect> aoNames;
         for (int i = 0; i < 9; ++i)
         {
             const std::string strName = "race.rider.r" + std::to_string(i) + ".over";
-            App_SFrameRect oName;
+            AppTestkit_SFrameRect oName;
             if (!_roRun.m_fn_bControlRect(strName, &oName) || oName.m_iX < 0 || _roRun.m_fn_strControlText(strName).empty())
                 continue;
             if (oName.m_iY < iViewTop || oName.m_iY + oName.m_iHeight > iViewBottom)
                 return strName + " stands at y " + std::to_string(oName.m_iY) + ", outside the view's " + std::to_string(iViewTop) +
                        " to " + std::to_string(iViewBottom);
-            for (const App_SFrameRect& roOther : aoNames)
+            for (const AppTestkit_SFrameRect& roOther : aoNames)
                 if (fnOverlap(oName, roOther))
                     return strName + " lies over another name";
             aoNames.push_back(oName);
@@ -138,9 +138,9 @@ inline App_CProgramHarness::FCheck fnRaceViewClear()
     };
 }
 
-inline App_CProgramHarness::FCheck fnRacePhase(int _iPhase)
+inline AppTestkit_CProgramHarness::FCheck fnRacePhase(int _iPhase)
 {
-    return [_iPhase](App_CProgramHarness& _roRun) -> std::string {
+    return [_iPhase](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iPhase = _roRun.m_fn_iCallScript("UiTest_RacePhase");
         return iPhase == _iPhase ? "" : "the race screen is in phase " + std::to_string(iPhase) + ", not " + std::to_string(_iPhase);
     };

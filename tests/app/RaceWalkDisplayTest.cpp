@@ -31,7 +31,7 @@ namespace {
 constexpr int g_iKeyScreenshot = 0x7B; // F12
 
 // The screenshots the run log names, in their order.
-std::vector<std::string> fnScreenshotFiles(const App_CProgramHarness& _roRun)
+std::vector<std::string> fnScreenshotFiles(const AppTestkit_CProgramHarness& _roRun)
 {
     static const std::string s_strMark = "[world] screenshot ";
     const std::string strLog = _roRun.m_fn_strGetRunLog();
@@ -48,9 +48,9 @@ std::vector<std::string> fnScreenshotFiles(const App_CProgramHarness& _roRun)
 
 // The run has taken this many screenshots, each a file "ORVnnnn.bmp" of the profile's screenshots
 // folder that loads as a picture of the window's size, the frame's content in it (not one colour).
-App_CProgramHarness::FCheck fnScreenshotsTaken(std::size_t _uiWanted)
+AppTestkit_CProgramHarness::FCheck fnScreenshotsTaken(std::size_t _uiWanted)
 {
-    return [_uiWanted](App_CProgramHarness& _roRun) -> std::string {
+    return [_uiWanted](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::vector<std::string> astrFiles = fnScreenshotFiles(_roRun);
         if (astrFiles.size() != _uiWanted)
             return std::to_string(astrFiles.size()) + " screenshots taken, not " + std::to_string(_uiWanted);
@@ -86,7 +86,7 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
 {
     ScratchFolder oScratch("race-display");
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-display"), oDisplay);
 
     // F12 on the title takes a screenshot of it.
     oRun.m_fn_vWaitForState("title-shown", g_iStateTitle);
@@ -102,12 +102,12 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     oRun.m_fn_vWaitUntil("race-screenshot-button-taken", fnScreenshotsTaken(3), 10);
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
     // The camera shows the player's riders at the start: their names stand over them.
-    oRun.m_fn_vWaitUntil("names-over-riders", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("names-over-riders", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
         std::string strShown;
         for (int i = 0; i < iRiders; ++i)
         {
-            App_SFrameRect oName;
+            AppTestkit_SFrameRect oName;
             if (_roRun.m_fn_bControlRect("race.rider.r" + std::to_string(i) + ".over", &oName) && oName.m_iX >= 0 &&
                 !_roRun.m_fn_strControlText("race.rider.r" + std::to_string(i) + ".over").empty())
                 return "";
@@ -119,7 +119,7 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
     oRun.m_fn_vClick("row-0", "race.rider.r0");
     oRun.m_fn_vWaitFrames("row-0-read", 2);
-    oRun.m_fn_vCheck("row-0-selected", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("row-0-selected", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
         return iSelection == 1 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on row 0";
     });
@@ -133,13 +133,13 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     oRun.m_fn_vWaitFrames("podium-drawn", 5);
     oRun.m_fn_vCheck("lit-podium", fnHoldsText("race.podium.honoured"));
     // The ceremony's view carries no name over the riders of the race standing about it.
-    oRun.m_fn_vCheck("podium-without-names", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("podium-without-names", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
         for (int i = 0; i < iRiders; ++i)
         {
             // A name not shown is parked left of the frame.
             const std::string strOver = "race.rider.r" + std::to_string(i) + ".over";
-            App_SFrameRect oName;
+            AppTestkit_SFrameRect oName;
             if (_roRun.m_fn_bControlRect(strOver, &oName) && oName.m_iX >= 0)
                 return strOver + " shows \"" + _roRun.m_fn_strControlText(strOver) + "\" over the podium";
         }
@@ -167,15 +167,15 @@ TEST(RaceWalkDisplay, TheDebugRaceRidesItsStageInItsScenery)
 {
     ScratchFolder oScratch("debug-race");
     RealHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "debug-race");
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "debug-race");
     std::erase(oSetup.m_astrArguments, std::string("-minirace"));
     oSetup.m_astrArguments.push_back("-launchdebugrace");
-    App_CProgramHarness oRun(oSetup, oDisplay);
-    oRun.m_fn_vWaitUntil("client", [](App_CProgramHarness& _roRun) -> std::string {
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitUntil("client", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
         return poGame != nullptr && poGame->m_fn_poGetInRaceClient() != nullptr ? "" : "no race client";
     }, 3000);
-    oRun.m_fn_vCheck("stage-length", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stage-length", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
         const CRaceSpline* poSpline = poGame->m_fn_poGetInRaceClient()->m_fn_poGetSpline();
         if (poSpline == nullptr || poGame->m_fn_poGetGameManager() == nullptr)
@@ -189,7 +189,7 @@ TEST(RaceWalkDisplay, TheDebugRaceRidesItsStageInItsScenery)
                          std::to_string(poSpline->fnGetLength());
     });
     oRun.m_fn_vWaitFrames("drawn", 30);
-    oRun.m_fn_vCheck("scenery", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("scenery", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Scene_CNode* poRoot = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetWorldRoot();
         if (poRoot == nullptr || poRoot->GetChildCount() == 0)
             return "the world holds no scene";

@@ -32,9 +32,9 @@ namespace {
 // Every kind of event the race server sends, through the game's own answers to its signals, told
 // on the race screen's event line with the rider it names; the race's sound events reach the
 // commentary, and a breakaway's gap and its end are told on the line as well.
-App_CProgramHarness::FCheck fnEventsTold()
+AppTestkit_CProgramHarness::FCheck fnEventsTold()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
         IRC2_CRace_Abstract* poClient = poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
         if (poClient == nullptr || poClient->m_fn_iGetNumCyclists() < 2)
@@ -95,12 +95,12 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 {
     ScratchFolder oScratch("race-walk");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk");
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk");
     // The game clock moves on by a 20 Hz frame a frame: where the ordered rider rides in the bunch
     // when the order reaches the race, and the race time a wait of frames covers, do not hang on
     // how fast the machine draws a frame.
     oSetup.m_dFixedFrameSeconds = 1.0 / 20.0;
-    App_CProgramHarness oRun(std::move(oSetup), oDisplay);
+    AppTestkit_CProgramHarness oRun(std::move(oSetup), oDisplay);
 
     fnToTheRace(oRun);
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
@@ -110,11 +110,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // window, leaves the selection as it was.
     oRun.m_fn_vClick("row-1", "race.rider.r1");
     oRun.m_fn_vWaitFrames("row-1-read", 2);
-    oRun.m_fn_vCheck("row-1-selected", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("row-1-selected", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
         return iSelection == 2 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on row 1";
     });
-    oRun.m_fn_vCheck("clicks-on-nobody", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("clicks-on-nobody", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         for (const auto& aoPoint : {std::pair{"1", "160"}, std::pair{"-40", "-40"}, std::pair{"100000", "5"}})
         {
             _roRun.m_fn_iCallScript("UiTest_RaceClickAt", {aoPoint.first, aoPoint.second});
@@ -129,17 +129,17 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // A click on the first row past the team's riders (a team of fewer than nine) selects nobody.
     oRun.m_fn_vClickOn(
         "empty-row",
-        [](App_CProgramHarness& _roRun) -> std::string {
+        [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
             return iRiders < 9 ? "race.rider.r" + std::to_string(iRiders) : "";
         },
-        [](App_CProgramHarness& _roRun) -> std::string {
+        [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
             return iSelection == 2 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on an empty row";
         });
 
     oRun.m_fn_vClick("speed-10-to-start", "race.speed.10");
-    oRun.m_fn_vWaitUntil("started", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("started", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
         // Type 1: waiting at the start line.
         return iType >= 0 && iType != 1 ? "" : "the riders wait at the start (" + std::to_string(iType) + ")";
@@ -147,12 +147,12 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vClick("speed-1-to-order", "race.speed.01");
     // The attack goes to the selected rider alone, who still races.
     oRun.m_fn_vClick("attack", "race.order.attack");
-    oRun.m_fn_vCheck("attack-ordered", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("attack-ordered", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         return strLog.find("[menus] order 0 to riders 2") != std::string::npos ? "" : "no attack ordered to rider 1 in the run log";
     });
     // The ordered rider attacks: the view shows him at it (his action 12 or 13) within moments.
-    oRun.m_fn_vWaitUntil("attack-shown", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("attack-shown", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
         return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
     }, 30);
@@ -161,7 +161,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // naming the first attacker). An attack counts once its rider has come within 6 m of his
     // group's head: from the back of the bunch he rides up through it first, which takes tens of
     // seconds, and the attack is told four seconds later.
-    oRun.m_fn_vWaitUntil("attack-told", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("attack-told", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLine = _roRun.m_fn_strControlText("race.event");
         return (strLine.rfind("Attack: ", 0) == 0 || strLine.rfind("Attacks (", 0) == 0) && strLine.size() > 10
                    ? ""
@@ -173,7 +173,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     for (const char* szSpeed : {"02", "05", "10"})
     {
         oRun.m_fn_vClick(std::string("speed-") + szSpeed, std::string("race.speed.") + szSpeed);
-        oRun.m_fn_vCheck(std::string("speed-shown-") + szSpeed, [szSpeed](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(std::string("speed-shown-") + szSpeed, [szSpeed](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const std::string strWanted = std::string("x") + std::to_string(std::stoi(szSpeed));
             const std::string strShown = _roRun.m_fn_strControlText("race.speed");
             return strShown == strWanted ? "" : "the speed reads \"" + strShown + "\" for \"" + strWanted + "\"";
@@ -184,11 +184,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
     // The distance covered at the finish, which the replay must not keep showing.
     std::string strFinishCovered;
-    oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("finish-covered", [&strFinishCovered](AppTestkit_CProgramHarness& _roRun) {
         strFinishCovered = _roRun.m_fn_strControlText("race.done");
     });
     // The riders have all finished: an order finds nobody to take it.
-    oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-order-to-finished-riders", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         return strLog.find("[menus] order for no rider that races: nothing ordered") != std::string::npos
@@ -198,7 +198,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // Each row of the sprints' panel names the first riders of a sprint crossed (a short race
     // starts past the stage's first sprints, which nobody crossed); the finish is always contested
     // and its row names the stage's winner.
-    oRun.m_fn_vCheck("sprint-rows-named", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("sprint-rows-named", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_strControlText("race.sprints.none").empty())
             return "the panel says no sprint was contested";
         const std::string strWinner = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
@@ -214,13 +214,13 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     });
     oRun.m_fn_vClick("sprints-next", "race.sprints.next");
     oRun.m_fn_vCheck("podium", fnRacePhase(g_iRacePhasePodium));
-    oRun.m_fn_vCheck("podium-winner", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("podium-winner", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strWinner = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
         const std::string strShown = _roRun.m_fn_strControlText("race.podium.honoured");
         return !strWinner.empty() && strShown == strWinner ? "" : "the podium honours \"" + strShown + "\", the winner is \"" + strWinner + "\"";
     });
     oRun.m_fn_vClick("podium-second", "race.podium.next");
-    oRun.m_fn_vCheck("podium-second-honoured", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("podium-second-honoured", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strSecond = _roRun.m_fn_strCallScript("UiTest_StageRider", {"2"});
         const std::string strShown = _roRun.m_fn_strControlText("race.podium.honoured");
         return strShown == strSecond ? "" : "the podium's second step honours \"" + strShown + "\", not \"" + strSecond + "\"";
@@ -234,7 +234,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // The replay starts from the start: the distance covered follows it, short of the finish's,
     // and the race that has stopped never shows through (60 frames in a row).
     int iFramesShort = 0;
-    oRun.m_fn_vWaitUntil("replay-covered", [&strFinishCovered, &iFramesShort](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("replay-covered", [&strFinishCovered, &iFramesShort](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strShown = _roRun.m_fn_strControlText("race.done");
         if (strFinishCovered.empty() || strShown.empty())
             return "no distance covered is shown";
@@ -247,7 +247,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     }, 240);
     oRun.m_fn_vClick("replay-speed", "race.replay.speed4");
     oRun.m_fn_vClick("replay-save", "race.replay.save");
-    oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-saved", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strFile = _roRun.m_fn_strCallScript("UiTest_RaceReplayFile");
         if (!_roRun.m_fn_iCallScript("UiTest_RaceReplaySaved"))
             return "the replay is not saved as \"" + strFile + "\"";
@@ -265,7 +265,7 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 // The career save played with the hub's buttons up to its team's next race: "Next race", or
 // "Continue" on the team's race day and when a news waits, "Continue" on results; "" once the
 // race's preparation is on the screen.
-std::string fnPressTowardsTheRace(App_CProgramHarness& _roRun)
+std::string fnPressTowardsTheRace(AppTestkit_CProgramHarness& _roRun)
 {
     const int iState = _roRun.m_fn_iGetState();
     if (iState == g_iStateResults)
@@ -278,9 +278,9 @@ std::string fnPressTowardsTheRace(App_CProgramHarness& _roRun)
 }
 
 // The game rests on the calendar, the race's preparation or results, no day running.
-App_CProgramHarness::FCheck fnAtRest()
+AppTestkit_CProgramHarness::FCheck fnAtRest()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iState = _roRun.m_fn_iGetState();
         if (iState != g_iStateCalendar && iState != g_iStateRacePreparation && iState != g_iStateResults)
             return "state " + std::to_string(iState);
@@ -303,9 +303,9 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
 {
     ScratchFolder oScratch("race-leave");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-leave");
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-leave");
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(std::move(oSetup), oDisplay);
+    AppTestkit_CProgramHarness oRun(std::move(oSetup), oDisplay);
     SLeftRace oLeft;
 
     oRun.m_fn_vWaitUntil("in-the-career", fnAtRest(), 600);
@@ -315,10 +315,10 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
     oRun.m_fn_vClick("watch", "prep.watch");
     oRun.m_fn_vWaitForState("race-state", g_iStateRace3D);
     oRun.m_fn_vWaitForScreen("race-screen", "race");
-    oRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("client-shows-the-team", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the player's team in the race client";
     }, 600);
-    oRun.m_fn_vDo("career-at-the-race", [&oLeft](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("career-at-the-race", [&oLeft](AppTestkit_CProgramHarness& _roRun) {
         oLeft.m_iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         oLeft.m_iStage = _roRun.m_fn_iCallScript("UiTest_CurrentStage");
     });
@@ -326,7 +326,7 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
 
     oRun.m_fn_vClick("leave", "race.abandon");
     oRun.m_fn_vWaitForControl("question", "race.abandon_question.no");
-    oRun.m_fn_vCheck("question-offers-the-simulation", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("question-offers-the-simulation", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strAgree = _roRun.m_fn_strControlText("race.abandon_question.yes");
         if (strAgree != "Simulate the stage")
             return "the agreeing button reads \"" + strAgree + "\"";
@@ -337,7 +337,7 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
     });
     oRun.m_fn_vClick("refused", "race.abandon_question.no");
     oRun.m_fn_vWaitFrames("refused-read", 2);
-    oRun.m_fn_vCheck("still-racing", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("still-racing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iGetState() == g_iStateRace3D && _roRun.m_fn_strCurrentScreen() == "race" ? "" : "the race was left";
     });
     oRun.m_fn_vClick("leave-again", "race.abandon");
@@ -345,7 +345,7 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
     oRun.m_fn_vClick("agreed", "race.abandon_question.yes");
     oRun.m_fn_vWaitForState("results", g_iStateResults, 600);
     oRun.m_fn_vWaitForScreen("results-screen", "results");
-    oRun.m_fn_vCheck("stage-classified", [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("stage-classified", [&oLeft](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iRows = _roRun.m_fn_iCallScript("UiTest_StageRows", {std::to_string(oLeft.m_iStage)});
         if (iRows <= 0)
             return "stage " + std::to_string(oLeft.m_iStage) + " has no classification";
@@ -359,12 +359,12 @@ TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar);
     // "Continue" until the day turns: another race's stage of the same day is resolved first.
     for (int i = 0; i < 4; ++i)
-        oRun.m_fn_vClickOn("next-day-" + std::to_string(i), [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vClickOn("next-day-" + std::to_string(i), [&oLeft](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return _roRun.m_fn_iGetState() == g_iStateCalendar && _roRun.m_fn_iCallScript("UiTest_GameDate") == oLeft.m_iDate
                        ? "hub.continue"
                        : "";
         }, fnAtRest(), 600);
-    oRun.m_fn_vCheck("next-day", [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("next-day", [&oLeft](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         if (iDate != oLeft.m_iDate + g_iSecondsPerDay)
             return "the date is " + std::to_string(iDate) + ", the race's was " + std::to_string(oLeft.m_iDate);
@@ -392,7 +392,7 @@ struct SPlacesAt
     std::vector<float> m_afPositions;
 };
 
-IRC2_CRace_Abstract* fnClient(App_CProgramHarness& _roRun)
+IRC2_CRace_Abstract* fnClient(AppTestkit_CProgramHarness& _roRun)
 {
     Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
     return poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
@@ -473,7 +473,7 @@ struct SDistanceAt
 };
 
 // Keeps what the race screen tells of the distance on this frame, the race time it shows rising.
-void fnKeepDistance(App_CProgramHarness& _roRun, const IRC2_CRace_Abstract& _roClient, std::vector<SDistanceAt>& _raoShown)
+void fnKeepDistance(AppTestkit_CProgramHarness& _roRun, const IRC2_CRace_Abstract& _roClient, std::vector<SDistanceAt>& _raoShown)
 {
     const float fTime = _roClient.m_fn_bIsReplay() ? _roClient.m_fn_fGetDisplayClock() : _roClient.m_fn_fGetRaceTime();
     if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoShown.empty() && fTime <= _raoShown.back().m_fTime))
@@ -549,11 +549,11 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     int iLiveProfile = 0;
     std::string strFinishCovered;
     {
-        App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
+        AppTestkit_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
         strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
         // Where the live race places its riders, and the distance it tells, until the finish's
         // screens show the recorded race.
-        oRun.m_fn_vSetFrameWatcher([&aoLive, &aoLiveShown, &aoLiveDistance](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vSetFrameWatcher([&aoLive, &aoLiveShown, &aoLiveDistance](AppTestkit_CProgramHarness& _roRun) {
             const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
             if (poClient != nullptr && !poClient->m_fn_bIsReplay() && !poClient->m_fn_bIsPodiumShown())
             {
@@ -564,12 +564,12 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
             }
         });
         fnToTheRace(oRun);
-        oRun.m_fn_vDo("live-profile", [&iLiveProfile](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("live-profile", [&iLiveProfile](AppTestkit_CProgramHarness& _roRun) {
             iLiveProfile = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {"race.profile"});
         });
         oRun.m_fn_vClick("speed-10", "race.speed.10");
         oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
-        oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo("finish-covered", [&strFinishCovered](AppTestkit_CProgramHarness& _roRun) {
             strFinishCovered = _roRun.m_fn_strControlText("race.done");
         });
         oRun.m_fn_vClick("sprints-next", "race.sprints.next");
@@ -577,7 +577,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
             oRun.m_fn_vClick(szStep, "race.podium.next");
         oRun.m_fn_vClick("moments-next", "race.moments.next");
         oRun.m_fn_vClick("replay-save", "race.replay.save");
-        oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("replay-saved", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             return _roRun.m_fn_iCallScript("UiTest_RaceReplaySaved") ? "" : "the replay is not saved";
         });
         oRun.m_fn_vClick("replay-done", "race.replay.next");
@@ -595,15 +595,15 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     for (const float fShare : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
         aoChecked.push_back(aoLive[static_cast<std::size_t>(fShare * static_cast<float>(aoLive.size() - 1))]);
 
-    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
     oSetup.m_strRunFolder = strRunFolder;
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     // The distance covered the replay reads, frame by frame while it plays, and the places it
     // shows once played on from its start.
     std::vector<float> afCovered;
     std::vector<SPlacesAt> aoPlayedOn;
     bool bPlayedOn = false;
-    oRun.m_fn_vSetFrameWatcher([&afCovered, &aoPlayedOn, &bPlayedOn](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vSetFrameWatcher([&afCovered, &aoPlayedOn, &bPlayedOn](AppTestkit_CProgramHarness& _roRun) {
         const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
         if (poClient != nullptr && poClient->m_fn_bIsReplay() && poClient->m_fn_fGetReplaySpeed() > 0.0f &&
             _roRun.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseReplay)
@@ -618,13 +618,13 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
     oRun.m_fn_vClick("load-game", "main.load_game");
     oRun.m_fn_vWaitForScreen("load-screen", "load_game");
-    oRun.m_fn_vCheck("replay-offered", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-offered", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"load.replay"}) ? "" : "no saved replay offered";
     });
     oRun.m_fn_vClick("watch-replay", "load.replay");
     oRun.m_fn_vWaitForState("replay-state", g_iStateRace3D);
     oRun.m_fn_vWaitUntil("replay-shown", fnRacePhase(g_iRacePhaseReplay), 600);
-    oRun.m_fn_vCheck("replay-loaded", [uiRiders](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-loaded", [uiRiders](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strGetRunLog().find("has no record to play") != std::string::npos)
             return "the saved replay did not load";
         const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
@@ -635,7 +635,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
     });
     // The replay draws the stage's profile the live race drew.
-    oRun.m_fn_vCheck("replay-profile", [&iLiveProfile](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-profile", [&iLiveProfile](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iHeights = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {"race.profile"});
         return iHeights >= 2 && iHeights == iLiveProfile ? ""
                                                           : "the replay's profile reaches " + std::to_string(iHeights) + " heights, the live race's " +
@@ -648,7 +648,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     {
         const std::string strStep = "replay-at-" + std::to_string(c + 1);
         const float fTime = aoChecked[c].m_fTime;
-        oRun.m_fn_vDo(strStep, [fTime](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vDo(strStep, [fTime](AppTestkit_CProgramHarness& _roRun) {
             if (IRC2_CRace_Abstract* poClient = fnClient(_roRun))
             {
                 poClient->m_fn_vSetReplayPercentage(0.0f);
@@ -656,7 +656,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
             }
         });
         oRun.m_fn_vWaitFrames(strStep + "-read", 2);
-        oRun.m_fn_vCheck(strStep + "-places", [roLive = aoChecked[c]](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strStep + "-places", [roLive = aoChecked[c]](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
             if (poClient == nullptr)
                 return "no race client";
@@ -666,7 +666,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
             const std::string strDiffer = fnPlacesDiffer(afShown, roLive.m_afPositions);
             return strDiffer.empty() ? "" : "at " + std::to_string(roLive.m_fTime) + " s " + strDiffer;
         });
-        oRun.m_fn_vCheck(strStep + "-distance", [&aoLiveDistance](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck(strStep + "-distance", [&aoLiveDistance](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
             if (poClient == nullptr)
                 return "no race client";
@@ -675,7 +675,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         });
     }
     // From its start again, fast, to its end.
-    oRun.m_fn_vDo("replay-from-start", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("replay-from-start", [](AppTestkit_CProgramHarness& _roRun) {
         IRC2_CRace_Abstract* poClient = fnClient(_roRun);
         if (poClient != nullptr && !poClient->m_fn_roGetReplayRecords().empty())
         {
@@ -685,7 +685,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     });
     oRun.m_fn_vWaitFrames("replay-start-read", 2);
     float fFinish = -1.0f;
-    oRun.m_fn_vDo("replay-covered-from-start", [&afCovered, &bPlayedOn, &fFinish](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("replay-covered-from-start", [&afCovered, &bPlayedOn, &fFinish](AppTestkit_CProgramHarness& _roRun) {
         afCovered.clear();
         bPlayedOn = true;
         const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
@@ -693,19 +693,19 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
             fFinish = poClient->m_fn_poGetSpline()->fnGetSprintDistances().back();
     });
     oRun.m_fn_vClick("replay-fast", "race.replay.speed4");
-    oRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("replay-ended", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
         return iPercent >= 100 ? "" : "the replay stands at " + std::to_string(iPercent) + "%";
     }, 15000);
     // At its end the replay halts: speed 0, its clock standing still.
     oRun.m_fn_vWaitFrames("replay-at-its-end", 3);
     float fEndClock = -1.0f;
-    oRun.m_fn_vDo("replay-end-clock", [&fEndClock](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("replay-end-clock", [&fEndClock](AppTestkit_CProgramHarness& _roRun) {
         if (const IRC2_CRace_Abstract* poClient = fnClient(_roRun))
             fEndClock = poClient->m_fn_fGetDisplayClock();
     });
     oRun.m_fn_vWaitFrames("replay-stands", 10);
-    oRun.m_fn_vCheck("replay-halted", [&fEndClock](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-halted", [&fEndClock](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
         if (poClient == nullptr)
             return "no race client";

@@ -28,9 +28,9 @@ constexpr int g_iStateCalendar = 29;
 constexpr int g_iSecondsPerDay = 86400;
 constexpr int g_iModeCareer = 1;
 
-App_SHarnessSetup fnSaveSetup(const char* _szRun)
+AppTestkit_SHarnessSetup fnSaveSetup(const char* _szRun)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = VZV_SCRIPTS_DIR;
     oSetup.m_strRunFolder = _szRun;
@@ -56,18 +56,18 @@ SSavedGame fnReadSave(const std::string& _strFile)
     return oGame;
 }
 
-App_CProgramHarness::FCheck fnInGame()
+AppTestkit_CProgramHarness::FCheck fnInGame()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iState = _roRun.m_fn_iGetState();
         return iState == g_iStateCalendar || iState == g_iStateRacePreparation ? "" : "the state is " + std::to_string(iState);
     };
 }
 
 // The refusal's dialog is open over the loading screen and names the save.
-App_CProgramHarness::FCheck fnRefused(const std::string& _strName)
+AppTestkit_CProgramHarness::FCheck fnRefused(const std::string& _strName)
 {
-    return [_strName](App_CProgramHarness& _roRun) -> std::string {
+    return [_strName](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iGetState() != g_iStateLoadGame)
             return "the state is " + std::to_string(_roRun.m_fn_iGetState());
         const std::string strTitle = _roRun.m_fn_strControlText("saves.refused.title");
@@ -84,7 +84,7 @@ std::string fnReadFile(const std::string& _strPath)
 }
 
 // The row of a save in the index of the run's local database (-1: none).
-int fnIndexRow(const App_CProgramHarness& _roRun, const std::string& _strName)
+int fnIndexRow(const AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
 {
     for (int iRow = 0; iRow < _roRun.m_fn_iLocalRows("GAT_games"); ++iRow)
         if (_roRun.m_fn_strLocalText("GAT_games.gene_sz_name", iRow) == _strName)
@@ -93,7 +93,7 @@ int fnIndexRow(const App_CProgramHarness& _roRun, const std::string& _strName)
 }
 
 // Opens the save dialog from the game's screen and types a name.
-void fnAskToSave(App_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strName)
+void fnAskToSave(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strName)
 {
     _roRun.m_fn_vClick(_strStep + "-open", "hub.save");
     _roRun.m_fn_vWaitForControl(_strStep + "-asked", "save.name");
@@ -144,12 +144,12 @@ TEST(SaveLoad, TheHeadlessCareersSaveGoesOnFromItsOwnDay)
     ASSERT_GT(oSaved.m_iDate, 0) << g_szCareerSave;
 
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSaveSetup("career");
+    AppTestkit_SHarnessSetup oSetup = fnSaveSetup("career");
     fnStartOnCareerSave(oSetup);
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     oRun.m_fn_vWaitForState("loading-screen", g_iStateLoadGame);
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 300);
-    oRun.m_fn_vCheck("as-saved", [&oSaved](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("as-saved", [&oSaved](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iMode = _roRun.m_fn_iCallScript("UiTest_GameMode");
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         const int iStage = _roRun.m_fn_iCallScript("UiTest_GameStage");
@@ -158,8 +158,8 @@ TEST(SaveLoad, TheHeadlessCareersSaveGoesOnFromItsOwnDay)
                    " against the save's date " + std::to_string(oSaved.m_iDate) + ", stage " + std::to_string(oSaved.m_iStage);
         return "";
     });
-    oRun.m_fn_vDo("three-days", [](App_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {3}); });
-    oRun.m_fn_vCheck("days-turned", [&oSaved](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vDo("three-days", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {3}); });
+    oRun.m_fn_vCheck("days-turned", [&oSaved](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         // A stage day holds the date until its stage is raced.
         return iDate > oSaved.m_iDate && iDate <= oSaved.m_iDate + 3 * g_iSecondsPerDay
@@ -180,14 +180,14 @@ TEST(SaveLoad, SavesThatAreNoSoundGameAreRefusedTheMenusKept)
     fs::copy_file(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb", "files/b-foreign.cdb",
                   fs::copy_options::overwrite_existing);
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSaveSetup("refusals");
+    AppTestkit_SHarnessSetup oSetup = fnSaveSetup("refusals");
     const std::string strSaves = "UserHome/MyDoc/Database/Solo/";
     oSetup.m_aoInstallFiles = {{"files/a-damaged.cdb", strSaves + "a-damaged.cdb"},
                                {"files/b-foreign.cdb", strSaves + "b-foreign.cdb"}};
     fnStartOnCareerSave(oSetup, "c-career");
     // The save asked at the start is the damaged one.
     oSetup.m_astrArguments.back() = "a-damaged";
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     oRun.m_fn_vWaitForControl("damaged-refused", "saves.refused.ok", true, 300);
     oRun.m_fn_vCheck("damaged-named", fnRefused("a-damaged"));
     oRun.m_fn_vClick("damaged-closed", "saves.refused.ok");
@@ -223,7 +223,7 @@ TEST(SaveLoad, SavesWithoutRidersStagesOrAPossibleDateAreRefused)
     };
     fs::create_directories("files");
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSaveSetup("impossible");
+    AppTestkit_SHarnessSetup oSetup = fnSaveSetup("impossible");
     for (const auto& roCase : aoCases)
     {
         DBS_CDatabaseData oDatabase(nullptr);
@@ -241,7 +241,7 @@ TEST(SaveLoad, SavesWithoutRidersStagesOrAPossibleDateAreRefused)
     }
     fnStartOnCareerSave(oSetup, "d-career");
     oSetup.m_astrArguments.back() = aoCases[0].m_szName;
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     for (std::size_t i = 0; i < std::size(aoCases); ++i)
     {
         const std::string strName = aoCases[i].m_szName;
@@ -270,14 +270,14 @@ TEST(SaveLoad, ALadderSeasonsSaveAndANameThatLeavesTheFolderAreRefused)
     {
         SCOPED_TRACE(szArgument);
         NullHarnessDisplay oDisplay;
-        App_SHarnessSetup oSetup = fnSaveSetup(szArgument + 1);
+        AppTestkit_SHarnessSetup oSetup = fnSaveSetup(szArgument + 1);
         fnStartOnCareerSave(oSetup);
         // The ladder season names the career's save; the plain load names a path out of the
         // saves' folder to that same file.
         const std::string strName = std::string(szArgument) == "-laddersaison" ? "career7" : "../Solo/career7";
         oSetup.m_astrArguments.resize(oSetup.m_astrArguments.size() - 2);
         oSetup.m_astrArguments.insert(oSetup.m_astrArguments.end(), {szArgument, strName});
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         oRun.m_fn_vWaitForControl("refused", "saves.refused.ok", true, 300);
         oRun.m_fn_vCheck("named", fnRefused(strName));
         oRun.m_fn_iRun();
@@ -293,17 +293,17 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
     std::string strKept;
     {
         NullHarnessDisplay oDisplay;
-        App_SHarnessSetup oSetup = fnSaveSetup("saving");
+        AppTestkit_SHarnessSetup oSetup = fnSaveSetup("saving");
         fnStartOnCareerSave(oSetup);
-        App_CProgramHarness oRun(oSetup, oDisplay);
+        AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
         const std::string strFolder = (fs::current_path() / "saving" / strSaves).string();
         oRun.m_fn_vWaitForState("in-game", g_iStateCalendar, 300);
         // A day on (the next one is a stage day, which holds the date until its stage is raced).
-        oRun.m_fn_vDo("a-day-on", [](App_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
+        oRun.m_fn_vDo("a-day-on", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
         // A name that leaves the folder is refused in the dialog, which stays.
         fnAskToSave(oRun, "bad-name", "../S1");
         oRun.m_fn_vWaitFrames("bad-name-taken", 2);
-        oRun.m_fn_vCheck("bad-name-refused", [&strFolder](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("bad-name-refused", [&strFolder](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_poFindControl("save.name") == nullptr)
                 return "the dialog closed";
             if (_roRun.m_fn_strControlText("save.text").find("cannot be used") == std::string::npos)
@@ -315,7 +315,7 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         // A new name: the file and its row, with the game's mode, date and the time of the save.
         fnAskToSave(oRun, "s1", "S1");
         oRun.m_fn_vWaitForControl("s1-closed", "save.name", false);
-        oRun.m_fn_vCheck("s1-written", [&strFolder, &oAtSave](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("s1-written", [&strFolder, &oAtSave](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (!fs::is_regular_file(strFolder + "S1.cdb"))
                 return "no file S1.cdb";
             const int iRow = fnIndexRow(_roRun, "S1");
@@ -341,7 +341,7 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         oRun.m_fn_vWaitForControl("again-asks-again", "save.replace.ok");
         oRun.m_fn_vClick("again-replace", "save.replace.ok");
         oRun.m_fn_vWaitForControl("again-closed", "save.name", false);
-        oRun.m_fn_vCheck("one-row", [](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vCheck("one-row", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             int iRows = 0;
             for (int iRow = 0; iRow < _roRun.m_fn_iLocalRows("GAT_games"); ++iRow)
                 iRows += _roRun.m_fn_strLocalText("GAT_games.gene_sz_name", iRow) == "S1" ? 1 : 0;
@@ -349,7 +349,7 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         });
         // Into a folder that takes nothing: the old file stays, and the player is told.
         CFolderTakingNothing oFull;
-        oRun.m_fn_vDo("folder-full", [&](App_CProgramHarness&) {
+        oRun.m_fn_vDo("folder-full", [&](AppTestkit_CProgramHarness&) {
             strKept = fnReadFile(strFolder + "S1.cdb");
             oFull.m_fn_vStart(strFolder);
         });
@@ -357,15 +357,15 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         oRun.m_fn_vWaitForControl("full-asks", "save.replace.ok");
         oRun.m_fn_vClick("full-replace", "save.replace.ok");
         oRun.m_fn_vWaitForControl("full-failed", "saves.failed.ok");
-        oRun.m_fn_vDo("folder-free", [&](App_CProgramHarness&) { oFull.m_fn_vStop(); });
-        oRun.m_fn_vCheck("old-file-kept", [&](App_CProgramHarness& _roRun) -> std::string {
+        oRun.m_fn_vDo("folder-free", [&](AppTestkit_CProgramHarness&) { oFull.m_fn_vStop(); });
+        oRun.m_fn_vCheck("old-file-kept", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
             if (_roRun.m_fn_strControlText("saves.failed.title").find("S1") == std::string::npos)
                 return "the failure is titled \"" + _roRun.m_fn_strControlText("saves.failed.title") + "\"";
             return fnReadFile(strFolder + "S1.cdb") == strKept ? "" : "the old save changed";
         });
         oRun.m_fn_vClick("failure-seen", "saves.failed.ok");
         // A day on, "Save and quit" saves S2, then leaves.
-        oRun.m_fn_vDo("a-day", [](App_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
+        oRun.m_fn_vDo("a-day", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
         oRun.m_fn_vClick("quit", "hub.quit");
         oRun.m_fn_vWaitForControl("quit-asked", "quit.save");
         oRun.m_fn_vClick("save-and-quit", "quit.save");
@@ -383,13 +383,13 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
     // The next start loads S1 by name, as saved, and its days turn on; back at the main menu,
     // "Continue" loads the newest save, S2, a day further.
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnSaveSetup("again");
-    App_fnStartOnSave(oSetup, "saving/" + strSaves + "S1.cdb", "S1");
+    AppTestkit_SHarnessSetup oSetup = fnSaveSetup("again");
+    AppTestkit_fnStartOnSave(oSetup, "saving/" + strSaves + "S1.cdb", "S1");
     oSetup.m_aoInstallFiles.emplace_back("saving/" + strSaves + "S2.cdb", strSaves + "S2.cdb");
     oSetup.m_aoInstallFiles.emplace_back("saving/UserHome/AppData/Local.cdb", "UserHome/AppData/Local.cdb");
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     oRun.m_fn_vWaitForState("s1-loaded", g_iStateCalendar, 300);
-    oRun.m_fn_vCheck("s1-as-saved", [&oAtSave](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("s1-as-saved", [&oAtSave](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         const int iStage = _roRun.m_fn_iCallScript("UiTest_GameStage");
         return iDate == oAtSave.m_iDate && iStage == oAtSave.m_iStage
@@ -397,8 +397,8 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
                    : "date " + std::to_string(iDate) + ", stage " + std::to_string(iStage) + " against " +
                          std::to_string(oAtSave.m_iDate) + ", " + std::to_string(oAtSave.m_iStage);
     });
-    oRun.m_fn_vDo("s1-day", [](App_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
-    oRun.m_fn_vCheck("s1-days-turn", [&oAtSave](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vDo("s1-day", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
+    oRun.m_fn_vCheck("s1-days-turn", [&oAtSave](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         return iDate > oAtSave.m_iDate ? "" : "the date stays " + std::to_string(iDate);
     });

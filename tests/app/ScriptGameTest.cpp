@@ -86,7 +86,7 @@ TEST(ScriptGameTest, AScriptedCareerReachesTheHeadlessCareersFirstStageDay)
     {
         SGameInstallation oInstallation(VZV_GAME_DIR, "headless", g_iSeed);
         ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
-        App_CHeadlessGame oGame(App_eGame_Career, &oInstallation.m_fn_roGetDatabase());
+        Session_CHeadlessGame oGame(Session_eGame_Career, &oInstallation.m_fn_roGetDatabase());
         ASSERT_TRUE(oGame.m_fn_bStart());
         GM2_CGameManager_Abstract& roManager = *oGame.m_fn_poGetManager();
         SystemTime oStart;

@@ -103,7 +103,7 @@ TEST(StageDayTest, TheGameObjectAndTheHeadlessGamePlayAStageDayToTheSameDatabase
     // table for its clients is written as it writes it.
     const SPlayed oHeadless = fnPlay("stage-day-headless", [](std::unique_ptr<GM2_CGameManager_Abstract> _poManager,
                                                               DBS_CDatabaseData& _roDatabase, const FKeep& _fnKeep) {
-        App_CStageRunner oRunner;
+        Session_CStageRunner oRunner;
         oRunner.m_fn_vOpenStage(*_poManager);
         oRunner.m_fn_vRunStage(*_poManager);
         DBS_CAccessor(&_roDatabase, GAM_config_gene_i_state).iSet(EROW_Index, 0, 27);

@@ -245,7 +245,7 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
             CStageData* poStage = StageBuilder_GetStageData(nullptr);
             ASSERT_NE(poStage, nullptr);
             EXPECT_TRUE(poStage->fnIsSceneBuilt());
-            EXPECT_EQ(App_fnGetRouteFault(*poStage), "");
+            EXPECT_EQ(Session_fnGetRouteFault(*poStage), "");
             EXPECT_EQ(fnBuildReports(oLog.m_fn_strText()), "");
             Scene_CNode& roRoot = *poWorld->m_fn_spGetRoot();
             ASSERT_GT(roRoot.GetChildCount(), 0) << "the scene was thrown away";

@@ -49,9 +49,9 @@ const char* const g_szPageEquipment = "4";
 const char* const g_szPageProgramme = "5";
 const char* const g_szPageInvitations = "6";
 
-App_SHarnessSetup fnTeamSetup(const char* _szRun)
+AppTestkit_SHarnessSetup fnTeamSetup(const char* _szRun)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = fnScriptsWithTestScripts("team-scripts", {VZV_TEAM_TEST_SCRIPT});
     oSetup.m_strRunFolder = _szRun;
@@ -90,7 +90,7 @@ struct STeamRun
 };
 
 // The keys of a table's rows whose column holds a value.
-std::vector<int> fnKeys(App_CProgramHarness& _roRun, const std::string& _strTable, const std::string& _strColumn, int _iValue)
+std::vector<int> fnKeys(AppTestkit_CProgramHarness& _roRun, const std::string& _strTable, const std::string& _strColumn, int _iValue)
 {
     std::vector<int> aiKeys;
     const int iCount = fnInt(_roRun, "TeamTest_Count", {_strTable, _strColumn, std::to_string(_iValue)});
@@ -100,7 +100,7 @@ std::vector<int> fnKeys(App_CProgramHarness& _roRun, const std::string& _strTabl
 }
 
 // The roster's riders in the table's order.
-std::vector<int> fnRosterOrder(App_CProgramHarness& _roRun)
+std::vector<int> fnRosterOrder(AppTestkit_CProgramHarness& _roRun)
 {
     std::vector<int> aiRiders;
     const int iRows = fnInt(_roRun, "UiTest_RosterRows");
@@ -110,17 +110,17 @@ std::vector<int> fnRosterOrder(App_CProgramHarness& _roRun)
 }
 
 // Shows a page and waits for a control of it.
-void fnShowPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
+void fnShowPage(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
-    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
+    _roRun.m_fn_vDo(_strStep, [_szPage](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
     _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
 }
 
 // Turns the calendar a number of days on from today, as the hub turns it.
-void fnTurnDays(App_CProgramHarness& _roRun, const std::string& _strStep, STeamRun* _poTeam, int _iDays)
+void fnTurnDays(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, STeamRun* _poTeam, int _iDays)
 {
-    _roRun.m_fn_vDo(_strStep + "-target", [_poTeam, _iDays](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo(_strStep + "-target", [_poTeam, _iDays](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_iDay = fnInt(_roHarness, "TeamTest_Today") + _iDays * g_iSecondsPerDay;
     });
     fnDaysUntil(_roRun, _strStep, &_poTeam->m_iDay, _iDays + 4);
@@ -148,32 +148,32 @@ float fnTrainingFormChange(float _fForm, float _fPercentage)
 
 // The save loaded: its team is the player's; the calendar turned to a day without a stage, so
 // that the day the training steps turn is a plain one.
-void fnAddCareer(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddCareer(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     _roRun.m_fn_vWaitForState("calendar", g_iTeamStateCalendar, 600);
-    _roRun.m_fn_vDo("career", [_poTeam](App_CProgramHarness& _roHarness) { _poTeam->m_iTeam = fnInt(_roHarness, "TeamTest_PlayersTeam"); });
-    _roRun.m_fn_vCheck("career-team", [_poTeam](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vDo("career", [_poTeam](AppTestkit_CProgramHarness& _roHarness) { _poTeam->m_iTeam = fnInt(_roHarness, "TeamTest_PlayersTeam"); });
+    _roRun.m_fn_vCheck("career-team", [_poTeam](AppTestkit_CProgramHarness&) -> std::string {
         return _poTeam->m_iTeam > 0 ? "" : "the save has no player's team";
     });
     for (int i = 0; i < 4; ++i)
     {
         const std::string strStep = "quiet-day-" + std::to_string(i);
-        _roRun.m_fn_vDo(strStep, [](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vDo(strStep, [](AppTestkit_CProgramHarness& _roHarness) {
             if (fnInt(_roHarness, "TeamTest_IsStageDay") != 0)
                 fnInt(_roHarness, "TeamTest_Step");
         });
         _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
         _roRun.m_fn_vWaitForState(strStep + "-hub", g_iTeamStateCalendar, 900);
     }
-    _roRun.m_fn_vCheck("quiet-day", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("quiet-day", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnInt(_roHarness, "TeamTest_IsStageDay") == 0 ? "" : "every day holds a stage";
     });
 }
 
-void fnAddRoster(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddRoster(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "roster", g_szPageRiders, "roster.table");
-    _roRun.m_fn_vCheck("roster-rows", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("roster-rows", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         std::vector<int> aiShown = fnRosterOrder(_roHarness);
         std::vector<int> aiTeam = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
         std::sort(aiShown.begin(), aiShown.end());
@@ -187,7 +187,7 @@ void fnAddRoster(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     {
         const std::string strOrder = bAscending ? "ascending" : "descending";
         _roRun.m_fn_vClick("roster-sort-age-" + strOrder, "roster.table.h1");
-        _roRun.m_fn_vCheck("roster-ages-" + strOrder, [bAscending](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vCheck("roster-ages-" + strOrder, [bAscending](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             std::vector<int> aiAges;
             for (const int iRider : fnRosterOrder(_roHarness))
                 aiAges.push_back(fnCell(_roHarness, "DYN_cyclist.gene_i_age", iRider));
@@ -206,7 +206,7 @@ void fnAddRoster(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vClick("filter-sprinters", "roster.filter.i" + std::to_string(g_iRiderTypeSprinter));
     _roRun.m_fn_vClick("filter-apply", "roster.apply_filter");
     _roRun.m_fn_vWaitForControl("filtered", "roster.table");
-    _roRun.m_fn_vCheck("filter-sprinters-only", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("filter-sprinters-only", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         std::vector<int> aiShown = fnRosterOrder(_roHarness);
         std::vector<int> aiSprinters;
         for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
@@ -223,7 +223,7 @@ void fnAddRoster(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 }
 
 // The lit length of a gauge's bar along its middle row, in pixels, and the length its value asks.
-std::string fnCheckGauge(App_CProgramHarness& _roRun, const std::string& _strGauge, float _fValue)
+std::string fnCheckGauge(AppTestkit_CProgramHarness& _roRun, const std::string& _strGauge, float _fValue)
 {
     const std::string strText = _roRun.m_fn_strControlText(_strGauge);
     const std::string strExpected = std::to_string(static_cast<int>(std::lround(std::clamp(_fValue, 0.0f, 100.0f)))) + "%";
@@ -231,7 +231,7 @@ std::string fnCheckGauge(App_CProgramHarness& _roRun, const std::string& _strGau
         return _strGauge + " reads " + strText + " for " + strExpected;
     if (!_roRun.m_fn_bIsReal())
         return "";
-    App_SFrameRect oRect;
+    AppTestkit_SFrameRect oRect;
     if (!_roRun.m_fn_bControlRect(_strGauge, &oRect))
         return "no gauge " + _strGauge;
     // The bar's room: the gauge (180 units) less its text (58, room for "100%") and the track's
@@ -251,9 +251,9 @@ std::string fnCheckGauge(App_CProgramHarness& _roRun, const std::string& _strGau
                : _strGauge + " lights " + std::to_string(iLit) + " pixels for " + std::to_string(fExpected);
 }
 
-void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddRiderPage(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
-    _roRun.m_fn_vDo("choose-riders", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("choose-riders", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
         {
             const int iState = fnCell(_roHarness, "DYN_cyclist.fkIDcyclist_state", iRider);
@@ -275,7 +275,7 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vWaitForControl("rider-page", "rider.photo");
     _roRun.m_fn_vCheck("rider-fits", fnTeamNoOverflow());
-    _roRun.m_fn_vCheck("rider-gauges", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-gauges", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         static const char* const s_aszCharacs[12] = {
             "DYN_cyclist.charac_f_plain",        "DYN_cyclist.charac_f_mountain",   "DYN_cyclist.charac_f_downhilling",
             "DYN_cyclist.charac_f_cobble",       "DYN_cyclist.charac_f_timetrial",  "DYN_cyclist.charac_f_sprint",
@@ -291,7 +291,7 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return "";
     });
     // Each rider type's score is the one its weights give his characteristics.
-    _roRun.m_fn_vCheck("rider-type-scores", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-type-scores", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int iType = 1; iType <= 7; ++iType)
         {
             const std::string strShown = _roHarness.m_fn_strControlText("rider.types." + std::to_string(iType));
@@ -303,34 +303,34 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return "";
     });
-    _roRun.m_fn_vCheck("rider-injury-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-injury-shown", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_poFindControl("rider.injury") != nullptr ? "" : "an injured rider's page has no injury line";
     });
-    _roRun.m_fn_vCheck("rider-photo", [](App_CProgramHarness& _roHarness) -> std::string {
-        App_SFrameRect oRect;
+    _roRun.m_fn_vCheck("rider-photo", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oRect;
         if (!_roHarness.m_fn_bControlRect("rider.photo", &oRect))
             return "no photo";
         if (!_roHarness.m_fn_bIsReal())
             return "";
         return _roHarness.m_fn_iLitPixels(oRect) > 50 ? "" : "the photo is uniform";
     });
-    _roRun.m_fn_vDo("open-fit-rider", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("open-fit-rider", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iFit)});
     });
     _roRun.m_fn_vWaitForControl("fit-rider-page", "rider.photo");
-    _roRun.m_fn_vCheck("fit-rider-no-injury", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("fit-rider-no-injury", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_poFindControl("rider.injury") == nullptr ? "" : "a fit rider's page shows an injury";
     });
     _roRun.m_fn_vClick("rider-next", "rider.next");
-    _roRun.m_fn_vCheck("rider-next-shown", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-next-shown", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnInt(_roHarness, "UiTest_RiderShown") != _poTeam->m_iFit ? "" : "\"Next\" kept the rider";
     });
 }
 
-void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddTraining(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "training", g_szPageTraining, "training.table");
-    _roRun.m_fn_vDo("training-edit", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("training-edit", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_iTrained = _poTeam->m_iFit;
         _roHarness.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(_poTeam->m_iTrained)});
     });
@@ -338,7 +338,7 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("training-editor-fits", fnTeamNoOverflow());
     // A trainer with room left (or the rider's own) is chosen by his button; one filled up to
     // his capacity has his button disabled.
-    _roRun.m_fn_vDo("training-choose-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("training-choose-trainer", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (int i = 0; i < 6; ++i)
         {
             const int iTrainer = fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)});
@@ -347,10 +347,10 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
                 _poTeam->m_iTrainer = iTrainer;
         }
     });
-    _roRun.m_fn_vCheck("training-has-trainer", [_poTeam](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck("training-has-trainer", [_poTeam](AppTestkit_CProgramHarness&) -> std::string {
         return _poTeam->m_iTrainer > 0 ? "" : "no trainer of the team can take the rider";
     });
-    _roRun.m_fn_vDo("training-set", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("training-set", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (int i = 0; i < 6; ++i)
             if (fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)}) == _poTeam->m_iTrainer)
                 _roHarness.m_fn_iCallScript("TeamTest_Press", {"training.trainer." + std::to_string(i)});
@@ -358,16 +358,16 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         _roHarness.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "180", "0"});
     });
     _roRun.m_fn_vClick("training-apply-clamped", "training.apply");
-    _roRun.m_fn_vCheck("training-clamped", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("training-clamped", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const float fPercentage = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_training_percentage", _poTeam->m_iTrained);
         return fPercentage == 100.0f ? "" : "a percentage of 180 was written as " + std::to_string(fPercentage);
     });
     _roRun.m_fn_vWaitForControl("training-editor-again", "training.apply");
-    _roRun.m_fn_vDo("training-set-80", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("training-set-80", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "80", "0"});
     });
     _roRun.m_fn_vClick("training-apply", "training.apply");
-    _roRun.m_fn_vCheck("training-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("training-written", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRider = _poTeam->m_iTrained;
         if (fnCell(_roHarness, "DYN_cyclist.fkIDstaff_trainer", iRider) != _poTeam->m_iTrainer)
             return "the trainer is " + std::to_string(fnCell(_roHarness, "DYN_cyclist.fkIDstaff_trainer", iRider));
@@ -382,7 +382,7 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return "";
     });
     fnTurnDays(_roRun, "training-continue", _poTeam, 1);
-    _roRun.m_fn_vCheck("training-form-moved", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("training-form-moved", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRider = _poTeam->m_iTrained;
         const float fMaximum = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_forme_training_max", iRider);
         const float fExpected = std::clamp(_poTeam->m_fTrainingForm + fnTrainingFormChange(_poTeam->m_fTrainingForm, 80.0f), 0.0f, fMaximum);
@@ -395,10 +395,10 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 }
 
 // The team's plan: exercise 2 at 70 % for the sprinters, by hand; the others keep theirs.
-void fnAddTeamPlan(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddTeamPlan(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "plan", g_szPageTraining, "training.team.apply");
-    _roRun.m_fn_vDo("plan-before", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("plan-before", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_aiOthers.clear();
         for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
             if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iRiderTypeSprinter)
@@ -410,7 +410,7 @@ void fnAddTeamPlan(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vClick("plan-exercise-2", "training.team.exercise.i1");
     _roRun.m_fn_vClick("plan-apply", "training.team.apply");
     _roRun.m_fn_vWaitForControl("plan-applied", "training.team.apply");
-    _roRun.m_fn_vCheck("plan-sprinters-only", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("plan-sprinters-only", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         std::vector<int> aiOthers;
         int iSprinters = 0;
         for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
@@ -432,16 +432,16 @@ void fnAddTeamPlan(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 }
 
-void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddStaff(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "staff", g_szPageStaff, "staff.market");
-    _roRun.m_fn_vDo("staff-first-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("staff-first-trainer", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_iHired = fnInt(_roHarness, "TeamTest_StaffMember", {"1", "0"});
     });
-    _roRun.m_fn_vDo("staff-select", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", "0"}); });
+    _roRun.m_fn_vDo("staff-select", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", "0"}); });
     _roRun.m_fn_vClick("staff-hire", "staff.hire");
     _roRun.m_fn_vWaitForControl("staff-hired", "staff.team");
-    _roRun.m_fn_vCheck("staff-contract", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("staff-contract", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iHired <= 0)
             return "the market has no trainer";
         if (fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iHired) != _poTeam->m_iTeam)
@@ -461,7 +461,7 @@ void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return "the hired trainer is not on the staff page";
     });
     // A trainer at his capacity takes nobody more: his button is disabled.
-    _roRun.m_fn_vDo("staff-fill-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("staff-fill-trainer", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::string strTrainer = std::to_string(_poTeam->m_iHired);
         _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_staff.gene_i_capacity", strTrainer,
                                                         std::to_string(fnCell(_roHarness, "DYN_staff.gene_i_riders_assigned", _poTeam->m_iHired))});
@@ -469,7 +469,7 @@ void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         _roHarness.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(_poTeam->m_iInjured)});
     });
     _roRun.m_fn_vWaitForControl("training-full-editor", "training.apply");
-    _roRun.m_fn_vCheck("trainer-full-disabled", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("trainer-full-disabled", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < 6; ++i)
             if (fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)}) == _poTeam->m_iHired)
                 return fnInt(_roHarness, "TeamTest_ButtonEnabled", {"training.trainer." + std::to_string(i)}) ? "a full trainer's button is enabled" : "";
@@ -477,7 +477,7 @@ void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     // Dismissed after the question, he goes back to the market.
     fnShowPage(_roRun, "staff-again", g_szPageStaff, "staff.team");
-    _roRun.m_fn_vDo("staff-select-hired", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("staff-select-hired", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (int i = 0; i < 12; ++i)
             if (fnInt(_roHarness, "TeamTest_StaffMember", {"0", std::to_string(i)}) == _poTeam->m_iHired)
                 _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"0", std::to_string(i)});
@@ -487,7 +487,7 @@ void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("staff-dismiss-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("staff-dismiss-yes", "staff.confirm.yes");
     _roRun.m_fn_vWaitForControl("staff-dismissed", "staff.confirm.yes", false);
-    _roRun.m_fn_vCheck("staff-back-on-market", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("staff-back-on-market", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iHired) == 61 ? "" : "the dismissed trainer is still the team's";
     });
 }
@@ -498,20 +498,20 @@ int fnTeamMissionDays(int _iRiders)
     return _iRiders < 15 ? 15 : _iRiders < 18 ? 20 : _iRiders < 22 ? 25 : 30;
 }
 
-void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddScouts(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "scouts-market", g_szPageStaff, "staff.market");
     // The career's start takes every scout out of the game's pool (team 0); the market lists
     // them with the pool's members: the first is hired.
-    _roRun.m_fn_vDo("scouts-role", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("scouts-role", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {std::to_string(g_iStaffRoleScout)});
     });
     _roRun.m_fn_vWaitForControl("scouts-market-shown", "staff.market");
-    _roRun.m_fn_vDo("scouts-select", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("scouts-select", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_iScout = fnInt(_roHarness, "TeamTest_StaffMember", {"1", "0"});
         _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", "0"});
     });
-    _roRun.m_fn_vCheck("scouts-on-market", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("scouts-on-market", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iScout <= 0)
             return "the market has no scout";
         const int iTeam = fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iScout);
@@ -521,7 +521,7 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vClick("scout-hire", "staff.hire");
     fnShowPage(_roRun, "scouts", g_szPageScouts, "scouts.send_team");
-    _roRun.m_fn_vDo("scouts-aim", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("scouts-aim", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         // The first other team with riders.
         for (int iTeam = 1; iTeam < 60 && _poTeam->m_iScouted == 0; ++iTeam)
         {
@@ -539,7 +539,7 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vWaitForControl("scouts-aimed", "scouts.send_team");
     _roRun.m_fn_vClick("scouts-send", "scouts.send_team");
-    _roRun.m_fn_vCheck("scouts-mission", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("scouts-mission", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iScout <= 0 || fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iScout) != _poTeam->m_iTeam)
             return "no scout was hired";
         const std::vector<int> aiMissions = fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout);
@@ -556,7 +556,7 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     // The mission's end brought forward to the next day: its 15 to 30 days would each take a
     // step of the hub, their stages simulated.
-    _roRun.m_fn_vDo("scouts-end", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("scouts-end", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::vector<int> aiMissions = fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout);
         if (aiMissions.empty())
             return;
@@ -565,7 +565,7 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
                                                         std::to_string(fnInt(_roHarness, "TeamTest_Today") + g_iSecondsPerDay)});
     });
     fnTurnDays(_roRun, "scouts-days", _poTeam, 1);
-    _roRun.m_fn_vCheck("scouts-reports", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("scouts-reports", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (!fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout).empty())
             return "the mission is still running";
         const std::vector<int> aiReports = fnKeys(_roHarness, "DYN_scouting", "fkIDstaff", _poTeam->m_iScout);
@@ -576,11 +576,11 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 }
 
-void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddCamps(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "camps", g_szPageCamps, "camps.book");
     // Each camp type is told from the others by its name.
-    _roRun.m_fn_vCheck("camps-types-named", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("camps-types-named", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         std::vector<std::string> astrNames;
         for (int iType = 1; _roHarness.m_fn_poFindControl("camps.type." + std::to_string(iType)) != nullptr; ++iType)
         {
@@ -593,12 +593,12 @@ void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     for (int i = 0; i < 4; ++i)
         _roRun.m_fn_vClick("camps-tick-" + std::to_string(i), "camps.rider." + std::to_string(i));
-    _roRun.m_fn_vDo("camps-riders", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("camps-riders", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (int i = 0; i < 4; ++i)
             _poTeam->m_aiCampRiders.push_back(fnInt(_roHarness, "TeamTest_CampRider", {std::to_string(i)}));
     });
     _roRun.m_fn_vClick("camps-book", "camps.book");
-    _roRun.m_fn_vCheck("camps-row", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("camps-row", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::vector<int> aiCamps = fnKeys(_roHarness, "DYN_training_camp", "fkIDteam", _poTeam->m_iTeam);
         if (aiCamps.size() != 1)
             return std::to_string(aiCamps.size()) + " camps for the team";
@@ -619,7 +619,7 @@ void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return "";
     });
     fnTurnDays(_roRun, "camps-days", _poTeam, 3);
-    _roRun.m_fn_vCheck("camps-first-day", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("camps-first-day", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         int iInCamp = 0;
         for (const int iRider : _poTeam->m_aiCampRiders)
         {
@@ -636,16 +636,16 @@ void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 }
 
 // A rider retiring under his open page: the page closes with a message, the roster back.
-void fnAddRiderGone(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddRiderGone(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "gone-roster", g_szPageRiders, "roster.table");
-    _roRun.m_fn_vDo("gone-open", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("gone-open", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iFit)});
         _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_cyclist", std::to_string(_poTeam->m_iFit)});
         _roHarness.m_fn_iCallScript("TeamPages_DayTurned");
     });
     _roRun.m_fn_vWaitForControl("gone-message", "team.message.ok");
-    _roRun.m_fn_vCheck("gone-roster-back", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("gone-roster-back", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_poFindControl("roster.table") != nullptr ? "" : "the roster is not shown again";
     });
     _roRun.m_fn_vClick("gone-ok", "team.message.ok");
@@ -688,7 +688,7 @@ std::string fnNameOf(const std::map<int, std::string>& _roNames, int _iCode)
 }
 
 // A control shows the name a code should read as: "" when it does.
-std::string fnShowsName(App_CProgramHarness& _roRun, const std::string& _strControl, const std::string& _strName, int _iCode)
+std::string fnShowsName(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl, const std::string& _strName, int _iCode)
 {
     const std::string strShown = _roRun.m_fn_strControlText(_strControl);
     if (_strName.empty())
@@ -698,21 +698,21 @@ std::string fnShowsName(App_CProgramHarness& _roRun, const std::string& _strCont
     return _strControl + " shows \"" + strShown + "\" for the code " + std::to_string(_iCode) + " (\"" + _strName + "\")";
 }
 
-std::string fnString(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+std::string fnString(AppTestkit_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
 {
     return _roRun.m_fn_strCallScript("TeamTest_String", {_strPath, std::to_string(_iKey)});
 }
 
-std::string fnCountryName(App_CProgramHarness& _roRun, int _iCountry)
+std::string fnCountryName(AppTestkit_CProgramHarness& _roRun, int _iCountry)
 {
     return _roRun.m_fn_strCallScript("TeamTest_EnglishText", {std::to_string(g_iTextCountryFirst + _iCountry)});
 }
 
 // The roster's first rows show their riders' types and statuses by these names.
-App_CProgramHarness::FCheck fnTypesAndStatusesNamed(const std::map<int, std::string>& _roTypes,
+AppTestkit_CProgramHarness::FCheck fnTypesAndStatusesNamed(const std::map<int, std::string>& _roTypes,
                                                     const std::map<int, std::string>& _roStatuses)
 {
-    return [&_roTypes, &_roStatuses](App_CProgramHarness& _roHarness) -> std::string {
+    return [&_roTypes, &_roStatuses](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iShown = std::min(10, fnInt(_roHarness, "UiTest_RosterRows"));
         if (iShown <= 0)
             return "the roster shows nobody";
@@ -734,16 +734,16 @@ App_CProgramHarness::FCheck fnTypesAndStatusesNamed(const std::map<int, std::str
 
 // The team's division, a rider's nationality, a race's class and invitation and a trainer's
 // speciality read as names on the roster, the rider's page, the hub, the programme and the staff.
-void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddNames(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "names-roster", g_szPageRiders, "roster.table");
-    _roRun.m_fn_vCheck("names-division", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-division", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iDivision = fnCell(_roHarness, "DYN_team.fkIDdivision", _poTeam->m_iTeam);
         const std::string strName = fnNameOf(g_oDivisionNames, iDivision);
         std::string strFault = fnShowsName(_roHarness, "roster.division", strName, iDivision);
         return strFault.empty() ? fnShowsName(_roHarness, "hub.team.division", strName, iDivision) : strFault;
     });
-    _roRun.m_fn_vCheck("names-nationalities", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-nationalities", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iShown = std::min(10, fnInt(_roHarness, "UiTest_RosterRows"));
         if (iShown <= 0)
             return "the roster shows nobody";
@@ -758,17 +758,17 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return "";
     });
     _roRun.m_fn_vCheck("names-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeNames, g_oStatusNames));
-    _roRun.m_fn_vDo("names-rider", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("names-rider", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
     });
     _roRun.m_fn_vWaitForControl("names-rider-shown", "rider.country");
-    _roRun.m_fn_vCheck("names-rider-nationality", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-rider-nationality", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iCountry = fnCell(_roHarness, "DYN_cyclist.fkIDcountry", fnInt(_roHarness, "TeamTest_RosterRider", {"0"}));
         const std::string strCode = fnString(_roHarness, "STA_country.gene_sz_jersey_code", iCountry);
         const std::string strFault = fnShowsName(_roHarness, "rider.country", fnCountryName(_roHarness, iCountry), iCountry);
         return strFault.empty() || strCode.empty() ? strFault : strFault + " (code " + strCode + ")";
     });
-    _roRun.m_fn_vCheck("names-rider-type-and-status", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-rider-type-and-status", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
         const int iType = fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider);
         const int iStatus = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
@@ -776,7 +776,7 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return strFault.empty() ? fnShowsName(_roHarness, "rider.status", fnNameOf(g_oStatusNames, iStatus), iStatus) : strFault;
     });
     // A status without a name in the texts shows its text's key in brackets, never a blank.
-    _roRun.m_fn_vDo("names-status-unnamed", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("names-status-unnamed", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
         _poTeam->m_iStatusRider = iRider;
         _poTeam->m_iStatusBefore = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
@@ -785,17 +785,17 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(iRider)});
     });
     _roRun.m_fn_vWaitForControl("names-status-unnamed-shown", "rider.status");
-    _roRun.m_fn_vCheck("names-status-key-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-status-key-shown", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strShown = _roHarness.m_fn_strControlText("rider.status");
         return strShown == "[585" + std::to_string(g_iStatusUnnamed) + "]" ? "" : "an unnamed status shows \"" + strShown + "\"";
     });
-    _roRun.m_fn_vDo("names-status-back", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("names-status-back", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.fkIDstatut", std::to_string(_poTeam->m_iStatusRider),
                                                         std::to_string(_poTeam->m_iStatusBefore)});
     });
 
     fnShowPage(_roRun, "names-programme", g_szPageProgramme, "prog.r0.class");
-    _roRun.m_fn_vCheck("names-classes-and-invitations", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-classes-and-invitations", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < 16; ++i)
         {
             const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
@@ -818,9 +818,9 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 
     fnShowPage(_roRun, "names-staff", g_szPageStaff, "staff.market");
-    _roRun.m_fn_vDo("names-trainers", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {"5"}); });
+    _roRun.m_fn_vDo("names-trainers", [](AppTestkit_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {"5"}); });
     _roRun.m_fn_vWaitForControl("names-trainers-shown", "staff.market");
-    _roRun.m_fn_vCheck("names-specialities", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("names-specialities", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         int iNamed = 0;
         for (int i = 0; i < 7; ++i)
         {
@@ -839,16 +839,16 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 }
 
 // Every page again in French: no label runs out of its control.
-void fnAddFrench(App_CProgramHarness& _roRun)
+void fnAddFrench(AppTestkit_CProgramHarness& _roRun)
 {
-    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("french", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
     });
     _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
     fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
     _roRun.m_fn_vCheck("french-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeFrenchNames, g_oStatusFrenchNames));
-    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("french-rider", [](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
     });
     _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
@@ -876,7 +876,7 @@ struct SEquipmentSet
     int m_iIndex = 0;
 };
 
-std::vector<SEquipmentSet> fnEquipmentSets(App_CProgramHarness& _roRun, int _iTeam)
+std::vector<SEquipmentSet> fnEquipmentSets(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     std::vector<SEquipmentSet> aoSets;
     for (const bool bTimeTrial : {false, true})
@@ -889,15 +889,15 @@ std::vector<SEquipmentSet> fnEquipmentSets(App_CProgramHarness& _roRun, int _iTe
     return aoSets;
 }
 
-int fnEquipmentItem(App_CProgramHarness& _roRun, int _iSet, int _iPlace)
+int fnEquipmentItem(AppTestkit_CProgramHarness& _roRun, int _iSet, int _iPlace)
 {
     return fnCell(_roRun, std::string("DYN_equipment_set.") + g_aszEquipmentPlaces[_iPlace], _iSet);
 }
 
 // The bonuses shown for the set chosen are its items' of the catalogue.
-App_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iShown)
+AppTestkit_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iShown)
 {
-    return [_poTeam, _iShown](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poTeam, _iShown](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         if (_iShown >= static_cast<int>(aoSets.size()))
             return "no set " + std::to_string(_iShown);
@@ -925,7 +925,7 @@ App_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iSh
 }
 
 // The items a list offers: the rules' kind for the place and the set.
-std::string fnEquipmentOffers(App_CProgramHarness& _roRun, int _iTeam, int _iPlace, bool _bTimeTrial)
+std::string fnEquipmentOffers(AppTestkit_CProgramHarness& _roRun, int _iTeam, int _iPlace, bool _bTimeTrial)
 {
     const int iFrameBrand = fnCell(_roRun, "DYN_team.fkIDequipment_marques_frame", _iTeam);
     const int iWheelBrand = fnCell(_roRun, "DYN_team.fkIDequipment_marques_wheel", _iTeam);
@@ -963,9 +963,9 @@ std::string fnEquipmentOffers(App_CProgramHarness& _roRun, int _iTeam, int _iPla
 }
 
 // The sets' rows: each set's items and the count of the team's riders who ride it.
-App_CProgramHarness::FCheck fnEquipmentSetsShown(const STeamRun* _poTeam)
+AppTestkit_CProgramHarness::FCheck fnEquipmentSetsShown(const STeamRun* _poTeam)
 {
-    return [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         if (aoSets.empty())
             return "the team has no equipment sets";
@@ -1020,12 +1020,12 @@ int fnNextRiderSet(const std::vector<SEquipmentSet>& _raoSets, bool _bTimeTrial,
 // The riders' view: every rider of the team with the names of his two sets; a click on a rider's
 // set gives him the next of that kind, as the rules will read it, and the sets' rows count him
 // there.
-void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddRidersSets(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     _roRun.m_fn_vClick("riders-sets-open", "equipment.give");
     _roRun.m_fn_vWaitForControl("riders-sets-shown", "equipment.r0.road");
     _roRun.m_fn_vCheck("riders-sets-fit", fnTeamNoOverflow());
-    _roRun.m_fn_vCheck("riders-sets-listed", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("riders-sets-listed", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         std::vector<int> aiTeam = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
         std::vector<int> aiShown;
@@ -1053,12 +1053,12 @@ void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         const std::string strKind = bTimeTrial ? "tt" : "road";
         const char* szColumn = bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road";
         auto piExpected = std::make_shared<int>(-1);
-        _roRun.m_fn_vDo("rider-set-" + strKind + "-before", [_poTeam, szColumn, bTimeTrial, piExpected](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vDo("rider-set-" + strKind + "-before", [_poTeam, szColumn, bTimeTrial, piExpected](AppTestkit_CProgramHarness& _roHarness) {
             const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
             *piExpected = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), bTimeTrial, fnCell(_roHarness, szColumn, iRider));
         });
         _roRun.m_fn_vClick("rider-set-" + strKind, "equipment.r0." + strKind);
-        _roRun.m_fn_vCheck("rider-set-" + strKind + "-given", [_poTeam, szColumn, bTimeTrial, strKind, piExpected](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vCheck("rider-set-" + strKind + "-given", [_poTeam, szColumn, bTimeTrial, strKind, piExpected](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             if (*piExpected < 0)
                 return "the team has no " + strKind + " set";
             const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"0"});
@@ -1071,7 +1071,7 @@ void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         });
     }
     // An index naming none of the team's sets reads "-", and the click gives the first set.
-    _roRun.m_fn_vDo("rider-set-none", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("rider-set-none", [](AppTestkit_CProgramHarness& _roHarness) {
         const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
         _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.gene_i_equipment_road", std::to_string(iRider), "9"});
     });
@@ -1079,12 +1079,12 @@ void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vWaitForControl("rider-set-none-sets-shown", "equipment.fit");
     _roRun.m_fn_vClick("rider-set-none-riders", "equipment.give");
     _roRun.m_fn_vWaitForControl("rider-set-none-shown", "equipment.r1.road");
-    _roRun.m_fn_vCheck("rider-set-none-read", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-set-none-read", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strShown = _roHarness.m_fn_strControlText("equipment.r1.road");
         return strShown == "-" ? "" : "a set the team lacks reads \"" + strShown + "\"";
     });
     _roRun.m_fn_vClick("rider-set-none-given", "equipment.r1.road");
-    _roRun.m_fn_vCheck("rider-set-first", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rider-set-first", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRider = fnInt(_roHarness, "TeamTest_EquipmentRider", {"1"});
         const int iFirst = fnNextRiderSet(fnEquipmentSets(_roHarness, _poTeam->m_iTeam), false, -1);
         const int iIndex = fnCell(_roHarness, "DYN_cyclist.gene_i_equipment_road", iRider);
@@ -1097,10 +1097,10 @@ void fnAddRidersSets(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 
 // The team's sets with their items and riders, the bonuses of the set chosen, the items the
 // rules allow it, and another helmet fitted as a player fits it.
-void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddEquipment(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
-    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("equipment-whole", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
         {
             const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
@@ -1111,7 +1111,7 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vCheck("equipment-sets", fnEquipmentSetsShown(_poTeam));
     _roRun.m_fn_vCheck("equipment-bonuses", fnEquipmentBonuses(_poTeam, 0));
-    _roRun.m_fn_vCheck("equipment-road-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("equipment-road-offers", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int iPlace = 0; iPlace < 4; ++iPlace)
         {
             const std::string strFault = fnEquipmentOffers(_roHarness, _poTeam->m_iTeam, iPlace, false);
@@ -1122,17 +1122,17 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 
     // Another helmet (the list's second item: the first is the set's own) fitted to the first set.
-    _roRun.m_fn_vDo("equipment-helmet-chosen", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("equipment-helmet-chosen", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _poTeam->m_iHelmet = fnInt(_roHarness, "TeamTest_EquipmentItem", {"2", "1"});
     });
     _roRun.m_fn_vClick("equipment-helmets", "equipment.item2");
     _roRun.m_fn_vClick("equipment-helmet", "equipment.item2.i1");
     _roRun.m_fn_vClick("equipment-fit", "equipment.fit");
-    _roRun.m_fn_vWaitUntil("equipment-fitted", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("equipment-fitted", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strMessage = _roHarness.m_fn_strControlText("equipment.message");
         return strMessage == "The set is fitted." ? "" : "the page says \"" + strMessage + "\"";
     });
-    _roRun.m_fn_vCheck("equipment-helmet-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("equipment-helmet-written", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         if (aoSets.empty() || _poTeam->m_iHelmet <= 0)
             return "no helmet was offered";
@@ -1145,7 +1145,7 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("equipment-bonuses-fitted", fnEquipmentBonuses(_poTeam, 0));
 
     // The first time-trial set: time-trial items, a disc behind.
-    _roRun.m_fn_vDo("equipment-time-trial", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("equipment-time-trial", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         for (std::size_t i = 0; i < aoSets.size(); ++i)
             if (aoSets[i].m_bTimeTrial)
@@ -1155,11 +1155,11 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
                 return;
             }
     });
-    _roRun.m_fn_vWaitUntil("equipment-time-trial-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("equipment-time-trial-shown", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strChosen = _roHarness.m_fn_strControlText("equipment.chosen");
         return strChosen.find("Time trial") != std::string::npos ? "" : "the page shows \"" + strChosen + "\"";
     });
-    _roRun.m_fn_vCheck("equipment-time-trial-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("equipment-time-trial-offers", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int iPlace = 0; iPlace < 4; ++iPlace)
         {
             const std::string strFault = fnEquipmentOffers(_roHarness, _poTeam->m_iTeam, iPlace, true);
@@ -1168,7 +1168,7 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return "";
     });
-    _roRun.m_fn_vCheck("equipment-time-trial-bonuses", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("equipment-time-trial-bonuses", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnEquipmentBonuses(_poTeam, _poTeam->m_iTimeTrialSet)(_roHarness);
     });
 }
@@ -1176,7 +1176,7 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 // ---- The invitations -------------------------------------------------------------------------
 
 // The team's rows of the team-race table: race and state.
-std::map<int, int> fnTeamInvitations(App_CProgramHarness& _roRun, int _iTeam)
+std::map<int, int> fnTeamInvitations(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 {
     std::map<int, int> oStates;
     for (const int iRow : fnKeys(_roRun, "DYN_team_race", "fkIDteam", _iTeam))
@@ -1184,16 +1184,16 @@ std::map<int, int> fnTeamInvitations(App_CProgramHarness& _roRun, int _iTeam)
     return oStates;
 }
 
-int fnRaceStart(App_CProgramHarness& _roRun, int _iRace)
+int fnRaceStart(AppTestkit_CProgramHarness& _roRun, int _iRace)
 {
     return fnCell(_roRun, "STA_stage.gene_i_computed_date", fnCell(_roRun, "STA_race.fkIDfirst_stage", _iRace));
 }
 
 // The invitations page lists the team's races by their start, each with its class, state and
 // whether the team rides it.
-App_CProgramHarness::FCheck fnInvitationsShown(const STeamRun* _poTeam)
+AppTestkit_CProgramHarness::FCheck fnInvitationsShown(const STeamRun* _poTeam)
 {
-    return [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         if (oStates.empty())
             return _roHarness.m_fn_poFindControl("invitations.none") != nullptr ? "" : "no invitation, and no word of it";
@@ -1238,14 +1238,14 @@ App_CProgramHarness::FCheck fnInvitationsShown(const STeamRun* _poTeam)
 }
 
 // The invitations as the save holds them, then a race asked from the programme listed among them.
-void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "invitations", g_szPageInvitations, "invitations.title");
     _roRun.m_fn_vCheck("invitations-listed", fnInvitationsShown(_poTeam));
     _roRun.m_fn_vCheck("invitations-headers-whole", fnNoneCut("invitations.table.h"));
     fnShowPage(_roRun, "invitations-programme", g_szPageProgramme, "prog.r0.ride");
     // The first race of the programme's rows that the team does not ride nor has asked yet.
-    _roRun.m_fn_vDo("invitations-ask", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("invitations-ask", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         for (int i = 0; i < 16; ++i)
         {
@@ -1260,7 +1260,7 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
             return;
         }
     });
-    _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
             return "the team rides or has asked every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
@@ -1268,7 +1268,7 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";
     });
     fnShowPage(_roRun, "invitations-again", g_szPageInvitations, "invitations.table");
-    _roRun.m_fn_vCheck("invitations-asked", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("invitations-asked", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
             return "the team rides or has asked every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
@@ -1279,7 +1279,7 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     // The request taken back (the race's state before it, or no row), so that the next steps'
     // days race nothing new.
-    _roRun.m_fn_vDo("invitations-taken-back", [_poTeam](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("invitations-taken-back", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", _poTeam->m_iAskedRace))
             if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
             {
@@ -1292,7 +1292,7 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 }
 
-void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+void fnAddTeamPages(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnAddCareer(_roRun, _poTeam);
     fnAddRoster(_roRun, _poTeam);

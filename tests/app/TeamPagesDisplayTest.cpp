@@ -6,7 +6,7 @@
 TEST(TeamPagesDisplay, RosterRiderTrainingStaffScoutsAndCampsAsAPlayerUsesThem)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnTeamSetup("team"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnTeamSetup("team"), oDisplay);
     STeamRun oTeam;
     fnAddTeamPages(oRun, &oTeam);
     oRun.m_fn_iRun();

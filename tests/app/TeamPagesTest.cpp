@@ -5,7 +5,7 @@
 TEST(TeamPages, TheSameStepsOnTheNullDevices)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnTeamSetup("team-null"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnTeamSetup("team-null"), oDisplay);
     STeamRun oTeam;
     fnAddTeamPages(oRun, &oTeam);
     oRun.m_fn_iRun();

@@ -69,7 +69,7 @@ inline std::vector<SScenarioRider> fnReadScenario(const std::string& _strMission
     return aoRiders;
 }
 
-inline IRS2_CAbstractRace* fnRace(App_CProgramHarness& _roRun)
+inline IRS2_CAbstractRace* fnRace(AppTestkit_CProgramHarness& _roRun)
 {
     Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
     return poGame != nullptr ? poGame->m_fn_poGetInRaceServer() : nullptr;
@@ -83,9 +83,9 @@ inline IRS2_CAbstractCyclist* fnRider(IRS2_CAbstractRace& _roRace, int _iID)
 
 // Every rider of the mission's file that rides the race is where the file puts him, with its
 // energies; most of the file's riders ride it.
-inline App_CProgramHarness::FCheck fnRidersAsTheFileSays(const std::string& _strMission)
+inline AppTestkit_CProgramHarness::FCheck fnRidersAsTheFileSays(const std::string& _strMission)
 {
-    return [_strMission](App_CProgramHarness& _roRun) -> std::string {
+    return [_strMission](AppTestkit_CProgramHarness& _roRun) -> std::string {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
         if (poRace == nullptr)
             return "no race runs";
@@ -122,9 +122,9 @@ inline App_CProgramHarness::FCheck fnRidersAsTheFileSays(const std::string& _str
 // (within half a unit of the race path), and the race has him no further than _fRidden units
 // past where the file puts him: just after a restart, the riders are shown back in their places
 // rather than gliding there.
-inline App_CProgramHarness::FCheck fnShownAsTheFileSays(const std::string& _strMission, float _fRidden = 0.5f)
+inline AppTestkit_CProgramHarness::FCheck fnShownAsTheFileSays(const std::string& _strMission, float _fRidden = 0.5f)
 {
-    return [_strMission, _fRidden](App_CProgramHarness& _roRun) -> std::string {
+    return [_strMission, _fRidden](AppTestkit_CProgramHarness& _roRun) -> std::string {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
         if (poRace == nullptr)
             return "no race runs";
@@ -147,7 +147,7 @@ inline App_CProgramHarness::FCheck fnShownAsTheFileSays(const std::string& _strM
 }
 
 // From the title to the missions, then the mission of that key played.
-inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
+inline void fnAddMission(AppTestkit_CProgramHarness& _roRun, int _iMission)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vKey("title-key", g_iKeyReturn);
@@ -157,8 +157,8 @@ inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
     _roRun.m_fn_vWaitForScreen("missions-screen", "tutorial");
     _roRun.m_fn_vCheck("missions-fit", fnNoOverflow());
     const std::string strMission = "tutorial.mission" + std::to_string(_iMission);
-    _roRun.m_fn_vCheck("missions-listed", [](App_CProgramHarness& _roHarness) -> std::string {
-        App_SFrameRect oRect;
+    _roRun.m_fn_vCheck("missions-listed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oRect;
         for (int i = 1; i <= 5; ++i)
             if (!_roHarness.m_fn_bControlRect("tutorial.mission" + std::to_string(i), &oRect))
                 return "mission " + std::to_string(i) + " is not listed";
@@ -166,22 +166,22 @@ inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
     });
     _roRun.m_fn_vClick("mission", strMission);
     _roRun.m_fn_vWaitFrames("mission-chosen", 2);
-    _roRun.m_fn_vCheck("goal-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("goal-shown", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_strControlText("tutorial.goal").empty() ? "the mission's goal is not shown" : "";
     });
     _roRun.m_fn_vClick("play", "tutorial.play");
     _roRun.m_fn_vWaitForState("mission-race", g_iStateMissionRace, g_iMissionFrames);
     // The mission is watched in 3D on the race screen, its own panel over the view.
     _roRun.m_fn_vWaitForScreen("mission-race-screen", "race");
-    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the mission's team in the race client";
     }, 600);
     // The race is held: what the checks read stays as the file left it.
-    _roRun.m_fn_vDo("hold", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("hold", [](AppTestkit_CProgramHarness& _roHarness) {
         if (IRS2_CAbstractRace* poRace = fnRace(_roHarness))
             poRace->m_fn_vSetRaceSpeed(0.0f);
     });
-    _roRun.m_fn_vCheck("mission-panel", [_iMission](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("mission-panel", [_iMission](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (const char* szControl : {"tutorial.race_title", "tutorial.race_goal", "tutorial.time", "tutorial.restart", "tutorial.leave",
                                       "race.order.attack", "race.rider.r0"})
             if (_roHarness.m_fn_poFindControl(szControl) == nullptr)
@@ -191,7 +191,7 @@ inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
             return "the panel's goal reads \"" + strGoal + "\"";
         // The race screen's own abandon would offer to simulate the stage: the mission has its
         // own way out.
-        App_SFrameRect oAbandon;
+        AppTestkit_SFrameRect oAbandon;
         if (_roHarness.m_fn_bControlRect("race.abandon", &oAbandon) && oAbandon.m_iX >= 0)
             return "the race screen's abandon is offered in a mission";
         const std::string strCut = _roHarness.m_fn_strCallScript("UiTest_FirstCut");
@@ -199,12 +199,12 @@ inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
     });
     _roRun.m_fn_vCheck("race-panel-fits", fnNoOverflow());
     // The stage's loading screen is gone: nothing lies over the race's own screen.
-    _roRun.m_fn_vCheck("loading-closed", [](App_CProgramHarness& _roHarness) -> std::string {
-        App_SFrameRect oRect;
+    _roRun.m_fn_vCheck("loading-closed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oRect;
         return _roHarness.m_fn_bControlRect("loading.bar", &oRect) ? "the stage's loading screen is still shown" : "";
     });
     // The mission is raced in its stage's scene, built under the world's root.
-    _roRun.m_fn_vCheck("stage-in-world", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("stage-in-world", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         Game_Vazuvav* poGame = _roHarness.m_fn_roGetParts().m_poGame;
         Scene_CNode* poRoot = poGame != nullptr ? poGame->m_fn_poGetWorldRoot() : nullptr;
         if (poRoot == nullptr)
@@ -218,9 +218,9 @@ inline void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
 
 // The walk on the game's fixed clock, so that a frame lasts the same game time however long the
 // stage's scene takes to draw; the scene with its roads, towns and sky only.
-inline App_SHarnessSetup fnTutorialSetup(const char* _szRun)
+inline AppTestkit_SHarnessSetup fnTutorialSetup(const char* _szRun)
 {
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun);
     oSetup.m_iMaxFrames = 6000;
     oSetup.m_dFixedFrameSeconds = 1.0 / 30.0;
     const std::filesystem::path oStageBuilder = std::filesystem::absolute(std::string(_szRun) + "-StageBuilder.xml");
@@ -231,7 +231,7 @@ inline App_SHarnessSetup fnTutorialSetup(const char* _szRun)
     return oSetup;
 }
 
-inline void fnExpectWalked(App_CProgramHarness& _roRun)
+inline void fnExpectWalked(AppTestkit_CProgramHarness& _roRun)
 {
     const int iStatus = _roRun.m_fn_iRun();
     EXPECT_TRUE(_roRun.m_fn_rastrGetFailures().empty()) << _roRun.m_fn_strGetFailures();

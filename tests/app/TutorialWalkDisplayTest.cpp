@@ -23,9 +23,9 @@ constexpr int g_iViewRight = 1010;
 constexpr int g_iViewBottom = 490;
 constexpr int g_iPickStep = 6;
 
-App_SFrameRect fnLayoutRect(const App_CProgramHarness& _roRun, int _iLeft, int _iTop, int _iRight, int _iBottom)
+AppTestkit_SFrameRect fnLayoutRect(const AppTestkit_CProgramHarness& _roRun, int _iLeft, int _iTop, int _iRight, int _iBottom)
 {
-    App_SFrameRect oRect;
+    AppTestkit_SFrameRect oRect;
     oRect.m_iX = _iLeft * _roRun.m_fn_iGetWidth() / 1024;
     oRect.m_iY = _iTop * _roRun.m_fn_iGetHeight() / 768;
     oRect.m_iWidth = (_iRight - _iLeft) * _roRun.m_fn_iGetWidth() / 1024;
@@ -47,9 +47,9 @@ bool fnIsAsphalt(std::uint32_t _uiPixel)
 // The stage's scene fills the view: the road the riders ride (asphalt over a tenth of it at
 // least), and around it the roadside's colours, no one of them over most of the view (a view
 // left black, or one surface, fails).
-std::string fnSceneInView(App_CProgramHarness& _roRun)
+std::string fnSceneInView(AppTestkit_CProgramHarness& _roRun)
 {
-    const App_SFrameRect oView = fnLayoutRect(_roRun, g_iViewLeft, g_iViewTop, g_iViewRight, g_iViewBottom);
+    const AppTestkit_SFrameRect oView = fnLayoutRect(_roRun, g_iViewLeft, g_iViewTop, g_iViewRight, g_iViewBottom);
     const std::vector<std::uint32_t> auiPixels = _roRun.m_fn_auiGetRegion(oView);
     std::set<std::uint32_t> oColours;
     std::size_t uiAsphalt = 0;
@@ -69,7 +69,7 @@ std::string fnSceneInView(App_CProgramHarness& _roRun)
 
 // The riders the view shows, as a click there picks them (looked over point by point in the
 // layout), with the point nearest the middle of each one's points, in window pixels.
-std::map<int, std::pair<int, int>> fnRidersInView(App_CProgramHarness& _roRun)
+std::map<int, std::pair<int, int>> fnRidersInView(AppTestkit_CProgramHarness& _roRun)
 {
     std::map<int, std::vector<std::pair<int, int>>> oHits;
     for (int iY = g_iViewTop; iY < g_iViewBottom; iY += g_iPickStep)
@@ -102,7 +102,7 @@ std::map<int, std::pair<int, int>> fnRidersInView(App_CProgramHarness& _roRun)
 // Riders stand in the view and are drawn there: around the point where a click picks one, the
 // frame shows his shape against the road (pixels apart from the box's commonest colour), for
 // most of the riders seen.
-std::string fnRidersDrawn(App_CProgramHarness& _roRun)
+std::string fnRidersDrawn(AppTestkit_CProgramHarness& _roRun)
 {
     const std::map<int, std::pair<int, int>> oRiders = fnRidersInView(_roRun);
     if (oRiders.empty())
@@ -110,7 +110,7 @@ std::string fnRidersDrawn(App_CProgramHarness& _roRun)
     std::size_t uiDrawn = 0;
     for (const auto& [iRider, oPoint] : oRiders)
     {
-        App_SFrameRect oBox;
+        AppTestkit_SFrameRect oBox;
         oBox.m_iX = oPoint.first - 8;
         oBox.m_iY = oPoint.second - 8;
         oBox.m_iWidth = 16;
@@ -127,11 +127,11 @@ std::string fnRidersDrawn(App_CProgramHarness& _roRun)
 TEST(TutorialWalkDisplay, AMissionIsWatchedIn3DWithItsOrdersAndLeft)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnTutorialSetup("tutorial-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnTutorialSetup("tutorial-display"), oDisplay);
     fnAddMission(oRun, 1);
     // The race goes on at its own speed, as the speed's button sets it.
     oRun.m_fn_vClick("speed-1", "race.speed.01");
-    oRun.m_fn_vWaitUntil("started", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("started", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"0"});
         // Type 1: waiting at the start line.
         return iType >= 0 && iType != 1 ? "" : "the mission's riders wait at the start (" + std::to_string(iType) + ")";
@@ -146,16 +146,16 @@ TEST(TutorialWalkDisplay, AMissionIsWatchedIn3DWithItsOrdersAndLeft)
     // An order as the player gives it: the rider's row, then the order's button.
     oRun.m_fn_vClick("row-0", "race.rider.r0");
     oRun.m_fn_vWaitFrames("row-0-read", 2);
-    oRun.m_fn_vCheck("row-0-selected", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("row-0-selected", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
         return iSelection == 1 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on row 0";
     });
     oRun.m_fn_vClick("attack", "race.order.attack");
-    oRun.m_fn_vCheck("attack-ordered", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("attack-ordered", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[menus] order 0 to riders 1") != std::string::npos ? ""
                                                                                                    : "no attack ordered to row 0's rider";
     });
-    oRun.m_fn_vWaitUntil("attack-shown", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("attack-shown", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"0"});
         return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
     }, 60);
@@ -163,7 +163,7 @@ TEST(TutorialWalkDisplay, AMissionIsWatchedIn3DWithItsOrdersAndLeft)
     oRun.m_fn_vCheck("scene-still-in-view", fnSceneInView);
 
     // Restarted, the view shows the riders back where the mission's file places them.
-    oRun.m_fn_vCheck("riders-moved", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("riders-moved", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnShownAsTheFileSays("Mission_1", 3.0f)(_roRun).empty() ? "the race has every rider still in his place of the file" : "";
     });
     oRun.m_fn_vClick("restart", "tutorial.restart");
@@ -178,7 +178,7 @@ TEST(TutorialWalkDisplay, AMissionIsWatchedIn3DWithItsOrdersAndLeft)
     oRun.m_fn_vWaitForScreen("missions-screen-again", "tutorial");
     oRun.m_fn_vWaitFrames("missions-drawn", 5);
     oRun.m_fn_vCheck("lit-missions", fnHoldsText("tutorial.mission1"));
-    oRun.m_fn_vCheck("no-race", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-race", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
         if (poGame->m_fn_bHasRaceServer())
             return "a race still runs";

@@ -7,10 +7,10 @@
 TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-null");
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_SHarnessSetup oSetup = fnTutorialSetup("tutorial-null");
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     fnAddMission(oRun, 2);
-    oRun.m_fn_vCheck("mission-2", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("mission-2", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
         IRS2_CTutorialMission* poMission = poRace != nullptr ? poRace->m_fn_poGetTutorialMission() : nullptr;
         if (poMission == nullptr)
@@ -19,7 +19,7 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
     });
     oRun.m_fn_vCheck("riders-placed", fnRidersAsTheFileSays("Mission_2"));
     // 20 s of racing move the riders away from the file's places.
-    oRun.m_fn_vDo("ride", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("ride", [](AppTestkit_CProgramHarness& _roRun) {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
         if (poRace == nullptr)
             return;
@@ -28,7 +28,7 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
             poRace->m_fn_vOnFrame(g_fRaceStep);
         poRace->m_fn_vSetRaceSpeed(0.0f);
     });
-    oRun.m_fn_vCheck("riders-moved", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("riders-moved", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return fnRidersAsTheFileSays("Mission_2")(_roRun).empty() ? "20 s of racing moved nobody" : "";
     });
     oRun.m_fn_vClick("restart", "tutorial.restart");
@@ -38,13 +38,13 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
     // The mission's time is the race's as the view shows it: at ten times the race's speed it
     // runs ten times as fast; restarted, it starts again while the race's clock goes on.
     oRun.m_fn_vClick("speed-10", "race.speed.10");
-    oRun.m_fn_vWaitUntil("mission-time-runs", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vWaitUntil("mission-time-runs", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fSeconds = _roRun.m_fn_fCallScript("UiTest_TutorialSeconds");
         const int iFrames = _roRun.m_fn_iGetFrames();
         return fSeconds >= 10.0f ? "" : "the mission's time is " + std::to_string(fSeconds) + " s at frame " + std::to_string(iFrames);
     }, 90);
     oRun.m_fn_vClick("restart-again", "tutorial.restart");
-    oRun.m_fn_vCheck("mission-time-restarted", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("mission-time-restarted", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const float fSeconds = _roRun.m_fn_fCallScript("UiTest_TutorialSeconds");
         const int iClock = _roRun.m_fn_iCallScript("UiTest_RaceClock");
         if (iClock < 100)
@@ -55,19 +55,19 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
     // stage could be simulated. Refused, the mission goes on.
     oRun.m_fn_vCloseWindow("close");
     oRun.m_fn_vWaitForControl("close-asks", "race.abandon_question.yes");
-    oRun.m_fn_vCheck("close-abandons", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("close-abandons", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strAgree = _roRun.m_fn_strControlText("race.abandon_question.yes");
         return strAgree == "Yes" ? "" : "the close's question offers \"" + strAgree + "\"";
     });
     oRun.m_fn_vClick("close-refused", "race.abandon_question.no");
     oRun.m_fn_vWaitForControl("question-closed", "race.abandon_question.yes", false);
-    oRun.m_fn_vCheck("still-racing", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("still-racing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iGetState() == g_iStateMissionRace && fnRace(_roRun) != nullptr ? "" : "the mission's race is gone";
     });
     oRun.m_fn_vClick("leave", "tutorial.leave");
     oRun.m_fn_vWaitForState("missions-again", g_iStateMissions);
     oRun.m_fn_vWaitForScreen("missions-screen-again", "tutorial");
-    oRun.m_fn_vCheck("no-game", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-game", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
         if (poGame->m_fn_bHasRaceServer())
             return "a race still runs";
@@ -76,7 +76,7 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
         return "";
     });
     // Left, the mission is not done, and the player's own entry is the current one again.
-    oRun.m_fn_vCheck("not-done", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("not-done", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strControlText("tutorial.status2") != "To play")
             return "mission 2 reads \"" + _roRun.m_fn_strControlText("tutorial.status2") + "\"";
         return _roRun.m_fn_iLocalInt("GAM_current_settings.fkIDslot", 0) == 1 ? "" : "the player's entry is not the current one";
@@ -89,17 +89,17 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
 TEST(TutorialWalk, AMissionRacedToItsEndIsMarkedDoneInTheProfile)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-done-null");
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_SHarnessSetup oSetup = fnTutorialSetup("tutorial-done-null");
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     fnAddMission(oRun, 1);
     // The race's end as the race reports it: its running mode is Stopped.
-    oRun.m_fn_vDo("finish", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("finish", [](AppTestkit_CProgramHarness& _roRun) {
         if (IRS2_CAbstractRace* poRace = fnRace(_roRun))
             poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
     });
     oRun.m_fn_vWaitForState("missions-again", g_iStateMissions);
     oRun.m_fn_vWaitForScreen("missions-screen-again", "tutorial");
-    oRun.m_fn_vCheck("done", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("done", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strControlText("tutorial.status1") != "Done")
             return "mission 1 reads \"" + _roRun.m_fn_strControlText("tutorial.status1") + "\"";
         if (_roRun.m_fn_strControlText("tutorial.status2") != "To play")
@@ -115,13 +115,13 @@ TEST(TutorialWalk, AMissionRacedToItsEndIsMarkedDoneInTheProfile)
 TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReportedAndAMissionWithoutItsStageIsRefused)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-bad-null");
+    AppTestkit_SHarnessSetup oSetup = fnTutorialSetup("tutorial-bad-null");
     const std::filesystem::path oBad = std::filesystem::absolute("bad-mission-3.xml");
     std::ofstream(oBad) << "<Tutorial><ScenarioInfos><Cyclist ID=\"1\" Position=";
     oSetup.m_aoInstallFiles.push_back({oBad.string(), "Tutorial/Mission_3.xml"});
-    App_CProgramHarness oRun(oSetup, oDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     fnAddMission(oRun, 3);
-    oRun.m_fn_vCheck("race-runs", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("race-runs", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
         return poRace != nullptr && poRace->m_fn_poGetTutorialMission() != nullptr ? "" : "no mission runs";
     });
@@ -130,7 +130,7 @@ TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReportedAndAM
     oRun.m_fn_vWaitForScreen("missions-screen-again", "tutorial");
     // A mission whose stage the game does not hold is refused, saying so, and leads back to the
     // main menu.
-    oRun.m_fn_vDo("stage-gone", [](App_CProgramHarness& _roRun) {
+    oRun.m_fn_vDo("stage-gone", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_roGetParts().m_poLocalDatabase->SetIntData("GAM_tutorial.gene_i_stage", EROW_Key, 4, 999999);
     });
     oRun.m_fn_vClick("mission-4", "tutorial.mission4");
@@ -138,7 +138,7 @@ TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReportedAndAM
     oRun.m_fn_vClick("play-4", "tutorial.play");
     oRun.m_fn_vWaitForControl("refused", "tutorial.refused.ok", true, g_iMissionFrames);
     oRun.m_fn_vCheck("refused-fits", fnNoOverflow());
-    oRun.m_fn_vCheck("no-race", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("no-race", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_roGetParts().m_poGame->m_fn_bHasRaceServer() ? "a race runs" : "";
     });
     oRun.m_fn_vClick("refusal-read", "tutorial.refused.ok");

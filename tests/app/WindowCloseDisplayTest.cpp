@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 TEST(WindowCloseDisplay, OnTheTitleTheQuestionIsDrawnAndASecondCloseEndsTheRun)
 {
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("close-title-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("close-title-display"), oDisplay);
     SCloseWalk oWalk;
     fnAddTitleSecondClose(oRun, &oWalk);
     const int iStatus = oRun.m_fn_iRun();
@@ -41,7 +41,7 @@ TEST(WindowCloseDisplay, InTheHubSaveAndQuitThenACloseKeepsTheSaveWhole)
 {
     ScratchFolder oScratch("close-hub-display");
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-hub-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-hub-display"), oDisplay);
     SCloseWalk oWalk;
     fnAddToTheHub(oRun);
     fnAddSaveAndQuitThenClose(oRun, &oWalk, "Closed");
@@ -56,7 +56,7 @@ TEST(WindowCloseDisplay, InARaceTheAbandonQuestionIsDrawnAndAgreedToEndsTheRun)
 {
     ScratchFolder oScratch("close-race-display");
     RealHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "close-race-display"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "close-race-display"), oDisplay);
     SCloseWalk oWalk;
     fnAddRaceAbandonOnClose(oRun, &oWalk);
     const int iStatus = oRun.m_fn_iRun();

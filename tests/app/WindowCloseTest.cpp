@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 TEST(WindowClose, OnTheTitleTheQuestionIsAskedAndASecondCloseEndsTheRun)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("close-title"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("close-title"), oDisplay);
     SCloseWalk oWalk;
     fnAddTitleSecondClose(oRun, &oWalk);
     const int iStatus = oRun.m_fn_iRun();
@@ -30,7 +30,7 @@ TEST(WindowClose, OnTheTitleTheQuestionIsAskedAndASecondCloseEndsTheRun)
 TEST(WindowClose, TheQuestionAgreedToEndsTheRun)
 {
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnWalkSetup("close-agreed"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("close-agreed"), oDisplay);
     SCloseWalk oWalk;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vCloseWindow("close");
@@ -46,7 +46,7 @@ TEST(WindowClose, InTheHubSaveAndQuitKeepsTheSaveWholeWhenTheWindowClosesRightAf
 {
     ScratchFolder oScratch("close-hub");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-hub"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-hub"), oDisplay);
     SCloseWalk oWalk;
     fnAddToTheHub(oRun);
     fnAddSaveAndQuitThenClose(oRun, &oWalk, "Closed");
@@ -67,7 +67,7 @@ TEST(WindowClose, ASecondCloseOverTheSavesNameEndsTheRunWithTheSavesAsTheyWere)
 {
     ScratchFolder oScratch("close-over-save");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-over-save"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnHubCloseSetup(oScratch.m_fn_oGetPath(), "close-over-save"), oDisplay);
     SCloseWalk oWalk;
     fnAddToTheHub(oRun);
     oRun.m_fn_vCloseWindow("close");
@@ -94,7 +94,7 @@ TEST(WindowClose, InARaceTheAbandonQuestionIsAskedAndAgreedToEndsTheRun)
 {
     ScratchFolder oScratch("close-race");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "close-race"), oDisplay);
+    AppTestkit_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "close-race"), oDisplay);
     SCloseWalk oWalk;
     fnAddRaceAbandonOnClose(oRun, &oWalk);
     const int iStatus = oRun.m_fn_iRun();

@@ -31,9 +31,9 @@ struct SCloseWalk
 
 // The question before quitting is open on the screen asked, its "Save and quit" usable or not
 // there at all, the state unchanged.
-App_CProgramHarness::FCheck fnQuitAsked(int _iState, bool _bSaveOffered)
+AppTestkit_CProgramHarness::FCheck fnQuitAsked(int _iState, bool _bSaveOffered)
 {
-    return [_iState, _bSaveOffered](App_CProgramHarness& _roRun) -> std::string {
+    return [_iState, _bSaveOffered](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iGetState() != _iState)
             return "the state is " + std::to_string(_roRun.m_fn_iGetState()) + ", not " + std::to_string(_iState);
         for (const char* szButton : {"quit.ok", "quit.cancel"})
@@ -49,13 +49,13 @@ App_CProgramHarness::FCheck fnQuitAsked(int _iState, bool _bSaveOffered)
 }
 
 // The frames the run has had when its last step is done: the run must end within a few more.
-void fnMarkLastStep(App_CProgramHarness& _roRun, SCloseWalk* _poWalk)
+void fnMarkLastStep(AppTestkit_CProgramHarness& _roRun, SCloseWalk* _poWalk)
 {
-    _roRun.m_fn_vDo("last-step", [_poWalk](App_CProgramHarness& _roHarness) { _poWalk->m_iFramesAtLastStep = _roHarness.m_fn_iGetFrames(); });
+    _roRun.m_fn_vDo("last-step", [_poWalk](AppTestkit_CProgramHarness& _roHarness) { _poWalk->m_iFramesAtLastStep = _roHarness.m_fn_iGetFrames(); });
 }
 
 // The run ended cleanly, by itself, soon after its last step.
-std::string fnEndedCleanly(const App_CProgramHarness& _roRun, int _iStatus, const SCloseWalk& _roWalk)
+std::string fnEndedCleanly(const AppTestkit_CProgramHarness& _roRun, int _iStatus, const SCloseWalk& _roWalk)
 {
     if (!_roRun.m_fn_rastrGetFailures().empty())
         return _roRun.m_fn_strGetFailures();
@@ -77,7 +77,7 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
 
 // The title: a close asks before quitting (no game to save); kept, the title stays; a second
 // close while the question is open ends the program.
-[[maybe_unused]] void fnAddTitleSecondClose(App_CProgramHarness& _roRun, SCloseWalk* _poWalk)
+[[maybe_unused]] void fnAddTitleSecondClose(AppTestkit_CProgramHarness& _roRun, SCloseWalk* _poWalk)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vWaitForScreen("title-screen", "title");
@@ -87,7 +87,7 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
     _roRun.m_fn_vClick("stay", "quit.cancel");
     _roRun.m_fn_vWaitForControl("question-closed", "quit.cancel", false);
     _roRun.m_fn_vWaitFrames("still-running", 5);
-    _roRun.m_fn_vCheck("still-title", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("still-title", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iGetState() == g_iStateTitle && _roHarness.m_fn_strCurrentScreen() == "title"
                    ? ""
                    : "the state is " + std::to_string(_roHarness.m_fn_iGetState()) + " on the screen \"" +
@@ -102,25 +102,25 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
 // The hub of the career loaded from the career save: a close asks before quitting and offers to
 // save; "Save and quit" saves under a name, and a close right after it, while the program ends,
 // changes nothing.
-[[maybe_unused]] App_SHarnessSetup fnHubCloseSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+[[maybe_unused]] AppTestkit_SHarnessSetup fnHubCloseSetup(const std::filesystem::path& _oFolder, const char* _szRun)
 {
-    App_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
     fnStartOnCareerSave(oSetup);
     return oSetup;
 }
 
-[[maybe_unused]] void fnAddToTheHub(App_CProgramHarness& _roRun)
+[[maybe_unused]] void fnAddToTheHub(AppTestkit_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
     _roRun.m_fn_vWaitForScreen("hub", "hub");
 }
 
-[[maybe_unused]] void fnAddSaveAndQuitThenClose(App_CProgramHarness& _roRun, SCloseWalk* _poWalk, const std::string& _strName)
+[[maybe_unused]] void fnAddSaveAndQuitThenClose(AppTestkit_CProgramHarness& _roRun, SCloseWalk* _poWalk, const std::string& _strName)
 {
     _roRun.m_fn_vCloseWindow("close");
     _roRun.m_fn_vWaitForControl("quit-asked", "quit.save");
     _roRun.m_fn_vCheck("quit-question", fnQuitAsked(g_iStateCalendar, true));
-    _roRun.m_fn_vDo("date", [_poWalk](App_CProgramHarness& _roHarness) { _poWalk->m_iDateAtSave = _roHarness.m_fn_iCallScript("UiTest_GameDate"); });
+    _roRun.m_fn_vDo("date", [_poWalk](AppTestkit_CProgramHarness& _roHarness) { _poWalk->m_iDateAtSave = _roHarness.m_fn_iCallScript("UiTest_GameDate"); });
     _roRun.m_fn_vClick("save-and-quit", "quit.save");
     _roRun.m_fn_vWaitForControl("save-asked", "save.name");
     _roRun.m_fn_vClick("name-field", "save.name");
@@ -132,7 +132,7 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
 }
 
 // The close pushed right after "Save and quit" reached the game once the game was saved.
-[[maybe_unused]] std::string fnClosedAfterTheSave(const App_CProgramHarness& _roRun, const std::string& _strName)
+[[maybe_unused]] std::string fnClosedAfterTheSave(const AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
 {
     const std::string strLog = _roRun.m_fn_strGetRunLog();
     const std::size_t uiSaved = strLog.find("[menus] game saved: " + _strName);
@@ -142,7 +142,7 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
 }
 
 // A save of the run's saves loads whole and holds the game's date as it was saved.
-[[maybe_unused]] std::string fnSaveLoads(const App_CProgramHarness& _roRun, const std::string& _strName, int _iDate)
+[[maybe_unused]] std::string fnSaveLoads(const AppTestkit_CProgramHarness& _roRun, const std::string& _strName, int _iDate)
 {
     const std::filesystem::path oFile = std::filesystem::path(_roRun.m_fn_strGetInstallFolder()) / g_szCloseSaves / (_strName + ".cdb");
     DBS_CDatabaseData oSave(nullptr);
@@ -155,12 +155,12 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
 // The race watched in 3D: a close asks whether to leave the race; refused, the race goes on;
 // asked again and agreed to, the rest of the stage is simulated, its results shown, and the
 // question before quitting comes, which offers to save; "Quit" ends the program.
-[[maybe_unused]] void fnAddRaceAbandonOnClose(App_CProgramHarness& _roRun, SCloseWalk* _poWalk)
+[[maybe_unused]] void fnAddRaceAbandonOnClose(AppTestkit_CProgramHarness& _roRun, SCloseWalk* _poWalk)
 {
     fnToTheRace(_roRun);
     _roRun.m_fn_vCloseWindow("close");
     _roRun.m_fn_vWaitForControl("abandon-asked", "race.abandon_question.no");
-    _roRun.m_fn_vCheck("abandon-question", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("abandon-question", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_iGetState() != g_iStateRace3D)
             return "the state is " + std::to_string(_roHarness.m_fn_iGetState());
         if (_roHarness.m_fn_poFindControl("quit.ok") != nullptr)
@@ -172,7 +172,7 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
     _roRun.m_fn_vClick("go-on", "race.abandon_question.no");
     _roRun.m_fn_vWaitForControl("question-closed", "race.abandon_question.no", false);
     _roRun.m_fn_vWaitFrames("racing", 5);
-    _roRun.m_fn_vCheck("still-racing", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("still-racing", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _roHarness.m_fn_iGetState() == g_iStateRace3D && _roHarness.m_fn_strCurrentScreen() == "race"
                    ? ""
                    : "the state is " + std::to_string(_roHarness.m_fn_iGetState()) + " on the screen \"" +

@@ -55,6 +55,6 @@ private:
     std::filesystem::path m_oHome;
     DBS_CDatabaseData m_oDatabase{nullptr};
     DBS_CDatabaseData m_oLocal{nullptr};
-    App_CGameServices m_oServices;
+    Svc_CGameServices m_oServices;
     bool m_bLoaded = false;
 };

@@ -271,7 +271,7 @@ protected:
 TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
 {
     const std::set<int> setiWorld = m_fn_setiRiders();
-    App_CHeadlessGame oGame(App_eGame_Career, &m_oDatabase, g_iCareerTestDays);
+    Session_CHeadlessGame oGame(Session_eGame_Career, &m_oDatabase, g_iCareerTestDays);
     oGame.m_fn_vSetYears(g_iCareerTestYears);
     ASSERT_TRUE(oGame.m_fn_bStart());
     GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
@@ -336,7 +336,7 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
             }
         }
     }
-    const App_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
+    const Session_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
     ASSERT_TRUE(roSummary.m_bFinished);
     mapYearNames[poManager->m_fn_iGetCurrentYear()] = fnReadYearNames(&m_oDatabase);
     for (const auto& [iYear, roNames] : mapYearNames)
@@ -351,7 +351,7 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     ASSERT_EQ(roSummary.m_aoYears.size(), static_cast<std::size_t>(g_iCareerTestYears));
     const bool bWholeYears = g_iCareerTestDays < 0;
     int iFirstYearRiders = 0;
-    for (const App_SCareerYear& roYear : roSummary.m_aoYears)
+    for (const Session_SCareerYear& roYear : roSummary.m_aoYears)
     {
         SCOPED_TRACE(roYear.m_iYear);
         const int iRiders = roYear.m_iInTeams + roYear.m_iTeamless + roYear.m_iYoung;

@@ -119,9 +119,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded()); }
     void TearDown() override { m_poGame.reset(); }
 
-    void m_fn_vStart(App_EGame _eGame, int _iDays)
+    void m_fn_vStart(Session_EGame _eGame, int _iDays)
     {
-        m_poGame = std::make_unique<App_CHeadlessGame>(_eGame, &m_oDatabase, _iDays);
+        m_poGame = std::make_unique<Session_CHeadlessGame>(_eGame, &m_oDatabase, _iDays);
         ASSERT_TRUE(m_poGame->m_fn_bStart());
         m_poManager = m_poGame->m_fn_poGetManager();
     }
@@ -373,8 +373,8 @@ protected:
     std::string m_fn_strCheckStageResults(int _iStage, int _iRace, const std::map<int, int>& _roTimesBefore,
                                           const std::map<int, int>& _roMountainBefore)
     {
-        const App_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
-        const std::vector<App_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
+        const Session_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
+        const std::vector<Session_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
         if (roCheckpoints.empty() || roCheckpoints.back().m_aiRiders.empty())
             return Basic_fnFormat("stage %d has no rider recorded at its arrival", _iStage);
         ++m_iResolvedStages;
@@ -423,7 +423,7 @@ protected:
 
         // The mountain points won in this stage went to riders recorded at a climb.
         std::set<int> setiClimbers;
-        for (const App_SCheckpoint& roCheckpoint : roCheckpoints)
+        for (const Session_SCheckpoint& roCheckpoint : roCheckpoints)
             if (fnIsClimb(roCheckpoint.m_iSprintType))
                 setiClimbers.insert(roCheckpoint.m_aiRiders.begin(), roCheckpoint.m_aiRiders.end());
         for (const SRow& roRow : m_fn_aoRows(false, _iRace, g_iKindMountain))
@@ -444,10 +444,10 @@ protected:
     // all in the race's time classification (whole seconds, so within a second of rounding).
     std::string m_fn_strCheckFinishBonus(const SRow& _roWinner, int _iRace, const std::map<int, int>& _roTimesBefore)
     {
-        const App_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
-        const std::vector<App_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
+        const Session_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
+        const std::vector<Session_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
         int iBonus = 0;
-        for (const App_SCheckpoint& roCheckpoint : roCheckpoints)
+        for (const Session_SCheckpoint& roCheckpoint : roCheckpoints)
             for (const GM2_SSprintBonus& roRule : roRunner.m_fn_roGetSprintBonus().m_fn_roGetRules(roCheckpoint.m_iSprintType))
             {
                 if (roRule.m_iSource_out != eClassifSource_Race || roRule.m_iType_out != eClassifSourceType_Time)
@@ -492,7 +492,7 @@ protected:
 
     // What a whole season leaves: every race's winner in the palmares and a UCI ranking whose
     // first 10 scored.
-    std::string m_fn_strCheckSeasonRecords(const App_SGameSummary& _roSummary)
+    std::string m_fn_strCheckSeasonRecords(const Session_SGameSummary& _roSummary)
     {
         if (_roSummary.m_aoRaces.size() != m_fn_setiRacesOf(m_mapiEndedStages).size())
             return Basic_fnFormat("%zu race outcomes for %zu races raced", _roSummary.m_aoRaces.size(),
@@ -514,7 +514,7 @@ protected:
             else if (iKind == g_iKindTeam)
                 setiTeamWins.insert(iRace);
         }
-        for (const App_SRaceOutcome& roRace : _roSummary.m_aoRaces)
+        for (const Session_SRaceOutcome& roRace : _roSummary.m_aoRaces)
         {
             if (roRace.m_oLeader.m_iKey == 0)
                 return Basic_fnFormat("race %d ended without a winner", roRace.m_iRace);
@@ -626,7 +626,7 @@ protected:
     SGameLog m_oGameLog;
     SGameInstallation m_oInstallation{VZV_GAME_DIR, "install", g_uiSeed};
     DBS_CDatabaseData& m_oDatabase = m_oInstallation.m_fn_roGetDatabase();
-    std::unique_ptr<App_CHeadlessGame> m_poGame;
+    std::unique_ptr<Session_CHeadlessGame> m_poGame;
     GM2_CGameManager_Abstract* m_poManager = nullptr;
 
     std::map<std::string, std::pair<int, std::string>> m_mapoFaults;
@@ -668,7 +668,7 @@ protected:
 
 TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
 {
-    m_fn_vStart(App_eGame_Season, -1);
+    m_fn_vStart(Session_eGame_Season, -1);
     m_bCheckResults = true;
 
     // The calendar as the season sees it: the first playable stage is current, every playable
@@ -728,7 +728,7 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
     EXPECT_EQ(m_oGameLog.m_iReentries, 0);
     if (g_iSeasonStages < 0)
     {
-        const App_SGameSummary& roSummary = m_poGame->m_fn_roGetSummary();
+        const Session_SGameSummary& roSummary = m_poGame->m_fn_roGetSummary();
         EXPECT_TRUE(roSummary.m_bFinished);
         EXPECT_EQ(m_mapiEndedStages.size(), setiPlayable.size());
         EXPECT_EQ(m_fn_iGame(GAM_config_gene_i_finished), 1);
@@ -742,7 +742,7 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
 TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
 {
     const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
-    m_fn_vStart(App_eGame_Career, g_iCareerDays);
+    m_fn_vStart(Session_eGame_Career, g_iCareerDays);
     m_bCheckResults = true;
     // The player runs his team from the start, as the team choice gives it to him.
     const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
@@ -828,7 +828,7 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
 // The computer teams' side of the transfer market: riders let go, new search lists.
 TEST_F(HeadlessGameTest, ACareerYearRunsTheTransferMarketOnItsDays)
 {
-    m_fn_vStart(App_eGame_Career, g_iCareerDays);
+    m_fn_vStart(Session_eGame_Career, g_iCareerDays);
     std::set<std::string> setstrLetGo;
     std::set<std::string> setstrNewSearchLists;
     std::size_t uiLetGo = m_fn_aiRowsWith(DYN_cyclist_gene_i_no_new_contract, 1).size();
@@ -868,7 +868,7 @@ TEST_F(HeadlessGameTest, ACareerWithoutTheRacesItsRulesNameStillRunsToItsEnd)
             m_oDatabase.GetTable(STA_race)->DeleteRow(iRace, EROW_Key);
     m_oDatabase.DeleteNow();
 
-    m_fn_vStart(App_eGame_Career, 20);
+    m_fn_vStart(Session_eGame_Career, 20);
     while (m_fn_bPlayStep())
     {
     }
@@ -886,7 +886,7 @@ TEST_F(HeadlessGameTest, ASeasonWithoutAStageToPlayEndsAtOnceWithAReport)
     }
     m_oDatabase.DeleteNow();
 
-    App_CHeadlessGame oSeason(App_eGame_Season, &m_oDatabase);
+    Session_CHeadlessGame oSeason(Session_eGame_Season, &m_oDatabase);
     EXPECT_FALSE(oSeason.m_fn_bStart());
     EXPECT_TRUE(oSeason.m_fn_bIsOver());
     EXPECT_FALSE(oSeason.m_fn_bStep());
@@ -925,7 +925,7 @@ TEST_P(HeadlessStageTest, TheStageEndsAndTheSeasonGoesOn)
 {
     const SStageCase& roCase = GetParam();
     std::ofstream("install/Classifications/broken.xml") << "<classifications><sprint_type type=\"finish_flat\">";
-    m_fn_vStart(App_eGame_Season, -1);
+    m_fn_vStart(Session_eGame_Season, -1);
     m_bCheckResults = roCase.m_bResults;
     const int iStage = m_fn_iGame(GAM_config_fkIDstage);
     const int iRace = m_fn_iGet(STA_stage_fkIDrace, iStage);
@@ -973,7 +973,7 @@ std::map<std::string, std::string> fnExportedResults(std::uint32_t _uiSeed, int 
     SGameInstallation oInstallation(VZV_GAME_DIR, "export_install", _uiSeed);
     EXPECT_TRUE(oInstallation.m_fn_bIsLoaded());
     DBS_CDatabaseData& roDatabase = oInstallation.m_fn_roGetDatabase();
-    App_CHeadlessGame oGame(App_eGame_Season, &roDatabase);
+    Session_CHeadlessGame oGame(Session_eGame_Season, &roDatabase);
     oGame.m_fn_vSetExportResults(true);
     EXPECT_TRUE(oGame.m_fn_bStart());
     DBS_CAccessor oLastStage(&roDatabase, STA_race_fkIDlast_stage);
@@ -990,7 +990,7 @@ std::map<std::string, std::string> fnExportedResults(std::uint32_t _uiSeed, int 
     EXPECT_EQ(oGame.m_fn_roGetSummary().m_iExports, *_piRacesEnded);
     // The standings name each race's leader as the race table does, with his time.
     EXPECT_EQ(oGame.m_fn_roGetSummary().m_aoRaces.size(), static_cast<std::size_t>(*_piRacesEnded));
-    for (const App_SRaceOutcome& roRace : oGame.m_fn_roGetSummary().m_aoRaces)
+    for (const Session_SRaceOutcome& roRace : oGame.m_fn_roGetSummary().m_aoRaces)
     {
         EXPECT_NE(roRace.m_oLeader.m_iKey, 0) << roRace.m_strName;
         EXPECT_EQ(roRace.m_oLeader.m_iKey, DBS_CAccessor(&roDatabase, STA_race_fkIDcyclist_leader).iGet(EROW_Key, roRace.m_iRace));

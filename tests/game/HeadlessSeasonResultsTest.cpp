@@ -145,7 +145,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         return;
     }
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
-    App_CHeadlessGame oGame(App_eGame_Season, poDatabase);
+    Session_CHeadlessGame oGame(Session_eGame_Season, poDatabase);
     if (!oGame.m_fn_bStart())
     {
         _poOutcome->m_astrFaults.push_back("the season does not start");
@@ -183,7 +183,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         oGame.m_fn_bStep();
         if (!bStageDay)
             continue;
-        const std::vector<App_SCheckpoint>& roCheckpoints = oGame.m_fn_roGetStageRunner().m_fn_roGetLastCheckpoints();
+        const std::vector<Session_SCheckpoint>& roCheckpoints = oGame.m_fn_roGetStageRunner().m_fn_roGetLastCheckpoints();
         const std::vector<GM2_SClassificationRow> aoStage = fnResultRows(poDatabase, true, iStage, g_iResultTime);
         if (roCheckpoints.empty() || roCheckpoints.back().m_aiRiders.empty() || aoStage.empty())
         {
@@ -223,7 +223,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
             _poOutcome->m_oFirstOverTheLine.m_fn_vAdd(bFirst);
             if (!bFirst)
             {
-                const App_SCheckpoint& roArrival = roCheckpoints.back();
+                const Session_SCheckpoint& roArrival = roCheckpoints.back();
                 const std::size_t uiAt = static_cast<std::size_t>(
                     std::find(roArrival.m_aiRiders.begin(), roArrival.m_aiRiders.end(), iWinner) - roArrival.m_aiRiders.begin());
                 fnFault(Basic_fnFormat("stage %d (kind %d, relief %d) goes to %d, the first over the line is %d (%d ms; the winner "
@@ -261,7 +261,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         // The stage's points: what each intermediate sprint and the finish gave.
         const GM2_CBonusSprint& roRules = oGame.m_fn_roGetStageRunner().m_fn_roGetSprintBonus();
         std::map<int, int> mapiExpected;
-        for (const App_SCheckpoint& roCheckpoint : roCheckpoints)
+        for (const Session_SCheckpoint& roCheckpoint : roCheckpoints)
             for (const GM2_SSprintBonus& roRule : roRules.m_fn_roGetRules(roCheckpoint.m_iSprintType))
             {
                 if (roRule.m_iSource_out != eClassifSource_Stage || roRule.m_iType_out != eClassifSourceType_Points ||
@@ -463,7 +463,7 @@ std::vector<int> fnFirstStageOrder(std::uint32_t _uiSeed)
     if (!oInstallation.m_fn_bIsLoaded())
         return {};
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
-    App_CHeadlessGame oGame(App_eGame_Season, poDatabase);
+    Session_CHeadlessGame oGame(Session_eGame_Season, poDatabase);
     if (!oGame.m_fn_bStart())
         return {};
     while (!oGame.m_fn_bIsOver())

@@ -178,7 +178,7 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
     }
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
     DBS_CAccessor(poDatabase, STA_race_gene_i_riders_per_team).iSet(EROW_Key, g_iTourRace, g_iRidersPerTeam);
-    App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+    Session_CHeadlessGame oGame(Session_eGame_Race, poDatabase, -1, g_iTourRace);
     oGame.m_fn_vSetLiveRaces(_bLive);
     if (!oGame.m_fn_bStart())
     {

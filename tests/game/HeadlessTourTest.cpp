@@ -129,7 +129,7 @@ STourOutcome fnPlayTour(std::uint32_t _uiSeed, int _iStagesToPlay)
     }
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
     DBS_CAccessor(poDatabase, STA_race_gene_i_riders_per_team).iSet(EROW_Key, g_iTourRace, g_iTourRidersPerTeam);
-    App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+    Session_CHeadlessGame oGame(Session_eGame_Race, poDatabase, -1, g_iTourRace);
     if (!oGame.m_fn_bStart())
     {
         oOutcome.m_strFault = "the race game does not start";
@@ -229,7 +229,7 @@ TEST(HeadlessTourTest, ARaceGameWithoutItsRaceDoesNotStart)
     ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
     for (int iRace : {0, -3, 99999})
     {
-        App_CHeadlessGame oGame(App_eGame_Race, &oInstallation.m_fn_roGetDatabase(), -1, iRace);
+        Session_CHeadlessGame oGame(Session_eGame_Race, &oInstallation.m_fn_roGetDatabase(), -1, iRace);
         EXPECT_FALSE(oGame.m_fn_bStart()) << iRace;
         EXPECT_TRUE(oGame.m_fn_bIsOver()) << iRace;
         EXPECT_FALSE(oGame.m_fn_bStep()) << iRace;
@@ -287,7 +287,7 @@ TEST(HeadlessTourTest, ARaceGameWithNothingToRideIsRefusedWithItsReason)
         ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
         DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
         roCase.m_pfnDamage(poDatabase, g_iTourRace);
-        App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+        Session_CHeadlessGame oGame(Session_eGame_Race, poDatabase, -1, g_iTourRace);
         EXPECT_FALSE(oGame.m_fn_bStart()) << roCase.m_szName;
         EXPECT_TRUE(oGame.m_fn_bIsOver()) << roCase.m_szName;
         EXPECT_EQ(oGame.m_fn_roGetSummary().m_strFault.rfind(roCase.m_szFault, 0), 0u)
@@ -304,7 +304,7 @@ TEST(HeadlessTourTest, ARaceGameThatNeverReachesItsRaceStopsAfterAYear)
     SGameInstallation oInstallation(VZV_GAME_DIR, "tour_unreached_install", g_uiTourFirstSeed);
     ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
-    App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+    Session_CHeadlessGame oGame(Session_eGame_Race, poDatabase, -1, g_iTourRace);
     ASSERT_TRUE(oGame.m_fn_bStart());
     // Its stages, once the calendar is made, in a month no year has, whatever the year turn
     // makes of them.
@@ -312,7 +312,7 @@ TEST(HeadlessTourTest, ARaceGameThatNeverReachesItsRaceStopsAfterAYear)
     do
         fnForEachStageOf(poDatabase, g_iTourRace, STA_stage_gene_i_month, 13.0f);
     while (oGame.m_fn_bStep() && ++iSteps < 2000);
-    const App_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
+    const Session_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
     EXPECT_TRUE(oGame.m_fn_bIsOver());
     EXPECT_FALSE(roSummary.m_bFinished);
     EXPECT_EQ(roSummary.m_iStages, 0);
@@ -362,7 +362,7 @@ int fnRidersInWinnersTime(DBS_CDatabaseData* _poDatabase, int _iStage)
 
 // The tour's flat stages in a game of the given kind (the race game on its own rosters, or a
 // season), played with a seed to the tour's last stage.
-STourBunches fnPlayTourBunches(App_EGame _eGame, std::uint32_t _uiSeed, std::string* _pstrFault)
+STourBunches fnPlayTourBunches(Session_EGame _eGame, std::uint32_t _uiSeed, std::string* _pstrFault)
 {
     STourBunches oBunches;
     SGameInstallation oInstallation(VZV_GAME_DIR, "bunch_install", _uiSeed);
@@ -372,7 +372,7 @@ STourBunches fnPlayTourBunches(App_EGame _eGame, std::uint32_t _uiSeed, std::str
         return oBunches;
     }
     DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
-    App_CHeadlessGame oGame(_eGame, poDatabase, -1, _eGame == App_eGame_Race ? g_iTourRace : 0);
+    Session_CHeadlessGame oGame(_eGame, poDatabase, -1, _eGame == Session_eGame_Race ? g_iTourRace : 0);
     if (!oGame.m_fn_bStart())
     {
         *_pstrFault = "the game does not start";
@@ -427,7 +427,7 @@ TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeaso
         }
     }
     STourBunches aoGames[2];
-    const App_EGame aeGames[2] = {App_eGame_Race, App_eGame_Season};
+    const Session_EGame aeGames[2] = {Session_eGame_Race, Session_eGame_Season};
     for (int s = 0; s < iSeeds; ++s)
         for (int g = 0; g < 2; ++g)
         {

@@ -33,12 +33,12 @@ protected:
     void SetUp() override
     {
         Basic_fnSetAssertMode(Assert_eMode_Log);
-        App_fnReleaseStageFile();
+        Session_fnReleaseStageFile();
         m_strDataPath = StageBuilder_GetDataPath();
     }
     void TearDown() override
     {
-        App_fnReleaseStageFile();
+        Session_fnReleaseStageFile();
         StageBuilder_SetDataPath(m_strDataPath);
     }
     std::string m_strDataPath;
@@ -73,7 +73,7 @@ TEST_F(LiveStageRouteTest, AStageFileIsRacedOnTheRouteItsRoadsGive)
 {
     CReports oReports;
     const std::string strFile = fnFixturePath("Nantes_ChronoIndividuel.xml");
-    CStageData* poStage = App_fnPrepareRaceStage(strFile, "good");
+    CStageData* poStage = Session_fnPrepareRaceStage(strFile, "good");
     ASSERT_NE(poStage, nullptr);
     EXPECT_EQ(poStage->fnGetWeather(), "good");
     s_fnExpectSamePairs(poStage->fnGetSpline(), s_fnSplineOf(strFile, true), strFile);
@@ -83,7 +83,7 @@ TEST_F(LiveStageRouteTest, AStageFileIsRacedOnTheRouteItsRoadsGive)
     EXPECT_NEAR(poStage->fnGetSprints().back()->fnGetSplineDistance(), fProfile - RaceRoute::s_fRunOut, 0.01f * fProfile);
     EXPECT_EQ(oReports.m_fn_uiCount("the roads of the stage file"), 0u) << oReports.m_fn_strText();
     // Raced again, the stage is the one already built.
-    EXPECT_EQ(App_fnPrepareRaceStage(strFile, std::string()), poStage);
+    EXPECT_EQ(Session_fnPrepareRaceStage(strFile, std::string()), poStage);
 }
 
 // Season stages as the calendar writes them, raced where the game runs (its data folder holds
@@ -128,7 +128,7 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
         EXPECT_EQ(iRoundabouts > 0, roCase.m_bRoundabout);
 
         CReports oReports;
-        CStageData* poStage = App_fnPrepareRaceStage(strFile, "good");
+        CStageData* poStage = Session_fnPrepareRaceStage(strFile, "good");
         ASSERT_NE(poStage, nullptr);
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
         s_fnExpectSamePairs(poStage->fnGetSpline(), s_fnSplineOf(strFile, true), strFile);
@@ -146,8 +146,8 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
         EXPECT_NEAR(vecSprints.back()->fnGetSplineDistance(), fLength - RaceRoute::s_fRunOut, roCase.m_fTolerance * fRace);
         // The check the game makes of a built scene before it races on it finds nothing: a
         // circuit's route counts its sprints once a lap.
-        EXPECT_EQ(App_fnGetRouteFault(*poStage), "");
-        App_fnReleaseStageFile();
+        EXPECT_EQ(Session_fnGetRouteFault(*poStage), "");
+        Session_fnReleaseStageFile();
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(LiveStageRouteTest, AStageWhoseRouteCannotBeRacedOnRunsAlongItsWaypoints)
     for (const std::string& rstrFile : {fnFixturePath("Douai_Roubaix.xml"), std::string("open_circuit.xml")})
     {
         CReports oReports;
-        CStageData* poStage = App_fnPrepareRaceStage(rstrFile, "bad");
+        CStageData* poStage = Session_fnPrepareRaceStage(rstrFile, "bad");
         ASSERT_NE(poStage, nullptr) << rstrFile;
         EXPECT_EQ(poStage->fnGetWeather(), "bad");
         EXPECT_EQ(oReports.m_fn_uiCount("the roads of the stage file"), 1u) << oReports.m_fn_strText();
@@ -204,7 +204,7 @@ TEST_F(LiveStageRouteTest, AStageWhoseRouteCannotBeRacedOnRunsAlongItsWaypoints)
         ASSERT_FALSE(spLoaded->fnLoadXml(rstrFile.c_str()));
         EXPECT_EQ(poStage->GetProfileLength(), spLoaded->GetProfileLength());
         EXPECT_TRUE(poStage->fnIsSceneBuilt());
-        App_fnReleaseStageFile();
+        Session_fnReleaseStageFile();
     }
 }
 

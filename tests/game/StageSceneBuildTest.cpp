@@ -60,7 +60,7 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
     const SSceneCase& roCase = GetParam();
     CStageBuildSuiteFolder oFolder(roCase.m_szKind);
     Basic_fnSetAssertMode(Assert_eMode_Log);
-    App_fnReleaseStageFile();
+    Session_fnReleaseStageFile();
     StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
     // The game's copy of the installed options, as its default settings write them.
     fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
@@ -74,12 +74,12 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     {
         LogCapture oLog(roCase.m_szKind);
-        poStage = App_fnLoadRaceStage(std::string(VZV_GAME_DIR) + "/TQ_Stages/" + roCase.m_szFile, "good");
+        poStage = Session_fnLoadRaceStage(std::string(VZV_GAME_DIR) + "/TQ_Stages/" + roCase.m_szFile, "good");
         ASSERT_NE(poStage, nullptr) << roCase.m_szFile;
         for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
             rspSprint->fnSetSplineDistance(-1.0f);
         World_SBuiltStage oBuilt;
-        CStageData_fnBuildScene(*poStage, oBuilt, spRoot.get(), nullptr);
+        World_fnBuildScene(*poStage, oBuilt, spRoot.get(), nullptr);
         strLog = oLog.m_fn_strText();
     }
     EXPECT_TRUE(poStage->fnIsSceneBuilt());
@@ -96,7 +96,7 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
         }
     }
     spRoot = nullptr;
-    App_fnReleaseStageFile();
+    Session_fnReleaseStageFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(SeasonStages, StageSceneBuildTest,

@@ -136,8 +136,8 @@ private:
 class CGameSwitches
 {
 public:
-    explicit CGameSwitches(const App_SGameSwitches& _roSwitches) { App_fnSetGameSwitches(_roSwitches); }
-    ~CGameSwitches() { App_fnSetGameSwitches(App_SGameSwitches{}); }
+    explicit CGameSwitches(const Svc_SGameSwitches& _roSwitches) { Svc_fnSetGameSwitches(_roSwitches); }
+    ~CGameSwitches() { Svc_fnSetGameSwitches(Svc_SGameSwitches{}); }
 };
 
 // The calendar of the fixture, by date: stages 11 (10 March, race 1's first), 21 (15 March,
@@ -544,7 +544,7 @@ TEST_F(CalendarTest, TheWeeklySaveIsNamedAfterTheUserTheYearAndTheNewWeek)
     const std::string strRoot = File_fnGetRootDir();
     auto poLocal = fnLoadFixture("local");
     const CLocalDatabaseAnswer oLocal(poLocal.get());
-    const CGameSwitches oSwitches(App_SGameSwitches{.m_bWeeklySave = true});
+    const CGameSwitches oSwitches(Svc_SGameSwitches{.m_bWeeklySave = true});
     const std::filesystem::path oFolder = std::filesystem::path(strRoot) / "Database" / "WeeklySave";
     auto fnSaves = [&oFolder] {
         std::vector<std::string> astrNames;
@@ -591,7 +591,7 @@ TEST_F(CalendarTest, WithoutLocalDatabaseOrSwitchNoWeeklySaveIsMade)
     }
     {
         // No local database names the user: reported, and the days go on.
-        const CGameSwitches oSwitches(App_SGameSwitches{.m_bWeeklySave = true});
+        const CGameSwitches oSwitches(Svc_SGameSwitches{.m_bWeeklySave = true});
         GM2_CGameManager_Abstract& roCareer = m_fn_roNew(GM2_eGameMode_Career, 12, 3, 2006, 21);
         CProcessRecorder oReports;
         roCareer.m_fn_vDayTurn();

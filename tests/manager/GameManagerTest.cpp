@@ -412,12 +412,12 @@ TEST_F(GameManagerTest, AStartYearTheCalendarCannotHoldIsReported)
 
 TEST_F(GameManagerTest, WithTheDebugRaceSwitchTheManagerAnswersTheClientDatabase)
 {
-    App_SGameSwitches oSwitches;
+    Svc_SGameSwitches oSwitches;
     oSwitches.m_bLaunchDebugRace = true;
-    App_fnSetGameSwitches(oSwitches);
+    Svc_fnSetGameSwitches(oSwitches);
     m_fn_poNew<GM2_CGameManager_Race>(GM2_eGameMode_Race);
     EXPECT_EQ(RegFire0(fn_poEvent_GetClientDatabase()), m_poDatabase.get());
-    App_fnSetGameSwitches(App_SGameSwitches{});
+    Svc_fnSetGameSwitches(Svc_SGameSwitches{});
     m_poManager.reset();
     EXPECT_EQ(RegFire0(fn_poEvent_GetClientDatabase()), nullptr);
 }

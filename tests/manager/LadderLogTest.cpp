@@ -88,7 +88,7 @@ protected:
         DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_race_b_withdrawal).iSet(EROW_Key, 201, 1);
         DBS_CAccessor(m_poDatabase.get(), GAM_user_game_sz_login).szSet(EROW_Key, 4, "\xe9t\xe9");
     }
-    ~LadderLogTest() override { App_fnSetGameSwitches(App_SGameSwitches()); }
+    ~LadderLogTest() override { Svc_fnSetGameSwitches(Svc_SGameSwitches()); }
 
     int m_fn_iGetStage() { return g_iStage; }
     int m_fn_iIsLadder() { return 1; }
@@ -161,9 +161,9 @@ TEST_F(LadderLogTest, ThreePlayersWriteNoLogWithoutTheMiniLadder)
     EXPECT_TRUE(m_oLog.m_fn_bContains("Sending Ladder log\n"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("End of sending Ladder log\n"));
 
-    App_SGameSwitches oSwitches;
+    Svc_SGameSwitches oSwitches;
     oSwitches.m_bMiniLadder = true;
-    App_fnSetGameSwitches(oSwitches);
+    Svc_fnSetGameSwitches(oSwitches);
     m_oProcess.m_fn_vWriteLadderLog();
     EXPECT_TRUE(std::filesystem::exists("01.ldr"));
 }

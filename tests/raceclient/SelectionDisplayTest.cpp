@@ -32,7 +32,7 @@ TEST(RaceSelectionDisplay, ARiderHiddenBehindAWallAnswersTheFarDepthOnceAFrameIs
     {
         Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
         ASSERT_EQ(Render_CRenderer::GetCurrent(), &oRenderer);
-        GFDeviceCaps::Query(&roDevice);
+        Render_CDeviceCaps::Query(&roDevice);
 
         // The camera 3 m up looks down the road; one rider 4 m left of its axis, 30 m ahead, in
         // the open, the other 4 m right of it behind a wall 15 m ahead.
@@ -111,7 +111,7 @@ TEST(RaceSelectionDisplay, ARiderHiddenBehindAWallAnswersTheFarDepthOnceAFrameIs
         EXPECT_EQ(IRC2_fn_fGetShownDepthInView(oBehindTheWall, *spCamera, 3u), fHiddenDepth);
 
         oProcess.Release();
-        GFDeviceCaps::Reset();
+        Render_CDeviceCaps::Reset();
         TQ_ShaderLib_Release();
         StageBuilder_Release();
     }

@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         GFContext::Destroy();
-        GFDeviceCaps::Reset();
+        Render_CDeviceCaps::Reset();
     }
     std::size_t m_fn_uiReports() const { return m_oLog.m_fn_uiCount("ASSERT ! "); }
     LogCapture m_oLog;
@@ -165,7 +165,7 @@ namespace {
 struct SCapsCase
 {
     const char* m_szName;
-    GFDeviceDescription m_oCard;
+    Render_SDeviceDescription m_oCard;
     const char* m_szConfig;
     int m_iPixel;
     int m_iVertex;
@@ -177,12 +177,12 @@ struct SCapsCase
 
 TEST_F(GFContextTest, TheShaderModelsAreTheLesserOfTheConfigurationAndTheCard)
 {
-    GFDeviceDescription oTwoB;
+    Render_SDeviceDescription oTwoB;
     oTwoB.m_uiPixelShaderVersion = 0xFFFF0200u;
     oTwoB.m_uiVertexShaderVersion = 0xFFFE0200u;
     oTwoB.m_strBestPixelProfile = "ps_2_b";
     oTwoB.m_iSimultaneousTargets = 4;
-    GFDeviceDescription oFirst20 = oTwoB;
+    Render_SDeviceDescription oFirst20 = oTwoB;
     oFirst20.m_strBestPixelProfile = "ps_2_0";
     oFirst20.m_iSimultaneousTargets = 1;
     const SCapsCase aoCases[] = {
@@ -197,7 +197,7 @@ TEST_F(GFContextTest, TheShaderModelsAreTheLesserOfTheConfigurationAndTheCard)
         Plat_CGpuRecorder oDevice(64, 64);
         Render_CRenderer oRenderer(oDevice);
         GFContext oContext(fnConfig(roCase.m_szConfig).c_str());
-        ASSERT_TRUE(GFDeviceCaps::Query(roCase.m_oCard));
+        ASSERT_TRUE(Render_CDeviceCaps::Query(roCase.m_oCard));
         oContext.RequestShaderVersions();
         EXPECT_EQ(oContext.m_iChosenPixelProfile, roCase.m_iPixel);
         EXPECT_EQ(oContext.m_iChosenVertexProfile, roCase.m_iVertex);
@@ -224,11 +224,11 @@ TEST_F(GFContextTest, TheFirstShader20CardLoadsTheNormalisationCubeMap)
     Plat_CGpuRecorder oDevice(64, 64);
     {
         Render_CRenderer oRenderer(oDevice);
-        GFDeviceDescription oCard;
+        Render_SDeviceDescription oCard;
         oCard.m_uiPixelShaderVersion = 0xFFFF0200u;
         oCard.m_uiVertexShaderVersion = 0xFFFE0200u;
-        GFDeviceCaps::Query(oCard);
-        EXPECT_TRUE(GFDeviceCaps::ms_bFirstShader20Card);
+        Render_CDeviceCaps::Query(oCard);
+        EXPECT_TRUE(Render_CDeviceCaps::ms_bFirstShader20Card);
         GFContext oContext(fnConfig(R"(<shadermodel gf5usesps14="1" psprofile="ps_2_0"/>)").c_str());
         oContext.RequestShaderVersions();
         EXPECT_EQ(oContext.m_iChosenPixelProfile, 2);
@@ -247,9 +247,9 @@ TEST_F(GFContextTest, TheGlDeviceOffersShaderModel3AndDomeLights)
     Plat_CGpuRecorder oDevice(64, 64);
     Render_CRenderer oRenderer(oDevice);
     GFContext oContext(fnConfig(R"(<shadermodel vsprofile="vs_3_0" psprofile="ps_3_0"/>)").c_str());
-    ASSERT_TRUE(GFDeviceCaps::Query(&oRenderer.GetDevice()));
-    EXPECT_EQ(GFDeviceCaps::ms_uiPixelShaderVersion, 0xFFFF0300u);
-    EXPECT_EQ(GFDeviceCaps::ms_uiVertexShaderVersion, 0xFFFE0300u);
+    ASSERT_TRUE(Render_CDeviceCaps::Query(&oRenderer.GetDevice()));
+    EXPECT_EQ(Render_CDeviceCaps::ms_uiPixelShaderVersion, 0xFFFF0300u);
+    EXPECT_EQ(Render_CDeviceCaps::ms_uiVertexShaderVersion, 0xFFFE0300u);
     oContext.RequestShaderVersions();
     EXPECT_EQ(oContext.m_iChosenPixelProfile, 6);
     EXPECT_EQ(oContext.m_iChosenVertexProfile, 3);
@@ -260,7 +260,7 @@ TEST_F(GFContextTest, TheGlDeviceOffersShaderModel3AndDomeLights)
 
 TEST_F(GFContextTest, WithoutARendererTheCapabilitiesAreNotRead)
 {
-    EXPECT_FALSE(GFDeviceCaps::Query(nullptr));
+    EXPECT_FALSE(Render_CDeviceCaps::Query(nullptr));
     EXPECT_TRUE(m_oLog.m_fn_bContains("Render device FAILED"));
 }
 

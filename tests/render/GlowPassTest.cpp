@@ -18,9 +18,9 @@
 
 namespace {
 
-GFDeviceDescription fnCard(bool _bPowerOfTwo)
+Render_SDeviceDescription fnCard(bool _bPowerOfTwo)
 {
-    GFDeviceDescription oCard;
+    Render_SDeviceDescription oCard;
     oCard.m_bPowerOfTwoOnly = _bPowerOfTwo;
     return oCard;
 }
@@ -174,7 +174,7 @@ TEST(GlowPassTest, AStepThatFailsIsLoggedAndTheMainPassTurnsTheGlowOffUntilItsNe
         LogCapture oLog;
         Plat_CGpuRecorder oDevice(256, 256);
         Render_CRenderer oRenderer(oDevice);
-        GFDeviceCaps::Query(&oDevice);
+        Render_CDeviceCaps::Query(&oDevice);
         GFContext oContext;
         oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         oContext.m_bPostProcessing = true;
@@ -210,7 +210,7 @@ TEST(GlowPassTest, AStepThatFailsIsLoggedAndTheMainPassTurnsTheGlowOffUntilItsNe
         EXPECT_EQ(fnCountLines(oDevice, "blit 0 to "), 0u);
         oProcess.Release();
         EXPECT_EQ(GFRenderingProcess::GetGlowPass(), nullptr);
-        GFDeviceCaps::Reset();
+        Render_CDeviceCaps::Reset();
     }
 }
 

@@ -408,8 +408,8 @@ TEST_F(RendererTest, ScenesArePrecachedThroughTheRendererAndRenderTargetTextures
     spRoot->AttachChild(spSquare.get());
     spRoot->Update();
     spRoot->UpdateProperties();
-    GFPrecacheRenderer& roPrecache = m_oRenderer;
-    EXPECT_EQ(roPrecache.GetFlags() & GFPrecacheRenderer::s_uiStaticGeometryFlag, GFPrecacheRenderer::s_uiStaticGeometryFlag);
+    Render_CPrecacheRenderer& roPrecache = m_oRenderer;
+    EXPECT_EQ(roPrecache.GetFlags() & Render_CPrecacheRenderer::s_uiStaticGeometryFlag, Render_CPrecacheRenderer::s_uiStaticGeometryFlag);
     GFScene::PrecacheScene(spRoot.get(), 0, roPrecache);
     EXPECT_EQ(spSquare->GetModelData()->m_eConsistency, Scene_CGeometryData::eStatic);
     const std::size_t uiBuffers = m_fn_uiCount("buffer ");

@@ -83,7 +83,7 @@ protected:
         ASSERT_NE(m_poDevice, nullptr);
         m_poRenderer = std::make_unique<Render_CRenderer>(*m_poDevice);
         m_poRenderer->SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        GFDeviceCaps::Query(m_poDevice.get());
+        Render_CDeviceCaps::Query(m_poDevice.get());
         m_oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         m_oContext.m_bShadows = true;
         m_oContext.m_iShadowMapSize = 512;
@@ -128,7 +128,7 @@ protected:
         m_spLight = nullptr;
         m_poRenderer.reset();
         m_poDevice.reset();
-        GFDeviceCaps::Reset();
+        Render_CDeviceCaps::Reset();
         if (m_hWindow != nullptr)
             Plat_fnDestroyWindow(m_hWindow);
         Plat_fnUnregisterWindowClass("PassTest");

@@ -78,7 +78,7 @@ class RenderingProcessTest : public ::testing::Test
 protected:
     RenderingProcessTest() : m_oDevice(256, 256), m_oRenderer(m_oDevice)
     {
-        GFDeviceCaps::Query(&m_oDevice);
+        Render_CDeviceCaps::Query(&m_oDevice);
         m_oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         m_oContext.m_bShadows = true;
         m_oContext.m_iShadowMapSize = 256;
@@ -91,7 +91,7 @@ protected:
     ~RenderingProcessTest() override
     {
         GFRenderingProcess::ResetMainLight();
-        GFDeviceCaps::Reset();
+        Render_CDeviceCaps::Reset();
     }
     // A main light shining down on the root.
     void m_fn_vAddMainLight()
@@ -430,7 +430,7 @@ TEST(RenderingProcessShadowBufferTest, SidesAndFormatsFollowTheCard)
     {
         unsigned m_uiSide, m_uiWanted;
     };
-    GFShadowFormatCaps oCaps;
+    Render_SShadowFormatCaps oCaps;
     oCaps.m_bPowerOfTwoOnly = true;
     oCaps.m_uiMaxWidth = 2048;
     oCaps.m_uiMaxHeight = 1024;
@@ -456,7 +456,7 @@ TEST(RenderingProcessShadowBufferTest, SidesAndFormatsFollowTheCard)
         std::vector<std::uint32_t> m_vecColors;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> m_vecMismatches;
         bool m_bFound;
-        GFShadowFormat m_oWanted;
+        Render_SShadowFormat m_oWanted;
     };
     const SFormat aoCases[] = {
         {{75, 0x34324644, 0x36314644}, {22, 33, 23}, {}, true, {75, 23, std::ldexp(1.0f, -23), 2.0f}},
@@ -467,11 +467,11 @@ TEST(RenderingProcessShadowBufferTest, SidesAndFormatsFollowTheCard)
     };
     for (const SFormat& roCase : aoCases)
     {
-        GFShadowFormatCaps oTable;
+        Render_SShadowFormatCaps oTable;
         oTable.m_vecDepthFormats = roCase.m_vecDepths;
         oTable.m_vecColorFormats = roCase.m_vecColors;
         oTable.m_vecMismatches = roCase.m_vecMismatches;
-        GFShadowFormat oFormat;
+        Render_SShadowFormat oFormat;
         ASSERT_EQ(GFShadowBuffer::s_fn_bChooseFormat(oTable, oFormat), roCase.m_bFound);
         if (!roCase.m_bFound)
             continue;
@@ -483,8 +483,8 @@ TEST(RenderingProcessShadowBufferTest, SidesAndFormatsFollowTheCard)
 
     // The GL's row: D24S8 as a 24-bit depth texture.
     Plat_CGpuRecorder oDevice(64, 64);
-    GFShadowFormat oFormat;
-    ASSERT_TRUE(GFShadowBuffer::s_fn_bChooseFormat(GFShadowFormatCaps::s_fn_oOf(oDevice), oFormat));
+    Render_SShadowFormat oFormat;
+    ASSERT_TRUE(GFShadowBuffer::s_fn_bChooseFormat(Render_SShadowFormatCaps::s_fn_oOf(oDevice), oFormat));
     EXPECT_EQ(oFormat.m_uiDepth, GFShadowBuffer::s_uiD24S8);
     Render_CRenderer oRenderer(oDevice);
     GFShadowBuffer oBuffer(&oRenderer);

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CPrecacheRecorder : public GFPrecacheRenderer
+class CPrecacheRecorder : public Render_CPrecacheRenderer
 {
 public:
     explicit CPrecacheRecorder(std::uint32_t _uiFlags) : m_uiFlags(_uiFlags) {}
@@ -56,7 +56,7 @@ TEST(ScenePrecache, PlainShapesGoStaticParticlesAndMorphedShapesMutableAndCulled
     spRoot->AttachChild(poMorphed);
     spRoot->AttachChild(poCulled);
 
-    CPrecacheRecorder oRenderer(GFPrecacheRenderer::s_uiStaticGeometryFlag);
+    CPrecacheRecorder oRenderer(Render_CPrecacheRenderer::s_uiStaticGeometryFlag);
     GFScene::PrecacheScene(spRoot.get(), 6, oRenderer);
     EXPECT_EQ(oRenderer.m_vecPrecached, (std::vector<Scene_CGeometry*>{poPlain, poParticles, poMorphed}));
     EXPECT_EQ(poPlain->GetModelData()->m_eConsistency, Scene_CGeometryData::eStatic);

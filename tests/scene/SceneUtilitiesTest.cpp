@@ -84,7 +84,7 @@ TEST(SceneUtilities, TheNormalsDisplayDrawsTwoPointsPerNormalAndSixWithBinormals
 TEST(SceneUtilities, FogAppliedTwiceChangesOneFogPropertyAndANullNodeIsReported)
 {
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-    GFFogParams oParams;
+    Scene_SFogParams oParams;
     oParams.m_afColor[0] = 0.25f;
     oParams.m_fDepth = 0.5f;
     EXPECT_EQ(GFFog::Apply(spRoot.get(), oParams), 1);

@@ -21,7 +21,7 @@ TEST(GameServices, TheGameObjectsAnswersLastAsLongAsTheServices)
     DBS_CDatabaseData oLocal(nullptr);
     DBS_CDatabaseData oClient(nullptr);
     {
-        App_CGameServices oServices;
+        Svc_CGameServices oServices;
         EXPECT_EQ(RegFire0(fn_poEvent_GetDatabase()), nullptr);
         EXPECT_EQ(RegFire0(GetGameCenterLink()), nullptr);
         oServices.m_fn_vSetDatabases(&oServer, &oLocal, &oClient);
@@ -30,11 +30,11 @@ TEST(GameServices, TheGameObjectsAnswersLastAsLongAsTheServices)
         EXPECT_EQ(RegFire0(fn_poEvent_GetClientDatabase()), &oClient);
 
         EXPECT_EQ(RegFire0(IsLadderSignal()), 0);
-        App_SGameSwitches oSwitches;
+        Svc_SGameSwitches oSwitches;
         oSwitches.m_bLadder = true;
-        App_fnSetGameSwitches(oSwitches);
+        Svc_fnSetGameSwitches(oSwitches);
         EXPECT_EQ(RegFire0(IsLadderSignal()), 1);
-        App_fnSetGameSwitches(App_SGameSwitches{});
+        Svc_fnSetGameSwitches(Svc_SGameSwitches{});
 
         RegFire5(UpdateProgress(), 0, 1, 0.0f, 1.0f, "day turn");
         RegFire5(UpdateProgress(), 1, 4, 0.5f, 1.0f, "riders");

@@ -10,15 +10,15 @@
 TEST(StageChecksum, NoHexadecimalDigitAtAnyPlaceScramblesToZeroAndTheKeyGivesItBack)
 {
     const std::string strDigits = "0123456789abcdef";
-    for (std::size_t uiPlace = 0; uiPlace < App_g_uiStageChecksumSize; ++uiPlace)
+    for (std::size_t uiPlace = 0; uiPlace < Svc_g_uiStageChecksumSize; ++uiPlace)
         for (char cDigit : strDigits)
         {
-            std::string strDigest(App_g_uiStageChecksumSize, '0');
+            std::string strDigest(Svc_g_uiStageChecksumSize, '0');
             strDigest[uiPlace] = cDigit;
-            const std::string strScrambled = App_fnScrambleStageDigest(strDigest);
-            ASSERT_EQ(strScrambled.size(), App_g_uiStageChecksumSize) << uiPlace << " " << cDigit;
+            const std::string strScrambled = Svc_fnScrambleStageDigest(strDigest);
+            ASSERT_EQ(strScrambled.size(), Svc_g_uiStageChecksumSize) << uiPlace << " " << cDigit;
             for (std::size_t i = 0; i < strScrambled.size(); ++i)
-                EXPECT_EQ(static_cast<char>(strScrambled[i] ^ App_g_acStageChecksumKey[i % 4]), strDigest[i]);
+                EXPECT_EQ(static_cast<char>(strScrambled[i] ^ Svc_g_acStageChecksumKey[i % 4]), strDigest[i]);
         }
 }
 
@@ -37,7 +37,7 @@ TEST(StageChecksum, OfAFileIsItsDigestScrambledAndOfNoFileNothing)
     for (const SCase& roCase : aoCases)
     {
         std::ofstream("stage.xml", std::ios::binary | std::ios::trunc) << roCase.m_szContent;
-        EXPECT_EQ(App_fnGetStageChecksum("stage.xml"), App_fnScrambleStageDigest(roCase.m_szDigest)) << roCase.m_szContent;
+        EXPECT_EQ(Svc_fnGetStageChecksum("stage.xml"), Svc_fnScrambleStageDigest(roCase.m_szDigest)) << roCase.m_szContent;
     }
-    EXPECT_EQ(App_fnGetStageChecksum("missing.xml"), "");
+    EXPECT_EQ(Svc_fnGetStageChecksum("missing.xml"), "");
 }

@@ -176,10 +176,10 @@ SStageFigures fnBuildStage(const std::filesystem::path& _roStage, const std::str
     }
     const auto oStart = std::chrono::steady_clock::now();
     World_SBuiltStage oBuilt;
-    CStageData_fnBuildScene(*spStage, oBuilt, spRoot.get(), spCamera.get());
+    World_fnBuildScene(*spStage, oBuilt, spRoot.get(), spCamera.get());
     oFigures.m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oStart).count();
     // The check the game makes before it races on a built scene.
-    oFigures.m_strRouteFault = App_fnGetRouteFault(*spStage);
+    oFigures.m_strRouteFault = Session_fnGetRouteFault(*spStage);
     if (_poRenderer != nullptr)
     {
         // The sky follows the camera handed to the build.

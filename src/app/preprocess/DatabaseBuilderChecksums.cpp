@@ -15,10 +15,10 @@ namespace {
 // opened (the column then keeps its value). _szCondition names the check of a full-length text.
 void fnStoreChecksum(DBS_CAccessor& _roColumn, int _iRow, const char* _szFile, const char* _szCondition)
 {
-    const std::string strChecksum = App_fnGetStageChecksum(std::string("tq_stages/") + _szFile);
+    const std::string strChecksum = Svc_fnGetStageChecksum(std::string("tq_stages/") + _szFile);
     if (strChecksum.empty())
         return;
-    if (strChecksum.size() != App_g_uiStageChecksumSize)
+    if (strChecksum.size() != Svc_g_uiStageChecksumSize)
         VZ_REPORT(_szCondition, "crypted md5 problem");
     _roColumn.szSet(EROW_Index, _iRow, strChecksum.c_str());
 }

@@ -14,12 +14,12 @@
 
 #include <memory>
 
-static_assert(std::tuple_size_v<decltype(App_SPreProcessReport::m_auiStepMs)> == DatabaseBuilder::s_iNumSteps);
+static_assert(std::tuple_size_v<decltype(Prep_SPreProcessReport::m_auiStepMs)> == DatabaseBuilder::s_iNumSteps);
 
 namespace {
 
 // The builder's run and exports on a loaded working database.
-void fnBuild(DBS_CDatabaseData* _poWorking, App_SPreProcessReport& _roReport)
+void fnBuild(DBS_CDatabaseData* _poWorking, Prep_SPreProcessReport& _roReport)
 {
     DatabaseBuilder oBuilder(_poWorking);
     oBuilder.m_fn_vRun();
@@ -32,14 +32,14 @@ void fnBuild(DBS_CDatabaseData* _poWorking, App_SPreProcessReport& _roReport)
 
 } // namespace
 
-int App_fnRunPreProcess(const App_SPreProcessRun& _roRun, App_SPreProcessReport* _poReport)
+int Prep_fnRunPreProcess(const Prep_SPreProcessRun& _roRun, Prep_SPreProcessReport* _poReport)
 {
-    App_SPreProcessReport oReport;
+    Prep_SPreProcessReport oReport;
     if (_roRun.m_bSeed)
         CRandom_fnSetRunSeed(_roRun.m_uiSeed);
     Basic_fnSRand(CRandom_fnGetClockSeed());
 
-    Log_fnStart(App_szPreProcessLogName, Log_eMode_OpenPerWrite, 128);
+    Log_fnStart(Prep_szPreProcessLogName, Log_eMode_OpenPerWrite, 128);
     Basic_fnSetTraceMask(0xFFFFFFFFu);
     oReport.m_strLogFile = Log_fnGetFileName();
     {
@@ -49,11 +49,11 @@ int App_fnRunPreProcess(const App_SPreProcessRun& _roRun, App_SPreProcessReport*
         DBS_CDatabaseData* poWorking = poDatabaseManager->GetDatabaseData(iWorking);
         // A database that does not load, or loads without a table, would export empty
         // databases over the shipped ones: nothing is exported then.
-        const bool bLoaded = poWorking != nullptr && poWorking->Load(App_szWorkingDatabase);
+        const bool bLoaded = poWorking != nullptr && poWorking->Load(Prep_szWorkingDatabase);
         if (!bLoaded)
-            oReport.m_strProblem = std::string(App_szWorkingDatabase) + " cannot be loaded: nothing was exported";
+            oReport.m_strProblem = std::string(Prep_szWorkingDatabase) + " cannot be loaded: nothing was exported";
         else if (poWorking->GetNumTables() == 0)
-            oReport.m_strProblem = std::string(App_szWorkingDatabase) + " holds no table: nothing was exported";
+            oReport.m_strProblem = std::string(Prep_szWorkingDatabase) + " holds no table: nothing was exported";
         if (oReport.m_strProblem.empty())
             fnBuild(poWorking, oReport);
         else

@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr const char* App_szWorkingDatabase = "Database/DatabaseTemp.cdb";
-inline constexpr const char* App_szPreProcessLogName = "Vazuvav Pre Process";
+inline constexpr const char* Prep_szWorkingDatabase = "Database/DatabaseTemp.cdb";
+inline constexpr const char* Prep_szPreProcessLogName = "Vazuvav Pre Process";
 
-struct App_SPreProcessRun
+struct Prep_SPreProcessRun
 {
     // The run's seed, for every draw of the steps: the same seed repeats the same databases.
     bool m_bSeed = false;
     std::uint32_t m_uiSeed = 0;
 };
 
-struct App_SPreProcessReport
+struct Prep_SPreProcessReport
 {
     // Why nothing was exported (the working database did not load, or loaded empty); empty
     // when the steps ran.
@@ -33,4 +33,4 @@ struct App_SPreProcessReport
 
 // The whole mode; the exit status: 0 when the shipped databases were written, 1 when they
 // could not be (the files on disk are then the old ones).
-int App_fnRunPreProcess(const App_SPreProcessRun& _roRun, App_SPreProcessReport* _poReport);
+int Prep_fnRunPreProcess(const Prep_SPreProcessRun& _roRun, Prep_SPreProcessReport* _poReport);

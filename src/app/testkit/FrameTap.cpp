@@ -1,6 +1,6 @@
 #include "app/testkit/FrameTap.h"
 
-void App_CFrameTap::m_fn_vSwap()
+void AppTestkit_CFrameTap::m_fn_vSwap()
 {
     ++m_iSwaps;
     if (m_bReading)

@@ -1,4 +1,4 @@
-// App_CFrameTap: the renderer a test hands the program. It draws through the device it wraps
+// AppTestkit_CFrameTap: the renderer a test hands the program. It draws through the device it wraps
 // and, while the tap is on, reads each frame back before the swap (after it the back buffer is
 // undefined), so that a test looks at what the player saw.
 #pragma once
@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-class App_CFrameTap final : public Plat_CGpuDevice
+class AppTestkit_CFrameTap final : public Plat_CGpuDevice
 {
 public:
-    explicit App_CFrameTap(std::unique_ptr<Plat_CGpuDevice> _poDevice) : m_poDevice(std::move(_poDevice)) {}
+    explicit AppTestkit_CFrameTap(std::unique_ptr<Plat_CGpuDevice> _poDevice) : m_poDevice(std::move(_poDevice)) {}
 
     // Frames are read back only while on.
     void m_fn_vSetReading(bool _bOn) { m_bReading = _bOn; }

@@ -58,7 +58,7 @@ bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB, int _iTolerance)
 } // namespace
 
 // A game clock that stands still within a frame and moves on by a fixed time at its end.
-class App_CProgramHarness::CFixedClock final : public GFClock
+class AppTestkit_CProgramHarness::CFixedClock final : public GFClock
 {
 public:
     // Starts where the machine's clock stands (above 0: the time manager takes a last time of 0
@@ -78,10 +78,10 @@ private:
 
 // The program's devices as the harness hands them: the display's, the renderer wrapped in the
 // frame tap, the sound output kept to be rendered; and the program's parts watched.
-class App_CProgramHarness::CDevices final : public App_IProgramDevices
+class AppTestkit_CProgramHarness::CDevices final : public App_IProgramDevices
 {
 public:
-    explicit CDevices(App_CProgramHarness& _roHarness) : m_roHarness(_roHarness) {}
+    explicit CDevices(AppTestkit_CProgramHarness& _roHarness) : m_roHarness(_roHarness) {}
 
     void m_fn_vOpenDisplay() override { m_roHarness.m_roDisplay.m_fn_vOpen(); }
     void m_fn_vCloseDisplay() override { m_roHarness.m_roDisplay.m_fn_vClose(); }
@@ -89,7 +89,7 @@ public:
     Game_Vazuvav::SRendererServices m_fn_oGetRendererServices() override
     {
         Game_Vazuvav::SRendererServices oServices;
-        App_CProgramHarness& roHarness = m_roHarness;
+        AppTestkit_CProgramHarness& roHarness = m_roHarness;
         oServices.m_fnCreateRenderer = [&roHarness](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
             if (_roRequest.m_oSettings.m_iMultisamples > 1)
                 return nullptr;
@@ -97,7 +97,7 @@ public:
                 _roRequest.m_hWindow, _roRequest.m_oSettings.m_iWidth, _roRequest.m_oSettings.m_iHeight);
             if (poDevice == nullptr)
                 return nullptr;
-            auto poTap = std::make_unique<App_CFrameTap>(std::move(poDevice));
+            auto poTap = std::make_unique<AppTestkit_CFrameTap>(std::move(poDevice));
             poTap->m_fn_vSetReading(roHarness.m_fn_bIsReal());
             roHarness.m_poTap = poTap.get();
             return poTap;
@@ -114,10 +114,10 @@ public:
     void m_fn_vObserve(const App_SProgramParts* _poParts) override { m_roHarness.m_fn_vObserve(_poParts); }
 
 private:
-    App_CProgramHarness& m_roHarness;
+    AppTestkit_CProgramHarness& m_roHarness;
 };
 
-App_CProgramHarness::App_CProgramHarness(App_SHarnessSetup _oSetup, App_IHarnessDisplay& _roDisplay)
+AppTestkit_CProgramHarness::AppTestkit_CProgramHarness(AppTestkit_SHarnessSetup _oSetup, AppTestkit_IHarnessDisplay& _roDisplay)
     : m_oSetup(std::move(_oSetup)), m_roDisplay(_roDisplay)
 {
     // The program works in its installation folder: the run's folders are named from where
@@ -128,21 +128,21 @@ App_CProgramHarness::App_CProgramHarness(App_SHarnessSetup _oSetup, App_IHarness
         m_oSetup.m_strArtefactsFolder = fs::absolute(m_oSetup.m_strArtefactsFolder, oError).string();
 }
 
-App_CProgramHarness::~App_CProgramHarness() = default;
+AppTestkit_CProgramHarness::~AppTestkit_CProgramHarness() = default;
 
 // ---- The steps ----------------------------------------------------------------------------------
 
-void App_CProgramHarness::m_fn_vAdd(SStep _oStep)
+void AppTestkit_CProgramHarness::m_fn_vAdd(SStep _oStep)
 {
     m_aoSteps.push_back(std::move(_oStep));
 }
 
-void App_CProgramHarness::m_fn_vClick(const std::string& _strStep, const std::string& _strControl)
+void AppTestkit_CProgramHarness::m_fn_vClick(const std::string& _strStep, const std::string& _strControl)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Click, .m_strText = _strControl});
 }
 
-void App_CProgramHarness::m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl,
+void AppTestkit_CProgramHarness::m_fn_vClickOn(const std::string& _strStep, std::function<std::string(AppTestkit_CProgramHarness&)> _fnControl,
                                         FCheck _fnThenWait, int _iMaxFrames)
 {
     m_fn_vAdd({.m_strName = _strStep,
@@ -152,44 +152,44 @@ void App_CProgramHarness::m_fn_vClickOn(const std::string& _strStep, std::functi
                .m_fnControl = std::move(_fnControl)});
 }
 
-void App_CProgramHarness::m_fn_vType(const std::string& _strStep, const std::string& _strText)
+void AppTestkit_CProgramHarness::m_fn_vType(const std::string& _strStep, const std::string& _strText)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Type, .m_strText = _strText});
 }
 
-void App_CProgramHarness::m_fn_vKey(const std::string& _strStep, int _iVirtualKey)
+void AppTestkit_CProgramHarness::m_fn_vKey(const std::string& _strStep, int _iVirtualKey)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Key, .m_iValue = _iVirtualKey});
 }
 
-void App_CProgramHarness::m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches)
+void AppTestkit_CProgramHarness::m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Wheel, .m_strText = _strControl, .m_iValue = _iNotches});
 }
 
-void App_CProgramHarness::m_fn_vDrag(const std::string& _strStep, const std::string& _strControl, const std::string& _strTo)
+void AppTestkit_CProgramHarness::m_fn_vDrag(const std::string& _strStep, const std::string& _strControl, const std::string& _strTo)
 {
-    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Drag, .m_strText = _strControl, .m_fnControl = [_strTo](App_CProgramHarness&) {
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Drag, .m_strText = _strControl, .m_fnControl = [_strTo](AppTestkit_CProgramHarness&) {
                    return _strTo;
                }});
 }
 
-void App_CProgramHarness::m_fn_vCloseWindow(const std::string& _strStep)
+void AppTestkit_CProgramHarness::m_fn_vCloseWindow(const std::string& _strStep)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Close});
 }
 
-void App_CProgramHarness::m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames)
+void AppTestkit_CProgramHarness::m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitState, .m_iValue = _iState, .m_iMaxFrames = _iMaxFrames});
 }
 
-void App_CProgramHarness::m_fn_vWaitForScreen(const std::string& _strStep, const std::string& _strScreen, int _iMaxFrames)
+void AppTestkit_CProgramHarness::m_fn_vWaitForScreen(const std::string& _strStep, const std::string& _strScreen, int _iMaxFrames)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitScreen, .m_strText = _strScreen, .m_iMaxFrames = _iMaxFrames});
 }
 
-void App_CProgramHarness::m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent,
+void AppTestkit_CProgramHarness::m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent,
                                                int _iMaxFrames)
 {
     m_fn_vAdd({.m_strName = _strStep,
@@ -199,27 +199,27 @@ void App_CProgramHarness::m_fn_vWaitForControl(const std::string& _strStep, cons
                .m_iMaxFrames = _iMaxFrames});
 }
 
-void App_CProgramHarness::m_fn_vWaitFrames(const std::string& _strStep, int _iFrames)
+void AppTestkit_CProgramHarness::m_fn_vWaitFrames(const std::string& _strStep, int _iFrames)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitFrames, .m_iValue = std::max(1, _iFrames)});
 }
 
-void App_CProgramHarness::m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck)
+void AppTestkit_CProgramHarness::m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Check, .m_fnCheck = std::move(_fnCheck)});
 }
 
-void App_CProgramHarness::m_fn_vWaitUntil(const std::string& _strStep, FCheck _fnCheck, int _iMaxFrames)
+void AppTestkit_CProgramHarness::m_fn_vWaitUntil(const std::string& _strStep, FCheck _fnCheck, int _iMaxFrames)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitCheck, .m_iMaxFrames = _iMaxFrames, .m_fnCheck = std::move(_fnCheck)});
 }
 
-void App_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo)
+void AppTestkit_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<void(AppTestkit_CProgramHarness&)> _fnDo)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Do, .m_fnDo = std::move(_fnDo)});
 }
 
-void App_fnStartOnSave(App_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName)
+void AppTestkit_fnStartOnSave(AppTestkit_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName)
 {
     _roSetup.m_aoInstallFiles.emplace_back(_strSaveFile, "UserHome/MyDoc/Database/Solo/" + _strName + ".cdb");
     _roSetup.m_astrArguments.push_back("-loadsave");
@@ -228,7 +228,7 @@ void App_fnStartOnSave(App_SHarnessSetup& _roSetup, const std::string& _strSaveF
 
 // ---- The run --------------------------------------------------------------------------------------
 
-void App_CProgramHarness::m_fn_vMakeInstall()
+void AppTestkit_CProgramHarness::m_fn_vMakeInstall()
 {
     // A copy of the installation of the run's own, its profile ("UserHome") fresh from the
     // installation's.
@@ -265,7 +265,7 @@ void App_CProgramHarness::m_fn_vMakeInstall()
     m_strScripts = oScripts.string();
 }
 
-int App_CProgramHarness::m_fn_iRun()
+int AppTestkit_CProgramHarness::m_fn_iRun()
 {
     // The folder holds this run's frames only.
     if (!m_oSetup.m_strArtefactsFolder.empty())
@@ -277,7 +277,7 @@ int App_CProgramHarness::m_fn_iRun()
     if (!m_astrFailures.empty())
         return -1;
     Reg_CSlot<int()> oFrameEndSlot;
-    oFrameEndSlot.m_fn_vSetDelegate(this, &App_CProgramHarness::m_fn_iOnFrameEnd);
+    oFrameEndSlot.m_fn_vSetDelegate(this, &AppTestkit_CProgramHarness::m_fn_iOnFrameEnd);
     Reg_fnConnect(GFOnFrameEnd(), &oFrameEndSlot);
 
     std::vector<std::string> astrArguments = {"-localdata", "-seed", std::to_string(m_oSetup.m_uiSeed)};
@@ -320,7 +320,7 @@ int App_CProgramHarness::m_fn_iRun()
     return iStatus;
 }
 
-void App_CProgramHarness::m_fn_vObserve(const App_SProgramParts* _poParts)
+void AppTestkit_CProgramHarness::m_fn_vObserve(const App_SProgramParts* _poParts)
 {
     if (_poParts != nullptr)
     {
@@ -333,7 +333,7 @@ void App_CProgramHarness::m_fn_vObserve(const App_SProgramParts* _poParts)
     m_oParts = App_SProgramParts();
 }
 
-int App_CProgramHarness::m_fn_iOnFrameEnd()
+int AppTestkit_CProgramHarness::m_fn_iOnFrameEnd()
 {
     if (m_poFixedClock != nullptr)
         m_poFixedClock->m_fn_vNextFrame();
@@ -373,7 +373,7 @@ int App_CProgramHarness::m_fn_iOnFrameEnd()
     return 0;
 }
 
-bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
+bool AppTestkit_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
 {
     switch (_roStep.m_eKind)
     {
@@ -417,7 +417,7 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
     {
         // Pressed on the first frame, moved on the second in a few steps as a hand moves it,
         // released on the third.
-        App_SFrameRect oTo;
+        AppTestkit_SFrameRect oTo;
         if (_iFramesInStep == 1)
         {
             int iX = 0;
@@ -524,20 +524,20 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
     return true;
 }
 
-void App_CProgramHarness::m_fn_vFail(const std::string& _strWhat)
+void AppTestkit_CProgramHarness::m_fn_vFail(const std::string& _strWhat)
 {
     m_astrFailures.push_back(m_fn_strStepLabel(m_uiStep) + ": " + _strWhat);
     m_fn_vRequestExit();
 }
 
-std::string App_CProgramHarness::m_fn_strStepLabel(std::size_t _uiIndex) const
+std::string AppTestkit_CProgramHarness::m_fn_strStepLabel(std::size_t _uiIndex) const
 {
     char szNumber[16];
     std::snprintf(szNumber, sizeof(szNumber), "%02zu", _uiIndex + 1);
     return std::string(szNumber) + "-" + (_uiIndex < m_aoSteps.size() ? m_aoSteps[_uiIndex].m_strName : "end");
 }
 
-std::string App_CProgramHarness::m_fn_strGetFailures() const
+std::string AppTestkit_CProgramHarness::m_fn_strGetFailures() const
 {
     std::string strText;
     for (const std::string& rstrFailure : m_astrFailures)
@@ -545,9 +545,9 @@ std::string App_CProgramHarness::m_fn_strGetFailures() const
     return strText;
 }
 
-bool App_CProgramHarness::m_fn_bPointAt(const std::string& _strControl, int* _piX, int* _piY)
+bool AppTestkit_CProgramHarness::m_fn_bPointAt(const std::string& _strControl, int* _piX, int* _piY)
 {
-    App_SFrameRect oRect;
+    AppTestkit_SFrameRect oRect;
     if (!m_fn_bControlRect(_strControl, &oRect))
     {
         m_fn_vFail("no control \"" + _strControl + "\" on the screen \"" + m_fn_strCurrentScreen() + "\"");
@@ -562,7 +562,7 @@ bool App_CProgramHarness::m_fn_bPointAt(const std::string& _strControl, int* _pi
     return true;
 }
 
-bool App_CProgramHarness::m_fn_bPostClick(const std::string& _strControl)
+bool AppTestkit_CProgramHarness::m_fn_bPostClick(const std::string& _strControl)
 {
     int iX = 0;
     int iY = 0;
@@ -573,7 +573,7 @@ bool App_CProgramHarness::m_fn_bPostClick(const std::string& _strControl)
     return true;
 }
 
-void App_CProgramHarness::m_fn_vSaveFrame(std::size_t _uiIndex)
+void AppTestkit_CProgramHarness::m_fn_vSaveFrame(std::size_t _uiIndex)
 {
     if (m_oSetup.m_strArtefactsFolder.empty() || m_poTap == nullptr || !m_fn_bIsReal() || m_poTap->m_fn_iGetFrameNumber() == 0)
         return;
@@ -590,7 +590,7 @@ void App_CProgramHarness::m_fn_vSaveFrame(std::size_t _uiIndex)
                        m_fn_iGetWidth(), m_fn_iGetHeight(), Pic_eSaveFormat_32);
 }
 
-void App_CProgramHarness::m_fn_vListenToSound()
+void AppTestkit_CProgramHarness::m_fn_vListenToSound()
 {
     if (m_poSound == nullptr || !m_fn_bIsReal() || !m_poSound->m_fn_bIsInitialised())
         return;
@@ -608,7 +608,7 @@ void App_CProgramHarness::m_fn_vListenToSound()
         m_aiSoundPeaks.erase(m_aiSoundPeaks.begin());
 }
 
-void App_CProgramHarness::m_fn_vRequestExit()
+void AppTestkit_CProgramHarness::m_fn_vRequestExit()
 {
     if (m_bExitAsked)
         return;
@@ -617,12 +617,12 @@ void App_CProgramHarness::m_fn_vRequestExit()
         m_oParts.m_poGame->m_fn_vRequestExit();
 }
 
-Plat_HWindow App_CProgramHarness::m_fn_hGetInputWindow() const
+Plat_HWindow AppTestkit_CProgramHarness::m_fn_hGetInputWindow() const
 {
     return m_oParts.m_poGame != nullptr ? m_oParts.m_poGame->m_fn_roGetWindow().GetRenderHWnd() : nullptr;
 }
 
-void App_CProgramHarness::m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY, std::intptr_t _iWParam)
+void AppTestkit_CProgramHarness::m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY, std::intptr_t _iWParam)
 {
     m_iMouseX = _iX;
     m_iMouseY = _iY;
@@ -631,12 +631,12 @@ void App_CProgramHarness::m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY,
 
 // ---- What checks read -----------------------------------------------------------------------------
 
-int App_CProgramHarness::m_fn_iGetState() const
+int AppTestkit_CProgramHarness::m_fn_iGetState() const
 {
     return m_oParts.m_poGame != nullptr ? m_oParts.m_poGame->m_fn_iGetState() : 0;
 }
 
-int App_CProgramHarness::m_fn_iCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts)
+int AppTestkit_CProgramHarness::m_fn_iCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts)
 {
     if (m_oParts.m_poParser == nullptr)
         return 0;
@@ -648,7 +648,7 @@ int App_CProgramHarness::m_fn_iCallScript(const char* _szFunction, const std::ve
     return oResult.Get_i32Value();
 }
 
-std::string App_CProgramHarness::m_fn_strCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts)
+std::string AppTestkit_CProgramHarness::m_fn_strCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts)
 {
     if (m_oParts.m_poParser == nullptr)
         return {};
@@ -661,7 +661,7 @@ std::string App_CProgramHarness::m_fn_strCallScript(const char* _szFunction, con
     return szText != nullptr ? std::string(szText) : std::string();
 }
 
-Gui_CComponent* App_CProgramHarness::m_fn_poFindControl(const std::string& _strControl)
+Gui_CComponent* AppTestkit_CProgramHarness::m_fn_poFindControl(const std::string& _strControl)
 {
     if (m_oParts.m_poParser == nullptr)
         return nullptr;
@@ -675,7 +675,7 @@ Gui_CComponent* App_CProgramHarness::m_fn_poFindControl(const std::string& _strC
     return poComponent != nullptr && !poComponent->m_fn_bIsFreed() ? poComponent : nullptr;
 }
 
-bool App_CProgramHarness::m_fn_bControlRect(const std::string& _strControl, App_SFrameRect* _poRect)
+bool AppTestkit_CProgramHarness::m_fn_bControlRect(const std::string& _strControl, AppTestkit_SFrameRect* _poRect)
 {
     const Gui_CComponent* poControl = m_fn_poFindControl(_strControl);
     if (poControl == nullptr)
@@ -687,7 +687,7 @@ bool App_CProgramHarness::m_fn_bControlRect(const std::string& _strControl, App_
     return true;
 }
 
-void App_CProgramHarness::m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues)
+void AppTestkit_CProgramHarness::m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues)
 {
     if (m_oParts.m_poParser == nullptr)
         return;
@@ -698,7 +698,7 @@ void App_CProgramHarness::m_fn_vCallScriptInts(const char* _szFunction, const st
     m_oParts.m_poParser->CallFunction(_szFunction, static_cast<std::uint32_t>(aoArguments.size()), aoArguments.data(), &oResult);
 }
 
-float App_CProgramHarness::m_fn_fCallScript(const char* _szFunction)
+float AppTestkit_CProgramHarness::m_fn_fCallScript(const char* _szFunction)
 {
     if (m_oParts.m_poParser == nullptr)
         return 0.0f;
@@ -707,32 +707,32 @@ float App_CProgramHarness::m_fn_fCallScript(const char* _szFunction)
     return oResult.GetType() == f32t ? oResult.Get_f32Value() : static_cast<float>(oResult.Get_i32Value());
 }
 
-std::string App_CProgramHarness::m_fn_strControlText(const std::string& _strControl)
+std::string AppTestkit_CProgramHarness::m_fn_strControlText(const std::string& _strControl)
 {
     return m_fn_strCallScript("UiTest_Text", {_strControl});
 }
 
-std::string App_CProgramHarness::m_fn_strCurrentScreen()
+std::string AppTestkit_CProgramHarness::m_fn_strCurrentScreen()
 {
     return m_fn_strCallScript("UiTest_CurrentScreen");
 }
 
-int App_CProgramHarness::m_fn_iGetWidth() const
+int AppTestkit_CProgramHarness::m_fn_iGetWidth() const
 {
     return m_poTap != nullptr ? m_poTap->m_fn_iGetWidth() : 0;
 }
 
-int App_CProgramHarness::m_fn_iGetHeight() const
+int AppTestkit_CProgramHarness::m_fn_iGetHeight() const
 {
     return m_poTap != nullptr ? m_poTap->m_fn_iGetHeight() : 0;
 }
 
-const std::vector<std::uint32_t>& App_CProgramHarness::m_fn_rauiGetFrame() const
+const std::vector<std::uint32_t>& AppTestkit_CProgramHarness::m_fn_rauiGetFrame() const
 {
     return m_poTap != nullptr ? m_poTap->m_fn_rauiGetFrame() : m_auiNoFrame;
 }
 
-std::uint32_t App_CProgramHarness::m_fn_uiGetPixel(int _iX, int _iY) const
+std::uint32_t AppTestkit_CProgramHarness::m_fn_uiGetPixel(int _iX, int _iY) const
 {
     const int iWidth = m_fn_iGetWidth();
     const int iHeight = m_fn_iGetHeight();
@@ -743,7 +743,7 @@ std::uint32_t App_CProgramHarness::m_fn_uiGetPixel(int _iX, int _iY) const
     return rauiFrame[static_cast<std::size_t>(iHeight - 1 - _iY) * static_cast<std::size_t>(iWidth) + static_cast<std::size_t>(_iX)];
 }
 
-std::vector<std::uint32_t> App_CProgramHarness::m_fn_auiGetRegion(const App_SFrameRect& _roRect) const
+std::vector<std::uint32_t> AppTestkit_CProgramHarness::m_fn_auiGetRegion(const AppTestkit_SFrameRect& _roRect) const
 {
     std::vector<std::uint32_t> auiRegion;
     for (int y = 0; y < _roRect.m_iHeight; ++y)
@@ -752,7 +752,7 @@ std::vector<std::uint32_t> App_CProgramHarness::m_fn_auiGetRegion(const App_SFra
     return auiRegion;
 }
 
-int App_CProgramHarness::m_fn_iLitPixels(const App_SFrameRect& _roRect, int _iTolerance) const
+int AppTestkit_CProgramHarness::m_fn_iLitPixels(const AppTestkit_SFrameRect& _roRect, int _iTolerance) const
 {
     const std::vector<std::uint32_t> auiRegion = m_fn_auiGetRegion(_roRect);
     std::map<std::uint32_t, int> mapiColours;
@@ -769,7 +769,7 @@ int App_CProgramHarness::m_fn_iLitPixels(const App_SFrameRect& _roRect, int _iTo
     return iLit;
 }
 
-void App_CProgramHarness::m_fn_vLitColumns(const App_SFrameRect& _roRect, int* _piFirst, int* _piLast, int _iTolerance) const
+void AppTestkit_CProgramHarness::m_fn_vLitColumns(const AppTestkit_SFrameRect& _roRect, int* _piFirst, int* _piLast, int _iTolerance) const
 {
     *_piFirst = -1;
     *_piLast = -1;
@@ -793,7 +793,7 @@ void App_CProgramHarness::m_fn_vLitColumns(const App_SFrameRect& _roRect, int* _
             }
 }
 
-std::uint32_t App_CProgramHarness::m_fn_uiMeanColour(const App_SFrameRect& _roRect) const
+std::uint32_t AppTestkit_CProgramHarness::m_fn_uiMeanColour(const AppTestkit_SFrameRect& _roRect) const
 {
     const std::vector<std::uint32_t> auiRegion = m_fn_auiGetRegion(_roRect);
     if (auiRegion.empty())
@@ -808,30 +808,30 @@ std::uint32_t App_CProgramHarness::m_fn_uiMeanColour(const App_SFrameRect& _roRe
     return uiMean;
 }
 
-int App_CProgramHarness::m_fn_iLocalRows(const std::string& _strTable) const
+int AppTestkit_CProgramHarness::m_fn_iLocalRows(const std::string& _strTable) const
 {
     return m_oParts.m_poLocalDatabase != nullptr ? m_oParts.m_poLocalDatabase->GetNumRows(_strTable.c_str()) : 0;
 }
 
-int App_CProgramHarness::m_fn_iLocalInt(const std::string& _strPath, int _iRow) const
+int AppTestkit_CProgramHarness::m_fn_iLocalInt(const std::string& _strPath, int _iRow) const
 {
     return m_oParts.m_poLocalDatabase != nullptr ? m_oParts.m_poLocalDatabase->GetIntData(_strPath.c_str(), EROW_Index, _iRow) : 0;
 }
 
-std::string App_CProgramHarness::m_fn_strLocalText(const std::string& _strPath, int _iRow) const
+std::string AppTestkit_CProgramHarness::m_fn_strLocalText(const std::string& _strPath, int _iRow) const
 {
     const char* szText =
         m_oParts.m_poLocalDatabase != nullptr ? m_oParts.m_poLocalDatabase->GetStringData(_strPath.c_str(), EROW_Index, _iRow) : nullptr;
     return szText != nullptr ? std::string(szText) : std::string();
 }
 
-void App_CProgramHarness::m_fn_vSetLocalFloat(const std::string& _strPath, int _iKey, float _fValue)
+void AppTestkit_CProgramHarness::m_fn_vSetLocalFloat(const std::string& _strPath, int _iKey, float _fValue)
 {
     if (m_oParts.m_poLocalDatabase != nullptr)
         m_oParts.m_poLocalDatabase->SetFloatData(_strPath.c_str(), EROW_Key, _iKey, _fValue);
 }
 
-std::string App_CProgramHarness::m_fn_strGetRunLog() const
+std::string AppTestkit_CProgramHarness::m_fn_strGetRunLog() const
 {
     std::ifstream oFile(fs::path(m_strInstall) / "UserHome/AppData/Vazuvav.log");
     std::stringstream oText;

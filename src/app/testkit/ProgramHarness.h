@@ -1,4 +1,4 @@
-// App_CProgramHarness: the whole program, started as a player starts it, played by a list of
+// AppTestkit_CProgramHarness: the whole program, started as a player starts it, played by a list of
 // steps. Linked by tests and benchmarks only.
 //
 // The run: the program's entry (App_fnRunProgram) on an installation made in the test's folder
@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-class App_CFrameTap;
+class AppTestkit_CFrameTap;
 class Gui_CComponent;
 class Plat_CGpuDevice;
 class Plat_CSoundOutput;
@@ -40,10 +40,10 @@ using Plat_HWindow = struct Plat_SWindow*;
 
 // The display a harness run uses: a video device, the renderer on its windows and the sound
 // output (only executables link the implementations: the tests make them).
-class App_IHarnessDisplay
+class AppTestkit_IHarnessDisplay
 {
 public:
-    virtual ~App_IHarnessDisplay() = default;
+    virtual ~AppTestkit_IHarnessDisplay() = default;
     virtual void m_fn_vOpen() = 0;
     virtual void m_fn_vClose() = 0;
     // The renderer of a window of the frame's size; null when it cannot be made.
@@ -60,7 +60,7 @@ public:
     virtual void m_fn_vPushClose(Plat_HWindow _hMainWindow) = 0;
 };
 
-struct App_SHarnessSetup
+struct AppTestkit_SHarnessSetup
 {
     // The installation the run's own is made from, and the script project's folder.
     std::string m_strInstallFolder;
@@ -86,10 +86,10 @@ struct App_SHarnessSetup
 
 // The run starts on a save: the file put into the profile's saves as "<name>.cdb", loaded at the
 // start ("-loadsave <name>").
-void App_fnStartOnSave(App_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName);
+void AppTestkit_fnStartOnSave(AppTestkit_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName);
 
 // A rectangle of the frame in pixels from its top left.
-struct App_SFrameRect
+struct AppTestkit_SFrameRect
 {
     int m_iX = 0;
     int m_iY = 0;
@@ -97,15 +97,15 @@ struct App_SFrameRect
     int m_iHeight = 0;
 };
 
-class App_CProgramHarness
+class AppTestkit_CProgramHarness
 {
 public:
-    using FCheck = std::function<std::string(App_CProgramHarness&)>;
+    using FCheck = std::function<std::string(AppTestkit_CProgramHarness&)>;
 
-    App_CProgramHarness(App_SHarnessSetup _oSetup, App_IHarnessDisplay& _roDisplay);
-    ~App_CProgramHarness();
-    App_CProgramHarness(const App_CProgramHarness&) = delete;
-    App_CProgramHarness& operator=(const App_CProgramHarness&) = delete;
+    AppTestkit_CProgramHarness(AppTestkit_SHarnessSetup _oSetup, AppTestkit_IHarnessDisplay& _roDisplay);
+    ~AppTestkit_CProgramHarness();
+    AppTestkit_CProgramHarness(const AppTestkit_CProgramHarness&) = delete;
+    AppTestkit_CProgramHarness& operator=(const AppTestkit_CProgramHarness&) = delete;
 
     // ---- The steps, in the order they run ----
     void m_fn_vClick(const std::string& _strStep, const std::string& _strControl);
@@ -113,7 +113,7 @@ public:
     // then (a row of a list, the button the game's state calls for); with a check, the step then
     // waits until it passes (from the second frame after the click, up to the frame cap). A
     // function that names nothing ("") ends the step at once, no frame kept.
-    void m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl,
+    void m_fn_vClickOn(const std::string& _strStep, std::function<std::string(AppTestkit_CProgramHarness&)> _fnControl,
                        FCheck _fnThenWait = {}, int _iMaxFrames = 120);
     void m_fn_vType(const std::string& _strStep, const std::string& _strText);
     void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
@@ -133,12 +133,12 @@ public:
     void m_fn_vWaitUntil(const std::string& _strStep, FCheck _fnCheck, int _iMaxFrames = 120);
     // A function of the harness run once on the step's frame (never fails). Frames it draws
     // itself (a script's loading loop) reach the frame watcher, never the steps.
-    void m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo);
+    void m_fn_vDo(const std::string& _strStep, std::function<void(AppTestkit_CProgramHarness&)> _fnDo);
     // Waits until a control of that id is on the screen, or is gone from it.
     void m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent = true,
                               int _iMaxFrames = 120);
     // Called at the end of every frame, those a step draws included (null: none).
-    void m_fn_vSetFrameWatcher(std::function<void(App_CProgramHarness&)> _fnWatcher) { m_fnWatcher = std::move(_fnWatcher); }
+    void m_fn_vSetFrameWatcher(std::function<void(AppTestkit_CProgramHarness&)> _fnWatcher) { m_fnWatcher = std::move(_fnWatcher); }
 
     // Runs the program with the steps; its exit status.
     int m_fn_iRun();
@@ -167,7 +167,7 @@ public:
     void m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues);
     // The control of an id ("UiTest_Find"), null when there is none; its rectangle in frame pixels.
     Gui_CComponent* m_fn_poFindControl(const std::string& _strControl);
-    bool m_fn_bControlRect(const std::string& _strControl, App_SFrameRect* _poRect);
+    bool m_fn_bControlRect(const std::string& _strControl, AppTestkit_SFrameRect* _poRect);
     std::string m_fn_strControlText(const std::string& _strControl);
     std::string m_fn_strCurrentScreen();
     // The frame of this step (0xAARRGGBB, bottom row first as read back) and its size.
@@ -177,14 +177,14 @@ public:
     // A pixel from the top left (0 outside).
     std::uint32_t m_fn_uiGetPixel(int _iX, int _iY) const;
     // The pixels of a rectangle, rows from its top.
-    std::vector<std::uint32_t> m_fn_auiGetRegion(const App_SFrameRect& _roRect) const;
+    std::vector<std::uint32_t> m_fn_auiGetRegion(const AppTestkit_SFrameRect& _roRect) const;
     // The pixels of a rectangle that differ from its most frequent colour by more than _iTolerance
     // in a channel: what a text or a picture lights on a plain background.
-    int m_fn_iLitPixels(const App_SFrameRect& _roRect, int _iTolerance = 24) const;
+    int m_fn_iLitPixels(const AppTestkit_SFrameRect& _roRect, int _iTolerance = 24) const;
     // The columns of a rectangle holding lit pixels: the first and the last (-1 when none).
-    void m_fn_vLitColumns(const App_SFrameRect& _roRect, int* _piFirst, int* _piLast, int _iTolerance = 24) const;
+    void m_fn_vLitColumns(const AppTestkit_SFrameRect& _roRect, int* _piFirst, int* _piLast, int _iTolerance = 24) const;
     // The rectangle's mean colour, 0xRRGGBB.
-    std::uint32_t m_fn_uiMeanColour(const App_SFrameRect& _roRect) const;
+    std::uint32_t m_fn_uiMeanColour(const AppTestkit_SFrameRect& _roRect) const;
     // The loudest sample the sound output rendered during the last frames (0 to 32767), per
     // frame, the latest last; empty without a real output.
     const std::vector<int>& m_fn_raiGetSoundPeaks() const { return m_aiSoundPeaks; }
@@ -222,8 +222,8 @@ private:
         int m_iValue = 0;
         int m_iMaxFrames = 1;
         FCheck m_fnCheck{};
-        std::function<void(App_CProgramHarness&)> m_fnDo{};
-        std::function<std::string(App_CProgramHarness&)> m_fnControl{};
+        std::function<void(AppTestkit_CProgramHarness&)> m_fnDo{};
+        std::function<std::string(AppTestkit_CProgramHarness&)> m_fnControl{};
     };
     class CDevices;
     friend class CDevices;
@@ -247,8 +247,8 @@ private:
     void m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY, std::intptr_t _iWParam = 0);
     Plat_HWindow m_fn_hGetInputWindow() const;
 
-    App_SHarnessSetup m_oSetup;
-    App_IHarnessDisplay& m_roDisplay;
+    AppTestkit_SHarnessSetup m_oSetup;
+    AppTestkit_IHarnessDisplay& m_roDisplay;
     std::unique_ptr<CDevices> m_poDevices;
     std::string m_strInstall;
     std::string m_strScripts;
@@ -262,7 +262,7 @@ private:
     App_SProgramParts m_oParts;
     bool m_bRunning = false;
     int m_iFinalState = 0;
-    App_CFrameTap* m_poTap = nullptr;
+    AppTestkit_CFrameTap* m_poTap = nullptr;
     Plat_CSoundOutput* m_poSound = nullptr;
     std::vector<int> m_aiSoundPeaks;
     double m_dSoundClock = 0.0;
@@ -271,7 +271,7 @@ private:
     int m_iMouseX = 0;
     int m_iMouseY = 0;
     std::vector<std::uint32_t> m_auiNoFrame;
-    std::function<void(App_CProgramHarness&)> m_fnWatcher;
+    std::function<void(AppTestkit_CProgramHarness&)> m_fnWatcher;
     // Set while a step runs: the frames it draws itself run no step.
     bool m_bInStep = false;
     // Set by a step that did nothing: its frame is not kept.

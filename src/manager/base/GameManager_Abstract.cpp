@@ -534,7 +534,7 @@ void GM2_CGameManager_Abstract::m_fn_vDayTurn()
     oNewDate.m_fn_vAddDays(1);
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, oNewDate.m_fn_iGetTime());
     const bool bWeeklySave =
-        App_fnGetGameSwitches().m_bWeeklySave && m_oCurrentDate.m_fn_iGetWeek() != oNewDate.m_fn_iGetWeek();
+        Svc_fnGetGameSwitches().m_bWeeklySave && m_oCurrentDate.m_fn_iGetWeek() != oNewDate.m_fn_iGetWeek();
     m_fn_vNextDay(oNewDate);
     GM2_fnSynchronize(m_poDatabase);
     if (m_fn_bIsStageDay())

@@ -121,7 +121,7 @@ void GM2_CGameManager_Abstract::m_fn_vConnectServices()
     fnConnect(fn_poEvent_GetCyclistCurrentStage(), m_oGetCyclistCurrentStageSlot, this, &M::m_fn_iGetCyclistCurrentStage);
     fnConnect(fn_poEvent_GetNumTeamCyclists(), m_oGetNumTeamCyclistsSlot, this, &M::m_fn_iGetNumTeamCyclists);
     // The debug race plays on the game database alone, so the client's is the game's.
-    if (App_fnGetGameSwitches().m_bLaunchDebugRace)
+    if (Svc_fnGetGameSwitches().m_bLaunchDebugRace)
         fnConnect(fn_poEvent_GetClientDatabase(), m_oClientDatabaseSlot, this, &M::m_fn_poGetDatabase);
 }
 

@@ -4,7 +4,7 @@
 // capped by his race days. The day's training also turns into points for twelve
 // characteristics, by his exercise, his trainer and the player's manager, and a
 // characteristic gains a level when its points are complete. The training plans choose the
-// exercise and the percentage for riders nobody manages by hand (Process_TrainingPlans.cpp).
+// exercise and the percentage for riders nobody manages by hand (Process_TrainingVab6Plans.cpp).
 #pragma once
 
 #include "database/Accessor.h"

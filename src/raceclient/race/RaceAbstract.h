@@ -339,7 +339,7 @@ public:
         m_oObservations.m_fn_vEnd(_poTarget, _poObserver);
     }
 
-    // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
+    // --- Riders, teams, groups and jerseys (RaceAbstractPreRace.cpp, RaceAbstractJerseyHolders.cpp) ---
     IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }
     const CRaceSpline* m_fn_poGetSpline() const override { return m_poSpline; }
     int m_fn_iGetNumTeams() const { return static_cast<int>(m_apoTeams.size()); }

@@ -82,7 +82,7 @@ CRoadTemp* CRoadTemp::s_fn_poGet(const CRoad& _roRoad)
     return dynamic_cast<CRoadTemp*>(_roRoad.fnGetBuildRecord());
 }
 
-CRoadTemp& CRoad_fnNewRoadTemp(CRoad& _roRoad)
+CRoadTemp& RoadBuild_fnNewRoadTemp(CRoad& _roRoad)
 {
     VZ_CHECK(_roRoad.fnGetBuildRecord() == nullptr, "memory leak");
     auto poTemp = std::make_unique<CRoadTemp>();
@@ -246,7 +246,7 @@ std::vector<RoadBuild_SSection> RoadBuild::fnBuild(CRoad& _roRoad, CStageData& _
 {
     CRoadTemp* poTemp = CRoadTemp::s_fn_poGet(_roRoad);
     if (poTemp == nullptr)
-        poTemp = &CRoad_fnNewRoadTemp(_roRoad);
+        poTemp = &RoadBuild_fnNewRoadTemp(_roRoad);
     VZ_CHECK(poTemp->m_vecBuilders.empty(), "road already built");
     poTemp->m_vecBuilders.clear();
     poTemp->m_vecRouteStart.clear();

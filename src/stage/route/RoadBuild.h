@@ -39,7 +39,7 @@ public:
 
 // Gives the road a new empty temporary record; one already there is reported ("memory leak")
 // and replaced.
-CRoadTemp& CRoad_fnNewRoadTemp(CRoad& _roRoad);
+CRoadTemp& RoadBuild_fnNewRoadTemp(CRoad& _roRoad);
 
 // What a section end knows about the intersection at it.
 struct RoadBuild_SEnd

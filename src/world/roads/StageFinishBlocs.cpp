@@ -27,7 +27,7 @@ Scene_CPoint3 fnAcross(const CSplineSample& _roPair, float _fRight) { return _ro
 
 } // namespace
 
-bool CStageData_fnGetPodiumFileName(int _iIndex, std::string& _rstrName)
+bool World_fnGetPodiumFileName(int _iIndex, std::string& _rstrName)
 {
     std::vector<std::string> vecPodiums;
     CBlocManager::ListPodiums(vecPodiums);
@@ -37,7 +37,7 @@ bool CStageData_fnGetPodiumFileName(int _iIndex, std::string& _rstrName)
     return true;
 }
 
-void CStageData_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3& _roOutRotation, const Scene_CPoint3& _roPosition,
+void World_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3& _roOutRotation, const Scene_CPoint3& _roPosition,
                                    const Scene_CPoint3& _roDirection, float _fHeight, float _fAngleZ, float _fAngleY)
 {
     _roOutPosition = {_roPosition.x, _roPosition.y, _roPosition.z + _fHeight};
@@ -59,7 +59,7 @@ void CStageData_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3
     _roOutRotation = oHeading * oTurnY * oPitch * oTurnZ;
 }
 
-void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent)
+void World_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent)
 {
     if (_poParent == nullptr)
     {
@@ -73,7 +73,7 @@ void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _ro
     }
     std::string strFile = _roStage.fnGetPodium();
     if (const int k = StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugPodium); k > 0)
-        CStageData_fnGetPodiumFileName(k - 1, strFile);
+        World_fnGetPodiumFileName(k - 1, strFile);
     const std::string strRelative = StageFinishBlocs_szPodiumFolder + strFile;
     Log_fnText("loading Podium...");
     Scene_TPointer<Scene_CObject> spObject = CBlocManager::LoadLibrary(strRelative);
@@ -105,7 +105,7 @@ void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _ro
         {
             Scene_CPoint3 oPosition;
             Scene_CMatrix3 oRotation;
-            CStageData_fnComputePlacement(oPosition, oRotation, A, d * (1.0f / fLength), s_fPodiumHeight, 0.0f, 0.0f);
+            World_fnComputePlacement(oPosition, oRotation, A, d * (1.0f / fLength), s_fPodiumHeight, 0.0f, 0.0f);
             spModel->SetTranslate(oPosition);
             spModel->SetRotate(oRotation);
         }
@@ -124,7 +124,7 @@ void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _ro
     }
 }
 
-void CStageData_fnPlaceDebugSprintMarkers(const CStageData& _roStage, Scene_CNode* _poRoot)
+void World_fnPlaceDebugSprintMarkers(const CStageData& _roStage, Scene_CNode* _poRoot)
 {
     const std::vector<CSplineSample>& vecPairs = _roStage.fnGetSpline();
     if (vecPairs.empty() || _poRoot == nullptr)

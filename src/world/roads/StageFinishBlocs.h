@@ -19,15 +19,15 @@ constexpr const char* StageFinishBlocs_szConeFile = "StageEditor\\cone.nif";
 // race-path pairs before the end, facing the race and tilted with the road. A missing parent,
 // description or file is reported and leaves the podium out; a race path too short for it is
 // reported and leaves the model where its file puts it. The podium becomes the built stage's.
-void CStageData_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent);
+void World_fnBuildPodium(const CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poParent);
 // The placement of a model standing at _roPosition (raised by _fHeight) whose -y axis faces the
 // unit direction _roDirection (pitched with its climb), turned by _fAngleZ about Z and _fAngleY
 // about Y. A direction without horizontal part only translates.
-void CStageData_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3& _roOutRotation, const Scene_CPoint3& _roPosition,
+void World_fnComputePlacement(Scene_CPoint3& _roOutPosition, Scene_CMatrix3& _roOutRotation, const Scene_CPoint3& _roPosition,
                                    const Scene_CPoint3& _roDirection, float _fHeight, float _fAngleZ, float _fAngleY);
 // The file name at an index (from 0) of the podium listing; false (reported) beyond it.
-bool CStageData_fnGetPodiumFileName(int _iIndex, std::string& _rstrName);
+bool World_fnGetPodiumFileName(int _iIndex, std::string& _rstrName);
 // Two cones named "debug" on the road's edges at the race-path distance of every sprint and of
 // the start line; nothing without a race path or without the cone file. A distance at or beyond
 // the last pair (or before the first) gets none.
-void CStageData_fnPlaceDebugSprintMarkers(const CStageData& _roStage, Scene_CNode* _poRoot);
+void World_fnPlaceDebugSprintMarkers(const CStageData& _roStage, Scene_CNode* _poRoot);

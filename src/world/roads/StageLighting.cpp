@@ -126,7 +126,7 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
     }
     if (poPreset != nullptr && _poRoot != nullptr)
     {
-        GFFogParams oFog;
+        Scene_SFogParams oFog;
         for (int i = 0; i < 3; ++i)
             oFog.m_afColor[i] = poPreset->m_afFogColor[i];
         oFog.m_fDepth = poPreset->m_fFogDepth;

@@ -89,7 +89,7 @@ public:
     // A library below the data folder through the shared palette; null when it does not load.
     static Scene_TPointer<Scene_CObject> LoadLibrary(const std::string& _strRelative);
 
-    // Town variants of road blocs (BlocVariants.cpp), each cloned once, named after its
+    // Town variants of road blocs (BlocManagerVariants.cpp), each cloned once, named after its
     // combination, attached to the library root and listed among the created blocs.
     // The bloc of that name under the root; with a town side its "_city", "_leftcity" or
     // "_rightcity" variant. None (reported "bloc %s not found") without the country bloc.
@@ -110,7 +110,7 @@ public:
     static void SetupRiverBanks(Scene_CNode* _poSource, Scene_CNode* _poTarget, bool _bLeftTown, bool _bRightTown, bool _bL0,
                                 bool _bR0, bool _bL1, bool _bR1, Scene_CNode* _poReference = nullptr);
 
-    // Town blocs (TownBlocs.cpp). The city sizes the city files serve (3 to 5) and the files.
+    // Town blocs (BlocManagerTowns.cpp). The city sizes the city files serve (3 to 5) and the files.
     static constexpr int s_iNumCitySizes = 3;
     static constexpr int s_iNumCityFiles = 3;
     static constexpr int s_iNumBuildingSizes = 8;

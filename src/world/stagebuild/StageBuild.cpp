@@ -279,7 +279,7 @@ int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork)
     return _roNetwork.fnGetNumRoads();
 }
 
-void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager)
+void World_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager)
 {
     Scene_CNode* poIsolated = _roStage.fnGetIsolatedNode();
     const CLandscape* poLandscape = dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape());
@@ -328,7 +328,7 @@ void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _ro
     }
 }
 
-void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
+void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
 {
     if (!VZ_CHECK(_poRoot != nullptr, "stage build without root"))
         return;
@@ -432,14 +432,14 @@ void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, 
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Isolated) != 0)
     {
         spStageNode->Update(0.0f);
-        CStageData_fnBuildIsolatedBuildings(_roStage, roManager);
+        World_fnBuildIsolatedBuildings(_roStage, roManager);
     }
 
     oClock.fnStep(20, "landscape");
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
         StageLandscapeBuild_fnBuild(_roStage, spStageNode.get(), _poCamera);
     oClock.fnStep(21, "podium");
-    CStageData_fnBuildPodium(_roStage, _roBuilt, spStageNode.get());
+    World_fnBuildPodium(_roStage, _roBuilt, spStageNode.get());
 
     oClock.fnStep(22, "border objects");
     if (poNetwork != nullptr && poNetwork->GetScenePart(CRoadNetwork::eScenePart_Border, false) != nullptr)
@@ -450,7 +450,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, 
 
     oClock.fnStep(24, "markers and terrain textures");
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugSprint) != 0)
-        CStageData_fnPlaceDebugSprintMarkers(_roStage, _poRoot);
+        World_fnPlaceDebugSprintMarkers(_roStage, _poRoot);
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
     {
         // Only what lies on the ground as part of it, the road network's transition pieces,

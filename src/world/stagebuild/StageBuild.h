@@ -24,12 +24,12 @@ struct World_SBuiltStage;
 // (may be null) gets the sky and is handed to the landscape and the audience. What the view
 // keeps of the scene (the podium, the sky, the build's lists) goes to the built stage, emptied
 // first.
-void CStageData_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
+void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
 
 // Loads every isolated building of the stage not made yet (under "Isolated", each in its own
 // "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building on the terrain
 // (height and, when not zero, normal) and turns it to its normal.
-void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager);
+void World_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager);
 
 // Drops every road's build record; the number of roads.
 int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork);

@@ -64,9 +64,9 @@ inline std::string fnPlayScripts(const std::filesystem::path& _oFolder)
 
 // A life of the program on the play's run folder (kept between the lives), its frames under
 // the artefacts' "play/<life>".
-inline App_SHarnessSetup fnPlaySetup(const std::filesystem::path& _oScratch, const std::string& _strRunFolder, const char* _szLife)
+inline AppTestkit_SHarnessSetup fnPlaySetup(const std::filesystem::path& _oScratch, const std::string& _strRunFolder, const char* _szLife)
 {
-    App_SHarnessSetup oSetup;
+    AppTestkit_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = fnPlayScripts(_oScratch / "scripts");
     oSetup.m_strRunFolder = _strRunFolder;
@@ -85,17 +85,17 @@ inline std::string fnPlayRunFolder(const char* _szTwin)
     return strBase + "/" + VZV_PLAY_RUN_NAME + "-" + _szTwin;
 }
 
-inline int fnPlayInt(App_CProgramHarness& _roRun, const char* _szFunction, const std::vector<std::string>& _astrArguments = {})
+inline int fnPlayInt(AppTestkit_CProgramHarness& _roRun, const char* _szFunction, const std::vector<std::string>& _astrArguments = {})
 {
     return _roRun.m_fn_iCallScript(_szFunction, _astrArguments);
 }
 
-inline int fnPlayCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+inline int fnPlayCell(AppTestkit_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
 {
     return fnPlayInt(_roRun, "PlayTest_Int", {_strPath, std::to_string(_iKey)});
 }
 
-inline int fnPlayFloat100(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+inline int fnPlayFloat100(AppTestkit_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
 {
     return fnPlayInt(_roRun, "PlayTest_Float100", {_strPath, std::to_string(_iKey)});
 }
@@ -135,9 +135,9 @@ struct SPlayCareer
     std::vector<std::string> m_astrProblems;
 };
 
-inline App_CProgramHarness::FCheck fnPlayScreen(const std::string& _strScreen, int _iState)
+inline AppTestkit_CProgramHarness::FCheck fnPlayScreen(const std::string& _strScreen, int _iState)
 {
-    return [_strScreen, _iState](App_CProgramHarness& _roRun) -> std::string {
+    return [_strScreen, _iState](AppTestkit_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iGetState() != _iState)
             return "the state is " + std::to_string(_roRun.m_fn_iGetState()) + ", not " + std::to_string(_iState);
         const std::string strScreen = _roRun.m_fn_strCurrentScreen();
@@ -146,7 +146,7 @@ inline App_CProgramHarness::FCheck fnPlayScreen(const std::string& _strScreen, i
 }
 
 // The title, a key, the main menu.
-inline void fnAddPlayMainMenu(App_CProgramHarness& _roRun)
+inline void fnAddPlayMainMenu(AppTestkit_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
     _roRun.m_fn_vKey("title-key", g_iKeyReturn);
@@ -155,7 +155,7 @@ inline void fnAddPlayMainMenu(App_CProgramHarness& _roRun)
 
 // A row of a list whose first column's text a function accepts: "<list>.r<n>.c0" of the rows
 // shown, "" when none is.
-inline std::string fnPlayRowWhere(App_CProgramHarness& _roRun, const std::string& _strList, int _iRows,
+inline std::string fnPlayRowWhere(AppTestkit_CProgramHarness& _roRun, const std::string& _strList, int _iRows,
                                   const std::function<bool(const std::string&, int)>& _fnAccept)
 {
     for (int i = 0; i < _iRows; ++i)
@@ -171,7 +171,7 @@ inline std::string fnPlayRowWhere(App_CProgramHarness& _roRun, const std::string
 }
 
 // From the main menu to a career's team choice: new game, career, the manager "Tester".
-inline void fnAddPlayToTeamChoice(App_CProgramHarness& _roRun)
+inline void fnAddPlayToTeamChoice(AppTestkit_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vClick("new-game", "main.new_game");
     _roRun.m_fn_vWaitForScreen("mode-choice", "mode_choice");
@@ -185,23 +185,23 @@ inline void fnAddPlayToTeamChoice(App_CProgramHarness& _roRun)
 }
 
 // New game, career, the manager "Tester", a team invited to the first race, the desk, Start.
-inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+inline void fnAddPlayNewCareer(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer)
 {
     fnAddPlayToTeamChoice(_roRun);
-    _roRun.m_fn_vClickOn("invited-team", [_poCareer](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vClickOn("invited-team", [_poCareer](AppTestkit_CProgramHarness& _roHarness) {
         return fnPlayRowWhere(_roHarness, "team.list", 24, [&](const std::string& _strName, int) {
             _poCareer->m_iTeam = fnPlayInt(_roHarness, "PlayTest_InvitedTeamNamed", {_strName});
             return _poCareer->m_iTeam > 0;
         });
     });
-    _roRun.m_fn_vCheck("team-found", [_poCareer](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck("team-found", [_poCareer](AppTestkit_CProgramHarness&) -> std::string {
         return _poCareer->m_iTeam > 0 ? "" : "no team of the list shown is invited to the season's first race";
     });
     _roRun.m_fn_vWaitFrames("team-shown", 1);
     _roRun.m_fn_vClick("choose", "team.choose");
     _roRun.m_fn_vWaitForState("desk", g_iPlayDesk);
     _roRun.m_fn_vWaitForScreen("desk-screen", "desk");
-    _roRun.m_fn_vCheck("team-given", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("team-given", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iTeam = _poCareer->m_iTeam;
         if (fnPlayInt(_roHarness, "PlayTest_User", {"fkIDteam"}) != iTeam)
             return "the user's team is " + std::to_string(fnPlayInt(_roHarness, "PlayTest_User", {"fkIDteam"})) + ", not " + std::to_string(iTeam);
@@ -226,7 +226,7 @@ inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCare
     _roRun.m_fn_vClick("start", "desk.start");
     _roRun.m_fn_vWaitForState("started", g_iStateCalendar, g_iPlayLoadingFrames);
     _roRun.m_fn_vWaitForScreen("hub", "hub");
-    _roRun.m_fn_vCheck("rides-the-first-race", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("rides-the-first-race", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRace = std::to_string(fnPlayInt(_roHarness, "PlayTest_FirstRace"));
         const int iState = fnPlayInt(_roHarness, "UiTest_InvitationState", {strRace});
         return iState > 0 ? "" : "the team has no invitation state for race " + strRace;
@@ -235,7 +235,7 @@ inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCare
 
 // The market: free sprinters, one nobody has offered for and whose wishes the team can pay,
 // offered his wishes.
-inline void fnAddPlayOffer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+inline void fnAddPlayOffer(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer)
 {
     _roRun.m_fn_vClick("transfers", g_szPlayTransferSection);
     _roRun.m_fn_vWaitForControl("transfer-entries", g_szPlayMarketEntry);
@@ -247,7 +247,7 @@ inline void fnAddPlayOffer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
     _roRun.m_fn_vClick("free-riders", "market.contract.i" + std::to_string(g_iPlayFreeRidersItem));
     _roRun.m_fn_vClick("search", "market.search");
     _roRun.m_fn_vWaitForControl("searched", "market.table");
-    _roRun.m_fn_vClickOn("sprinter", [_poCareer](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vClickOn("sprinter", [_poCareer](AppTestkit_CProgramHarness& _roHarness) {
         return fnPlayRowWhere(_roHarness, "market.table", 12, [&](const std::string&, int _iRow) {
             const std::string strRider = std::to_string(fnPlayInt(_roHarness, "PlayTest_MarketRider", {std::to_string(_iRow)}));
             if (fnPlayInt(_roHarness, "PlayTest_Offerable", {strRider}) == 0 ||
@@ -257,14 +257,14 @@ inline void fnAddPlayOffer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
             return true;
         });
     });
-    _roRun.m_fn_vCheck("sprinter-found", [_poCareer](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck("sprinter-found", [_poCareer](AppTestkit_CProgramHarness&) -> std::string {
         return _poCareer->m_iRider > 0 ? "" : "no free sprinter shown is free of offers and within the team's means";
     });
     _roRun.m_fn_vClick("make-offer", "market.offer");
     _roRun.m_fn_vWaitForControl("offer-form", "offer.send");
     _roRun.m_fn_vClick("send-offer", "offer.send");
     _roRun.m_fn_vWaitForControl("offer-sent", "market.table");
-    _roRun.m_fn_vCheck("offer-rows", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("offer-rows", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poCareer->m_iRider);
         _poCareer->m_iOffer = fnPlayInt(_roHarness, "PlayTest_OfferFor", {strRider});
         if (_poCareer->m_iOffer <= 0)
@@ -280,7 +280,7 @@ inline void fnAddPlayOffer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
 }
 
 // The training page: three riders each given a trainer, an exercise and a percentage by hand.
-inline void fnAddPlayTraining(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+inline void fnAddPlayTraining(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer)
 {
     _roRun.m_fn_vClick("team", g_szPlayTeamSection);
     _roRun.m_fn_vWaitForControl("team-entries", g_szPlayTrainingEntry);
@@ -293,7 +293,7 @@ inline void fnAddPlayTraining(App_CProgramHarness& _roRun, SPlayCareer* _poCaree
         _roRun.m_fn_vClick(strRider, strRow);
         _roRun.m_fn_vClick(strRider + "-edit", "training.edit");
         _roRun.m_fn_vWaitForControl(strRider + "-editor", "training.apply");
-        _roRun.m_fn_vClickOn(strRider + "-trainer", [](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vClickOn(strRider + "-trainer", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             if (_roHarness.m_fn_poFindControl("training.trainer.0") == nullptr)
                 return "";
             return fnPlayInt(_roHarness, "PlayTest_Usable", {"training.trainer.0"}) != 0 ? "training.trainer.0" : "";
@@ -301,10 +301,10 @@ inline void fnAddPlayTraining(App_CProgramHarness& _roRun, SPlayCareer* _poCaree
         _roRun.m_fn_vClick(strRider + "-exercises", "training.exercise");
         _roRun.m_fn_vClick(strRider + "-exercise", "training.exercise.i" + std::to_string(i + 1));
         _roRun.m_fn_vClick(strRider + "-percentage", "training.percentage");
-        _roRun.m_fn_vClickOn(strRider + "-by-hand", [](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vClickOn(strRider + "-by-hand", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             return fnPlayInt(_roHarness, "PlayTest_Checked", {"training.automatic"}) != 0 ? "training.automatic" : "";
         });
-        _roRun.m_fn_vDo(strRider + "-chosen", [_poCareer](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vDo(strRider + "-chosen", [_poCareer](AppTestkit_CProgramHarness& _roHarness) {
             _poCareer->m_aoTraining.push_back({fnPlayInt(_roHarness, "PlayTest_TrainingRider"), fnPlayInt(_roHarness, "PlayTest_TrainingTrainer"),
                                                fnPlayInt(_roHarness, "PlayTest_TrainingExercise"),
                                                fnPlayInt(_roHarness, "PlayTest_TrainingPercentage")});
@@ -312,7 +312,7 @@ inline void fnAddPlayTraining(App_CProgramHarness& _roRun, SPlayCareer* _poCaree
         _roRun.m_fn_vClick(strRider + "-apply", "training.apply");
         _roRun.m_fn_vWaitForControl(strRider + "-applied", "training.table");
     }
-    _roRun.m_fn_vCheck("training-plans", [_poCareer](App_CProgramHarness&) -> std::string {
+    _roRun.m_fn_vCheck("training-plans", [_poCareer](AppTestkit_CProgramHarness&) -> std::string {
         std::set<int> aiRiders;
         for (const SPlayTraining& roPlan : _poCareer->m_aoTraining)
             aiRiders.insert(roPlan.m_iRider);
@@ -325,9 +325,9 @@ inline void fnAddPlayTraining(App_CProgramHarness& _roRun, SPlayCareer* _poCaree
 }
 
 // The three riders' plans as the game holds them.
-inline App_CProgramHarness::FCheck fnPlayTrainingKept(const SPlayCareer* _poCareer)
+inline AppTestkit_CProgramHarness::FCheck fnPlayTrainingKept(const SPlayCareer* _poCareer)
 {
-    return [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (const SPlayTraining& roPlan : _poCareer->m_aoTraining)
         {
             const std::string strRider = "rider " + std::to_string(roPlan.m_iRider) + ": ";
@@ -349,9 +349,9 @@ inline App_CProgramHarness::FCheck fnPlayTrainingKept(const SPlayCareer* _poCare
 
 // Whether the screen has come to rest after a click of the days: the calendar with "Next race"
 // stopped, the race's preparation or its results.
-inline App_CProgramHarness::FCheck fnPlayAtRest()
+inline AppTestkit_CProgramHarness::FCheck fnPlayAtRest()
 {
-    return [](App_CProgramHarness& _roRun) -> std::string {
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const int iState = _roRun.m_fn_iGetState();
         const std::string strScreen = _roRun.m_fn_strCurrentScreen();
         if (iState == g_iStateCalendar && strScreen == "hub" && fnPlayInt(_roRun, "UiTest_HubRunning") == 0)
@@ -367,7 +367,7 @@ inline App_CProgramHarness::FCheck fnPlayAtRest()
 // preparation (the rules' roster, its riders' status rows checked); "Continue" on the results
 // (their first rows checked against the classification); and, once the signing's news has
 // come, the negotiations' confirmation. "" when the days are played.
-inline std::string fnPlayNextPress(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, const int* _piUntil, bool _bContinueOnly)
+inline std::string fnPlayNextPress(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, const int* _piUntil, bool _bContinueOnly)
 {
     const int iState = _roRun.m_fn_iGetState();
     if (iState == g_iStateRacePreparation)
@@ -434,24 +434,24 @@ inline std::string fnPlayNextPress(App_CProgramHarness& _roRun, SPlayCareer* _po
 }
 
 // Plays the days from today up to a number of days on.
-inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, int _iDays, int _iRounds, int* _piUntil,
+inline void fnAddPlayDays(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, int _iDays, int _iRounds, int* _piUntil,
                           bool _bContinueOnly = false)
 {
-    _roRun.m_fn_vDo("days-from", [_poCareer, _iDays, _piUntil](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("days-from", [_poCareer, _iDays, _piUntil](AppTestkit_CProgramHarness& _roHarness) {
         _poCareer->m_iDate = fnPlayInt(_roHarness, "UiTest_GameDate");
         *_piUntil = _poCareer->m_iDate + _iDays * g_iSecondsPerDay;
     });
     for (int i = 0; i < _iRounds; ++i)
     {
         const std::string strRound = "day-press-" + std::to_string(i);
-        _roRun.m_fn_vClickOn(strRound, [_poCareer, _piUntil, _bContinueOnly](App_CProgramHarness& _roHarness) {
+        _roRun.m_fn_vClickOn(strRound, [_poCareer, _piUntil, _bContinueOnly](AppTestkit_CProgramHarness& _roHarness) {
             const std::string strPress = fnPlayNextPress(_roHarness, _poCareer, _piUntil, _bContinueOnly);
             _poCareer->m_strPresses += " " + std::to_string((fnPlayInt(_roHarness, "UiTest_GameDate") - _poCareer->m_iDate) / g_iSecondsPerDay) +
                                        ":" + std::to_string(_roHarness.m_fn_iGetState()) + ":" + strPress;
             return strPress;
         }, fnPlayAtRest(), 1500);
     }
-    _roRun.m_fn_vCheck("days-played", [_poCareer, _piUntil](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("days-played", [_poCareer, _piUntil](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (!_poCareer->m_astrProblems.empty())
             return _poCareer->m_astrProblems.front();
         if (_poCareer->m_iRacesSimulated == 0 && *_piUntil - _poCareer->m_iDate >= g_iPlayDays * g_iSecondsPerDay)
@@ -480,9 +480,9 @@ inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, i
 
 // The signed rider: a contract with the team and his next season's record naming it, or, in
 // January, he rides for it at once.
-inline App_CProgramHarness::FCheck fnPlaySigned(const SPlayCareer* _poCareer)
+inline AppTestkit_CProgramHarness::FCheck fnPlaySigned(const SPlayCareer* _poCareer)
 {
-    return [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poCareer->m_iRider);
         const std::string strTeam = std::to_string(_poCareer->m_iTeam);
         if (fnPlayCell(_roHarness, "DYN_cyclist.fkIDteam", _poCareer->m_iRider) == _poCareer->m_iTeam)
@@ -510,7 +510,7 @@ inline bool fnPlayIsNumber(const std::string& _strText)
 }
 
 // Opens a page of the hub's section bar as a player does: the section, then its entry.
-inline void fnAddPlayOpenPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szSection, const char* _szEntry,
+inline void fnAddPlayOpenPage(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const char* _szSection, const char* _szEntry,
                               const char* _szControl)
 {
     _roRun.m_fn_vClick(_strStep + "-section", _szSection);
@@ -521,7 +521,7 @@ inline void fnAddPlayOpenPage(App_CProgramHarness& _roRun, const std::string& _s
 
 // The rows "stand.r<n>" of a standings page as ranked rows: ranks 1, 2, 3... and points shown,
 // highest first; the check of each row's name and points. "" when they are so.
-inline std::string fnPlayRankedRows(App_CProgramHarness& _roRun, const std::string& _strPage,
+inline std::string fnPlayRankedRows(AppTestkit_CProgramHarness& _roRun, const std::string& _strPage,
                                     const std::function<std::string(const std::string&, int)>& _fnRow)
 {
     int iRows = 0;
@@ -555,21 +555,21 @@ inline std::string fnPlayRankedRows(App_CProgramHarness& _roRun, const std::stri
 // contract with his team; the riders' and the teams' rankings ranked with their points, a team's
 // points those its riders scored for it; the inbox's news in date order, none yet to come, no
 // value missing from a sentence; the roster's statuses and forms.
-inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+inline void fnAddPlayPagesShowTheData(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer)
 {
     fnAddPlayOpenPage(_roRun, "manager-page", "section3", "section.item3", "manager.contract");
-    _roRun.m_fn_vCheck("manager-contract", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("manager-contract", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strTeam = _roHarness.m_fn_strCallScript("PlayTest_TeamName", {std::to_string(_poCareer->m_iTeam)});
         const std::string strShown = _roHarness.m_fn_strControlText("manager.contract");
         return !strTeam.empty() && strShown.rfind(strTeam + ",", 0) == 0 ? ""
                                                                           : "the contract reads \"" + strShown + "\", the team is " + strTeam;
     });
     fnAddPlayOpenPage(_roRun, "standings-page", "section4", "section.item0", "stand.r0.a");
-    _roRun.m_fn_vCheck("standings-ranked", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("standings-ranked", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnPlayRankedRows(_roHarness, "the riders' standings", [](const std::string&, int) { return std::string(); });
     });
     fnAddPlayOpenPage(_roRun, "races-page", "section4", "section.item1", "stand.r0.a");
-    _roRun.m_fn_vCheck("races-ended", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("races-ended", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iToday = fnPlayInt(_roHarness, "UiTest_GameDate");
         for (int i = 0; _roHarness.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
         {
@@ -584,7 +584,7 @@ inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* 
         return "";
     });
     fnAddPlayOpenPage(_roRun, "ranking-page", "section4", "section.item3", "stand.r0.a");
-    _roRun.m_fn_vCheck("ranking-points", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("ranking-points", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         int iScored = 0;
         const std::string strProblem =
             fnPlayRankedRows(_roHarness, "the world ranking", [&](const std::string& _strName, int _iPoints) -> std::string {
@@ -606,7 +606,7 @@ inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* 
         return iScored > 0 ? "" : "no team has a point after weeks of races";
     });
     fnAddPlayOpenPage(_roRun, "inbox-page", "section5", "section.item0", "news.r0.date");
-    _roRun.m_fn_vCheck("inbox-news", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("inbox-news", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iToday = fnPlayDay(_roHarness.m_fn_strCallScript("PlayTest_DateText", {std::to_string(fnPlayInt(_roHarness, "UiTest_GameDate"))}));
         int iPrevious = 0;
         int iRows = 0;
@@ -633,7 +633,7 @@ inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* 
         return iRows > 0 ? "" : "the inbox shows no news";
     });
     fnAddPlayOpenPage(_roRun, "roster-page", g_szPlayTeamSection, "section.item0", "roster.table");
-    _roRun.m_fn_vCheck("roster-values", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("roster-values", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRows = fnPlayInt(_roHarness, "PlayTest_RosterRows");
         int iShown = 0;
         for (int i = 0; i < iRows; ++i)
@@ -656,7 +656,7 @@ inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* 
 }
 
 // The game section's save page: the game saved as "Career1".
-inline void fnAddPlaySave(App_CProgramHarness& _roRun, const std::string& _strName)
+inline void fnAddPlaySave(AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
 {
     _roRun.m_fn_vClick("game-section", g_szPlayGameSection);
     _roRun.m_fn_vWaitForControl("game-entries", g_szPlaySaveEntry);
@@ -668,7 +668,7 @@ inline void fnAddPlaySave(App_CProgramHarness& _roRun, const std::string& _strNa
     _roRun.m_fn_vType("save-name", _strName);
     _roRun.m_fn_vClick("save-ok", "save.ok");
     _roRun.m_fn_vWaitForControl("saved", "save.name", false);
-    _roRun.m_fn_vCheck("save-listed", [_strName](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("save-listed", [_strName](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < _roHarness.m_fn_iLocalRows("GAT_games"); ++i)
             if (_roHarness.m_fn_strLocalText("GAT_games.gene_sz_name", i) == _strName)
                 return "";
@@ -677,7 +677,7 @@ inline void fnAddPlaySave(App_CProgramHarness& _roRun, const std::string& _strNa
 }
 
 // Quits from the game section, the question agreed to.
-inline void fnAddPlayQuit(App_CProgramHarness& _roRun)
+inline void fnAddPlayQuit(AppTestkit_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vClick("game-section-to-quit", g_szPlayGameSection);
     _roRun.m_fn_vWaitForControl("quit-entry-shown", g_szPlayQuitEntry);
@@ -687,7 +687,7 @@ inline void fnAddPlayQuit(App_CProgramHarness& _roRun)
 }
 
 // The first life, from the title to the quit.
-[[maybe_unused]] void fnAddPlayCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, int* _piUntil)
+[[maybe_unused]] void fnAddPlayCareer(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, int* _piUntil)
 {
     fnAddPlayMainMenu(_roRun);
     fnAddPlayNewCareer(_roRun, _poCareer);
@@ -697,12 +697,12 @@ inline void fnAddPlayQuit(App_CProgramHarness& _roRun)
     fnAddPlayTraining(_roRun, _poCareer);
     _roRun.m_fn_vCheck("training-kept", fnPlayTrainingKept(_poCareer));
     fnAddPlayDays(_roRun, _poCareer, g_iPlayDays, g_iPlayRounds, _piUntil);
-    _roRun.m_fn_vCheck("signed", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("signed", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return _poCareer->m_bConfirmed ? fnPlaySigned(_poCareer)(_roHarness) : "the signing's news did not come in the days played";
     });
     _roRun.m_fn_vCheck("training-kept-after-the-days", fnPlayTrainingKept(_poCareer));
     fnAddPlayPagesShowTheData(_roRun, _poCareer);
-    _roRun.m_fn_vDo("before-save", [_poCareer](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vDo("before-save", [_poCareer](AppTestkit_CProgramHarness& _roHarness) {
         _poCareer->m_iSavedDate = fnPlayInt(_roHarness, "UiTest_GameDate");
         _poCareer->m_iSavedStage = fnPlayInt(_roHarness, "UiTest_GameStage");
     });
@@ -736,26 +736,26 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
 
 // The second life: the main menu's loading screen, the save chosen in its list, the game as it
 // was left, two days more, the quit.
-[[maybe_unused]] void fnAddPlayResume(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, const int* _piDate, const int* _piStage,
+[[maybe_unused]] void fnAddPlayResume(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, const int* _piDate, const int* _piStage,
                                       int* _piUntil)
 {
     fnAddPlayMainMenu(_roRun);
     _roRun.m_fn_vClick("load-game", "main.load_game");
     _roRun.m_fn_vWaitForState("loading-screen", g_iPlayLoadGame);
     _roRun.m_fn_vWaitForScreen("loading-screen-shown", "load_game");
-    _roRun.m_fn_vClickOn("the-save", [](App_CProgramHarness& _roHarness) {
+    _roRun.m_fn_vClickOn("the-save", [](AppTestkit_CProgramHarness& _roHarness) {
         return fnPlayRowWhere(_roHarness, "load.table", 16, [](const std::string& _strName, int) { return _strName == g_szPlaySave; });
     });
     _roRun.m_fn_vClick("load", "load.ok");
     // The hub as it was left; a game saved on a day its team races comes back to that race's
     // preparation.
-    _roRun.m_fn_vWaitUntil("loaded", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vWaitUntil("loaded", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const bool bRacesToday = fnPlayInt(_roHarness, "UiTest_TeamRacesToday") != 0;
         const std::string strWhere = bRacesToday ? fnPlayScreen("race_prep", g_iStateRacePreparation)(_roHarness)
                                                  : fnPlayScreen("hub", g_iStateCalendar)(_roHarness);
         return strWhere.empty() ? "" : strWhere + (bRacesToday ? " (the team races today)" : "");
     }, g_iPlayLoadingFrames);
-    _roRun.m_fn_vCheck("as-saved", [_poCareer, _piDate, _piStage](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("as-saved", [_poCareer, _piDate, _piStage](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (fnPlayInt(_roHarness, "UiTest_GameDate") != *_piDate)
             return "the date is not the saved one";
         if (fnPlayInt(_roHarness, "UiTest_GameStage") != *_piStage)
@@ -774,21 +774,21 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
 // A career begun through the menus with a team named so, found in the team list (scrolled to
 // it), then only played on: "Continue", and on the team's race days the rules' roster simulated
 // and the results left, for a number of days; saved under a name, then quit.
-[[maybe_unused]] void fnAddPlayPassive(App_CProgramHarness& _roRun, const std::string& _strTeam, const std::string& _strSave,
+[[maybe_unused]] void fnAddPlayPassive(AppTestkit_CProgramHarness& _roRun, const std::string& _strTeam, const std::string& _strSave,
                                        int _iDays, SPlayCareer* _poCareer, int* _piUntil)
 {
     fnAddPlayMainMenu(_roRun);
     fnAddPlayToTeamChoice(_roRun);
-    auto fnTeamRow = [_strTeam](App_CProgramHarness& _roHarness) {
+    auto fnTeamRow = [_strTeam](AppTestkit_CProgramHarness& _roHarness) {
         return fnPlayRowWhere(_roHarness, "team.list", 24, [&](const std::string& _strName, int) { return _strName == _strTeam; });
     };
     // The list scrolled down a row at a time until the team is shown.
     for (int i = 0; i < g_iPlayListScrolls; ++i)
-        _roRun.m_fn_vClickOn("scroll-" + std::to_string(i), [fnTeamRow](App_CProgramHarness& _roHarness) -> std::string {
+        _roRun.m_fn_vClickOn("scroll-" + std::to_string(i), [fnTeamRow](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             return fnTeamRow(_roHarness).empty() ? "team.list.down" : "";
         });
     _roRun.m_fn_vClickOn("the-team", fnTeamRow);
-    _roRun.m_fn_vCheck("team-shown", [fnTeamRow](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("team-shown", [fnTeamRow](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         return fnTeamRow(_roHarness).empty() ? "the team is not in the list" : "";
     });
     _roRun.m_fn_vWaitFrames("team-picked", 1);
@@ -825,7 +825,7 @@ inline std::vector<std::string> fnPlayTemporaryFiles(const std::filesystem::path
 }
 
 // The program's end as a player's: status 0, every step passed, the log closed.
-inline void fnPlayExpectCleanEnd(const App_CProgramHarness& _roRun, int _iStatus, const std::string& _strLife)
+inline void fnPlayExpectCleanEnd(const AppTestkit_CProgramHarness& _roRun, int _iStatus, const std::string& _strLife)
 {
     // The run's log is kept beside the life's frames.
     const std::filesystem::path oArtefacts = std::filesystem::path(VZV_ARTEFACTS_DIR) / "play" / _strLife;
@@ -843,14 +843,14 @@ inline void fnPlayExpectCleanEnd(const App_CProgramHarness& _roRun, int _iStatus
 
 // The first life on a fresh run folder: the career played, saved and quit; the save reads
 // back whole.
-inline void fnPlayCareerLife(App_IHarnessDisplay& _roDisplay, const char* _szTwin)
+inline void fnPlayCareerLife(AppTestkit_IHarnessDisplay& _roDisplay, const char* _szTwin)
 {
     namespace fs = std::filesystem;
     ScratchFolder oScratch("play-career");
     const std::string strRunFolder = fnPlayRunFolder(_szTwin);
     fs::remove_all(strRunFolder);
     const std::string strLife = std::string("career-") + _szTwin;
-    App_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), strRunFolder, strLife.c_str()), _roDisplay);
+    AppTestkit_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), strRunFolder, strLife.c_str()), _roDisplay);
     SPlayCareer oCareer;
     int iUntil = 0;
     fnAddPlayCareer(oRun, &oCareer, &iUntil);
@@ -871,7 +871,7 @@ inline void fnPlayCareerLife(App_IHarnessDisplay& _roDisplay, const char* _szTwi
 
 // The second life on the first one's run folder: the save loaded through the menus, two days
 // more.
-inline void fnPlayResumeLife(App_IHarnessDisplay& _roDisplay, const char* _szTwin)
+inline void fnPlayResumeLife(AppTestkit_IHarnessDisplay& _roDisplay, const char* _szTwin)
 {
     namespace fs = std::filesystem;
     ScratchFolder oScratch("play-resume");
@@ -882,7 +882,7 @@ inline void fnPlayResumeLife(App_IHarnessDisplay& _roDisplay, const char* _szTwi
     ASSERT_TRUE(fnPlayReadCareer((fs::path(strRunFolder) / g_szPlayCareerFile).string(), &oCareer, &iDate, &iStage))
         << "the first life left no career in " << strRunFolder;
     const std::string strLife = std::string("resume-") + _szTwin;
-    App_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), strRunFolder, strLife.c_str()), _roDisplay);
+    AppTestkit_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), strRunFolder, strLife.c_str()), _roDisplay);
     int iUntil = 0;
     fnAddPlayResume(oRun, &oCareer, &iDate, &iStage, &iUntil);
 
@@ -972,7 +972,7 @@ inline std::string fnPlayDumpDifferences(const std::filesystem::path& _oExpected
 // The passive player beside the headless career of the same days and seed: the career the
 // program plays by itself, then the same through the menus with the team it gives its player;
 // their databases are the same but for the game table's state and the manager's name.
-inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTwin)
+inline void fnPlayPassiveLife(AppTestkit_IHarnessDisplay& _roDisplay, const char* _szTwin)
 {
     namespace fs = std::filesystem;
     ScratchFolder oScratch("play-passive");
@@ -999,7 +999,7 @@ inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTw
     ASSERT_FALSE(strTeamName.empty()) << "the headless player's team " << strTeam;
 
     const std::string strLife = std::string("passive-") + _szTwin;
-    App_CProgramHarness oRun(fnPlaySetup(oFolder, (oFolder / "run").string(), strLife.c_str()), _roDisplay);
+    AppTestkit_CProgramHarness oRun(fnPlaySetup(oFolder, (oFolder / "run").string(), strLife.c_str()), _roDisplay);
     SPlayCareer oCareer;
     int iUntil = 0;
     fnAddPlayPassive(oRun, strTeamName, "Passive", iDays, &oCareer, &iUntil);
@@ -1015,15 +1015,15 @@ inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTw
 // The second life on a run folder whose save is damaged: the program refuses it with its own
 // report, the wait for the game ends at its frame cap and names its step, and the program
 // still ends.
-inline void fnPlayDamagedSaveLife(App_IHarnessDisplay& _roDisplay)
+inline void fnPlayDamagedSaveLife(AppTestkit_IHarnessDisplay& _roDisplay)
 {
     namespace fs = std::filesystem;
     ScratchFolder oScratch("play-damaged");
     const fs::path oDamaged = oScratch.m_fn_oGetPath() / "Career1.cdb";
     std::ofstream(oDamaged, std::ios::binary) << std::string(4096, '\x5a');
-    App_SHarnessSetup oSetup = fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "damaged");
+    AppTestkit_SHarnessSetup oSetup = fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "damaged");
     oSetup.m_aoInstallFiles.push_back({oDamaged.string(), g_szPlaySaveFile});
-    App_CProgramHarness oRun(oSetup, _roDisplay);
+    AppTestkit_CProgramHarness oRun(oSetup, _roDisplay);
     SPlayCareer oCareer;
     int iDate = 0;
     int iStage = 0;
@@ -1040,10 +1040,10 @@ inline void fnPlayDamagedSaveLife(App_IHarnessDisplay& _roDisplay)
 
 // A window that cannot be made: the program reports it and ends with a status not 0, no step
 // run.
-inline void fnPlayNoWindowLife(App_IHarnessDisplay& _roDisplay)
+inline void fnPlayNoWindowLife(AppTestkit_IHarnessDisplay& _roDisplay)
 {
     ScratchFolder oScratch("play-no-window");
-    App_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "no-window"), _roDisplay);
+    AppTestkit_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "no-window"), _roDisplay);
     fnAddPlayMainMenu(oRun);
     const int iStatus = oRun.m_fn_iRun();
     EXPECT_NE(iStatus, 0);

@@ -157,7 +157,7 @@ TEST(DatabaseBuilder, StoresEachStagesScrambledDigestAndLeavesWhatHasNoFile)
                 // 32 bytes, none of them 0, each the digest's character combined with the key.
                 ASSERT_EQ(strStored.size(), 32u);
                 for (std::size_t i = 0; i < 32; ++i)
-                    EXPECT_EQ(strStored[i] ^ App_g_acStageChecksumKey[i % 4], (*pstrDigest)[i]) << i;
+                    EXPECT_EQ(strStored[i] ^ Svc_g_acStageChecksumKey[i % 4], (*pstrDigest)[i]) << i;
             }
         }
     }

@@ -91,7 +91,7 @@ TEST_F(CareerNativesTest, AScriptActsOnTheCareersRulesThroughTheManagementNative
 {
     const int iTeam = m_fn_oColumn(GAM_user_fkIDteam).iGet(EROW_Index, 0);
     ASSERT_GT(iTeam, 0);
-    App_CHeadlessGame oGame(App_eGame_Career, &m_roDatabase, 1);
+    Session_CHeadlessGame oGame(Session_eGame_Career, &m_roDatabase, 1);
     ASSERT_TRUE(oGame.m_fn_bStart());
     ASSERT_EQ(RegFire0(fn_poEvent_GetGameMode()), 1);
     CTestScript oScript(m_oLibrary, "career", g_szCareerScript);

@@ -64,7 +64,7 @@ TEST(RoadBuild, ARoadAlongTheRaceIsOneSectionWithItsRouteIdsSplinesAndImprint)
     EXPECT_EQ(poRaceTemp->m_vecRouteEnd, std::vector<int>{spStage->fnGetWaypoint(3)->fnGetID()});
 
     // A second temporary record is a leak, reported, and replaces the first.
-    CRoadTemp& roNew = CRoad_fnNewRoadTemp(*poRace);
+    CRoadTemp& roNew = RoadBuild_fnNewRoadTemp(*poRace);
     EXPECT_TRUE(oReports.m_fn_bRaised("memory leak"));
     EXPECT_EQ(CRoadTemp::s_fn_poGet(*poRace), &roNew);
     EXPECT_TRUE(roNew.m_vecBuilders.empty());

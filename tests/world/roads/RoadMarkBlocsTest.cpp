@@ -162,7 +162,7 @@ TEST(RoadMarkBlocs, ThePodiumStandsRightOfTheRoad27PairsBeforeTheEnd)
 
     // 27 pairs: too short, the model keeps its place.
     spStage->fnSetSpline(fnPairs(27));
-    CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
+    World_fnBuildPodium(*spStage, oBuilt, spParent.get());
     EXPECT_TRUE(oReports.m_fn_bRaised("Spline is too short to put podium : where is the arrival stage ?"));
     ASSERT_EQ(spParent->GetChildCount(), 1);
     EXPECT_EQ(spParent->GetAt(0)->GetName(), "IRC_podium");
@@ -172,7 +172,7 @@ TEST(RoadMarkBlocs, ThePodiumStandsRightOfTheRoad27PairsBeforeTheEnd)
     // 28 pairs climbing 10 %: from pairs 1 and 2, 85 % of the way to the right edge.
     spParent = new Scene_CNode();
     spStage->fnSetSpline(fnPairs(28, 0.1f));
-    CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
+    World_fnBuildPodium(*spStage, oBuilt, spParent.get());
     ASSERT_EQ(spParent->GetChildCount(), 1);
     Scene_CObject& roPodium = *spParent->GetAt(0);
     EXPECT_EQ(roPodium.GetName(), "IRC_podium");
@@ -196,7 +196,7 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
     fnWriteModel("Blocs/Podiums/A_podium.nif", fnPlateBloc("first", 4.0f, 2.0f, 1));
     fnWriteModel("Blocs/Podiums/B_podium.nif", fnPlateBloc("second", 4.0f, 2.0f, 1));
     std::string strName;
-    EXPECT_TRUE(CStageData_fnGetPodiumFileName(1, strName));
+    EXPECT_TRUE(World_fnGetPodiumFileName(1, strName));
     EXPECT_EQ(strName, "B_podium.nif");
 
     const struct
@@ -217,7 +217,7 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
         spStage->fnSetPodium(roCase.m_strPodium);
         oBuilt.m_spPodiumNode = nullptr;
         Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
-        CStageData_fnBuildPodium(*spStage, oBuilt, spParent.get());
+        World_fnBuildPodium(*spStage, oBuilt, spParent.get());
         if (roCase.m_szReport != nullptr)
         {
             EXPECT_TRUE(oReports.m_fn_bRaised(roCase.m_szReport)) << roCase.m_szReport;
@@ -234,11 +234,11 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
 
     // No parent, or a stage without its description: no podium.
     StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugPodium, 0);
-    CStageData_fnBuildPodium(*spStage, oBuilt, nullptr);
+    World_fnBuildPodium(*spStage, oBuilt, nullptr);
     EXPECT_TRUE(oReports.m_fn_bRaised("Failed to load podium root not valid"));
     CStageData oBare;
     Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
-    CStageData_fnBuildPodium(oBare, oBuilt, spParent.get());
+    World_fnBuildPodium(oBare, oBuilt, spParent.get());
     EXPECT_TRUE(oReports.m_fn_bRaised("Failed to load podium root xml not valid"));
     EXPECT_EQ(spParent->GetChildCount(), 0);
 }
@@ -247,7 +247,7 @@ TEST(RoadMarkBlocs, PlacementOfAVerticalDirectionOnlyTranslates)
 {
     Scene_CPoint3 oPosition;
     Scene_CMatrix3 oRotation({0, 1, 0}, {1, 0, 0}, {0, 0, 1});
-    CStageData_fnComputePlacement(oPosition, oRotation, {1, 2, 3}, {0, 0, 1}, 0.05f, 0.0f, 0.0f);
+    World_fnComputePlacement(oPosition, oRotation, {1, 2, 3}, {0, 0, 1}, 0.05f, 0.0f, 0.0f);
     EXPECT_EQ(oPosition, Scene_CPoint3(1, 2, 3.05f));
     EXPECT_EQ(oRotation, Scene_CMatrix3());
 }
@@ -265,11 +265,11 @@ TEST(RoadMarkBlocs, DebugConesMarkEverySprintAndTheStartLine)
 
     // Without the cone model: nothing, and no harm.
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-    CStageData_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
+    World_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
     EXPECT_EQ(spRoot->GetChildCount(), 0);
 
     fnWriteModel("StageEditor/cone.nif", fnPlateBloc("cone", 0.5f, 0.5f, 1));
-    CStageData_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
+    World_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
     ASSERT_EQ(spRoot->GetChildCount(), 8);
     EXPECT_EQ(fnCountNamed(*spRoot, "debug"), 8);
     // Distance 10 is pair 5 exactly; 13 halfway between pairs 6 and 7.
@@ -280,7 +280,7 @@ TEST(RoadMarkBlocs, DebugConesMarkEverySprintAndTheStartLine)
     // A distance at or beyond the last pair gets no cones.
     spRoot = new Scene_CNode();
     spStage->fnGetSprint(2)->fnSetSplineDistance(38.0f);
-    CStageData_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
+    World_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
     EXPECT_EQ(spRoot->GetChildCount(), 6);
 }
 

@@ -34,7 +34,7 @@ protected:
     // A road whose build data holds the sections given, and the intersections met.
     CRoadTemp& fnAddRoad(const std::vector<CRoadSegmentBuild>& _rvecSections)
     {
-        CRoadTemp& roTemp = CRoad_fnNewRoadTemp(*m_spStage->fnGetRoadNetwork()->fnNewRoad());
+        CRoadTemp& roTemp = RoadBuild_fnNewRoadTemp(*m_spStage->fnGetRoadNetwork()->fnNewRoad());
         roTemp.m_vecSegments = _rvecSections;
         return roTemp;
     }

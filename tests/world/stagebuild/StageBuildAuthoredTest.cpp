@@ -198,7 +198,7 @@ protected:
         s_spRoot->SetName("root");
         LogCapture oLog("StageBuildAuthored");
         if (s_bLoaded)
-            CStageData_fnBuildScene(*s_spStage, s_oBuilt, s_spRoot.get(), nullptr);
+            World_fnBuildScene(*s_spStage, s_oBuilt, s_spRoot.get(), nullptr);
         s_strLog = oLog.m_fn_strText();
         s_poPath = std::make_unique<CAuthoredPathIndex>(s_spStage->fnGetSpline());
     }
@@ -586,7 +586,7 @@ protected:
             StageBuilder_SetCurrentStageFile("stage.xml");
             Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
             World_SBuiltStage oBuilt;
-            CStageData_fnBuildScene(*spStage, oBuilt, spRoot.get(), nullptr);
+            World_fnBuildScene(*spStage, oBuilt, spRoot.get(), nullptr);
             SRepeatBuild& roBuild = s_aoBuilds[i];
             if (Scene_CObject* poBorder = spRoot->GetObjectByName("border"))
             {

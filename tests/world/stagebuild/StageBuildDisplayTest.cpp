@@ -90,7 +90,7 @@ protected:
         m_spCamera->SetViewFrustum(oFrustum);
         m_spRoot = new Scene_CNode();
         m_spRoot->SetName("root");
-        CStageData_fnBuildScene(*spStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
+        World_fnBuildScene(*spStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
         EXPECT_TRUE(spStage->fnIsSceneBuilt());
         m_spStage = spStage;
         // The camera goes where the route the build laid out puts it; the sky follows it.

@@ -95,7 +95,7 @@ SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile, co
     LogCapture oLog("StageBuild");
     {
         CHiddenRecord oHidden(oBuild.m_spRoot.get());
-        CStageData_fnBuildScene(*oBuild.m_spStage, oBuild.m_oBuilt, oBuild.m_spRoot.get(), nullptr);
+        World_fnBuildScene(*oBuild.m_spStage, oBuild.m_oBuilt, oBuild.m_spRoot.get(), nullptr);
         oBuild.m_iProgressCalls = oHidden.m_iCalls;
         oBuild.m_bHiddenDuring = oHidden.m_bAlwaysHidden;
     }

@@ -98,7 +98,7 @@ void GM2_CGameProcess_Classification::m_fn_vWriteLadderLog()
     for (int i = 0; i < oActive.GetNumRows(); ++i)
         if (oActive.iGet(EROW_Index, i) == 1)
             aiPlayers.push_back(i);
-    if (static_cast<int>(aiPlayers.size()) < g_iMinLadderPlayers && !App_fnGetGameSwitches().m_bMiniLadder)
+    if (static_cast<int>(aiPlayers.size()) < g_iMinLadderPlayers && !Svc_fnGetGameSwitches().m_bMiniLadder)
     {
         Log_fnPrintf("End of sending Ladder log\n");
         return;

@@ -459,7 +459,7 @@ void IRS2_CNormalRace::m_fn_vCameraShotExchange()
 {
     // The game keeps its own start-picture result in the column: the race writes only the
     // shot it has to report, once.
-    if (m_iCameraShotWritten || App_fnGetGameSwitches().m_bNoJournal)
+    if (m_iCameraShotWritten || Svc_fnGetGameSwitches().m_bNoJournal)
         return;
     DBS_CDatabaseData* poDatabase = s_fn_poGetDatabase();
     if (!poDatabase || poDatabase->Join(GAM_config_gene_i_start_picture_saved)->GetNumRows() <= 0)

@@ -97,7 +97,7 @@ void RaceRoute::fnLayOutStage(CStageData& _roStage, RaceRoute_SStageBuild& _roBu
     roNetwork.fnBuildCityMaps(_roStage);
     for (const Scene_TPointer<CRoad>& rspRoad : roNetwork.fnGetRoads())
         if (rspRoad->fnGetBuildRecord() == nullptr)
-            CRoad_fnNewRoadTemp(*rspRoad);
+            RoadBuild_fnNewRoadTemp(*rspRoad);
     if (fnIsScale(_roBuild.m_fScale1))
         _roStage.fnScale(1.0f / _roBuild.m_fScale1);
     fnDump(_roStage, 0.0f, "AfterCity.xml");
