@@ -33,5 +33,5 @@ echo "run.sh: building the game and its run folder (the first time takes a while
 cmake --build build/release --target vzv_run_folder
 # Started in its run folder, the program takes it as its installation.
 cd build/release/game
-echo "run.sh: running build/release/src/app/vazuvav ${game} $* in build/release/game"
+echo "run.sh: running build/release/src/app/vazuvav${game:+ $game}${*:+ $*} in build/release/game"
 exec ../src/app/vazuvav ${game} "$@"

@@ -819,7 +819,8 @@ void App_CCoreRuntime::m_fn_vRunFrames()
         m_poGame->m_fn_iRunMainLoop();
         m_oReport.m_bQuitByScript = g_bExitRequested;
         m_oReport.m_bClosedByWindow = m_poGame->m_fn_bWasClosedByWindow();
-        Log_fnText("Main loop ended");
+        m_oReport.m_iFrames = m_poGame->m_fn_iGetFramesPresented();
+        Log_fnText(Basic_fnFormat("Main loop ended after %d frames", m_oReport.m_iFrames));
         return;
     }
     // The headless game plays one step a frame until it is over; the frames do not wait then.

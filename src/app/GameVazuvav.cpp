@@ -317,6 +317,7 @@ void Game_Vazuvav::m_fn_vDrawMenus()
 
 void Game_Vazuvav::m_fn_vPresent()
 {
+    ++m_iFramesPresented;
     Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
     // A screenshot asked for holds the frame with its menus.
     if (m_poWorld != nullptr)

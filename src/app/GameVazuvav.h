@@ -199,6 +199,8 @@ public:
     void m_fn_vOnWindowClose();
     // Whether a close of the window ended the program (rather than the scripts).
     bool m_fn_bWasClosedByWindow() const { return m_bClosedByWindow; }
+    // The frames the window has shown since the game began.
+    int m_fn_iGetFramesPresented() const { return m_iFramesPresented; }
 
     // The frame: the GUI's update, the 2D pass (menus, then GUI) and the sound device's step.
     // The game clock runs its three parts in the frame's draw, menus and present phases, after
@@ -614,6 +616,7 @@ private:
     bool m_bClosePending = false;
     bool m_bEndAfterFrame = false;
     bool m_bClosedByWindow = false;
+    int m_iFramesPresented = 0;
     double m_dLastFrame = 0.0;
     double m_dGuiUpdateSeconds = 0.0;
     double m_dStageBuildSeconds = 0.0;

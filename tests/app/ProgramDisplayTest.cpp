@@ -45,6 +45,9 @@ TEST(ProgramDisplay, TheWindowOpensTheFirstActionIsTakenAndAQuitEndsTheRunCleanl
         << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  | enter 4\n"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  | timer: quit\n"), std::string::npos) << oRun.m_strOutput;
+    // The summary counts the frames the window showed.
+    EXPECT_EQ(oRun.m_strOutput.find("main loop  0 frames"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  main loop  "), std::string::npos) << oRun.m_strOutput;
 
     std::ifstream oFile("install/UserHome/AppData/Vazuvav.log");
     std::stringstream oText;
