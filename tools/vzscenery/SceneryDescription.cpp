@@ -63,39 +63,25 @@ Scene_CPoint3 fnCross(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB)
     return {_roA.y * _roB.z - _roA.z * _roB.y, _roA.z * _roB.x - _roA.x * _roB.z, _roA.x * _roB.y - _roA.y * _roB.x};
 }
 
-// Adds a four-corner face (counter-clockwise seen from its front) to the arrays.
-void fnAddFace(const std::array<Scene_CPoint3, 4>& _raoCorners, const std::array<Scene_CTexCoord, 4>& _raoUV,
+// Adds a flat face of three or four corners (counter-clockwise seen from its front) to the
+// arrays: one normal, its triangles fanned from the first corner.
+template <std::size_t N>
+void fnAddFace(const std::array<Scene_CPoint3, N>& _raoCorners, const std::array<Scene_CTexCoord, N>& _raoUV,
                std::vector<Scene_CPoint3>& _rvecPositions, std::vector<Scene_CPoint3>& _rvecNormals,
                std::vector<Scene_CTexCoord>& _rvecUV, std::vector<std::array<std::uint16_t, 3>>& _rvecTriangles)
 {
+    static_assert(N == 3 || N == 4);
     Scene_CPoint3 oNormal = fnCross(_raoCorners[1] - _raoCorners[0], _raoCorners[2] - _raoCorners[0]);
     oNormal.Unitize();
     const std::uint16_t uiFirst = static_cast<std::uint16_t>(_rvecPositions.size());
-    for (int i = 0; i < 4; ++i)
-    {
-        _rvecPositions.push_back(_raoCorners[static_cast<std::size_t>(i)]);
-        _rvecNormals.push_back(oNormal);
-        _rvecUV.push_back(_raoUV[static_cast<std::size_t>(i)]);
-    }
-    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 1), static_cast<std::uint16_t>(uiFirst + 2)});
-    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 2), static_cast<std::uint16_t>(uiFirst + 3)});
-}
-
-// Adds a three-corner face (counter-clockwise seen from its front).
-void fnAddTriangle(const std::array<Scene_CPoint3, 3>& _raoCorners, const std::array<Scene_CTexCoord, 3>& _raoUV,
-                   std::vector<Scene_CPoint3>& _rvecPositions, std::vector<Scene_CPoint3>& _rvecNormals,
-                   std::vector<Scene_CTexCoord>& _rvecUV, std::vector<std::array<std::uint16_t, 3>>& _rvecTriangles)
-{
-    Scene_CPoint3 oNormal = fnCross(_raoCorners[1] - _raoCorners[0], _raoCorners[2] - _raoCorners[0]);
-    oNormal.Unitize();
-    const std::uint16_t uiFirst = static_cast<std::uint16_t>(_rvecPositions.size());
-    for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < N; ++i)
     {
         _rvecPositions.push_back(_raoCorners[i]);
         _rvecNormals.push_back(oNormal);
         _rvecUV.push_back(_raoUV[i]);
     }
-    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 1), static_cast<std::uint16_t>(uiFirst + 2)});
+    for (std::size_t i = 1; i + 1 < N; ++i)
+        _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + i), static_cast<std::uint16_t>(uiFirst + i + 1)});
 }
 
 // How many times a picture covering about <tile> metres repeats over <extent> metres: a whole
@@ -148,9 +134,9 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
             }};
             for (const std::array<Scene_CPoint3, 4>& raoSlope : aaoSlopes)
             {
-                fnAddFace(raoSlope, aoUV, vecPositions, vecNormals, vecUV, vecTriangles);
+                fnAddFace<4>(raoSlope, aoUV, vecPositions, vecNormals, vecUV, vecTriangles);
                 // Its underside, seen from the street under the eaves.
-                fnAddFace({raoSlope[1], raoSlope[0], raoSlope[3], raoSlope[2]}, {aoUV[1], aoUV[0], aoUV[3], aoUV[2]}, vecPositions,
+                fnAddFace<4>({raoSlope[1], raoSlope[0], raoSlope[3], raoSlope[2]}, {aoUV[1], aoUV[0], aoUV[3], aoUV[2]}, vecPositions,
                           vecNormals, vecUV, vecTriangles);
             }
         }
@@ -158,14 +144,14 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
         {
             const float fU = fnRepeats(n[3], fTile);
             const float fV = fnRepeats(n[5], fTile);
-            fnAddTriangle({{{x0, y0, z0}, {x1, y0, z0}, {xr, y0, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+            fnAddFace<3>({{{x0, y0, z0}, {x1, y0, z0}, {xr, y0, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
                           vecUV, vecTriangles);
-            fnAddTriangle({{{x1, y1, z0}, {x0, y1, z0}, {xr, y1, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+            fnAddFace<3>({{{x1, y1, z0}, {x0, y1, z0}, {xr, y1, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
                           vecUV, vecTriangles);
         }
     }
     else if (_roShape.m_eKind == Vzscn_EShape::Quad)
-        fnAddFace({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
+        fnAddFace<4>({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
                   vecNormals, vecUV, vecTriangles);
     else if (_roShape.m_eKind == Vzscn_EShape::Strip)
     {
@@ -182,7 +168,7 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
             const float y1 = y0 + fStep;
             const float v0 = fRepeat * static_cast<float>(i);
             const float v1 = v0 + fRepeat;
-            fnAddFace({{{-fHalf, y0, 0}, {fHalf, y0, 0}, {fHalf, y1, 0}, {-fHalf, y1, 0}}},
+            fnAddFace<4>({{{-fHalf, y0, 0}, {fHalf, y0, 0}, {fHalf, y1, 0}, {-fHalf, y1, 0}}},
                       {{{0, v0}, {1, v0}, {1, v1}, {0, v1}}}, vecPositions, vecNormals, vecUV, vecTriangles);
         }
     }
@@ -208,7 +194,7 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
                 fnCorner(raaiFace[2][0], raaiFace[2][1], raaiFace[2][2]), fnCorner(raaiFace[3][0], raaiFace[3][1], raaiFace[3][2])};
             const float fU = fnRepeats((aoCorners[1] - aoCorners[0]).Length(), fTile);
             const float fV = fnRepeats((aoCorners[3] - aoCorners[0]).Length(), fTile);
-            fnAddFace(aoCorners, {{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+            fnAddFace<4>(aoCorners, {{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}}, vecPositions, vecNormals, vecUV, vecTriangles);
         }
     }
     auto* poData = new Scene_CTriShapeData();
