@@ -7,8 +7,9 @@
 // content of its own (no two pages alike); a table with more rows than it shows says so by its
 // scroll bar's thumb, a list of the first rows by a line under it. A page that opens a dialog is
 // checked with it, then the dialog is closed by Escape; a rider's page and an offer, opened from
-// the pages' tables, a news opened from the inbox (and the one that waits for an answer,
-// answered) and a race's results opened from the races' winners are checked too. Each page's frame is kept under the build's artefacts.
+// the pages' tables, a news opened from the inbox and a race's results opened from the races'
+// winners are checked too. Before the walk the player plays the days until the inbox holds a
+// news the rules brought that asks him something, which the walk opens and answers. Each page's frame is kept under the build's artefacts.
 #pragma once
 
 #include "GamePagesWalk.h"
@@ -346,10 +347,51 @@ std::function<std::string(AppTestkit_CProgramHarness&)> fnFitName(const std::vec
 
 // The hub, then every section and every entry of each (a dialog an entry opens is read, then
 // cancelled as a player cancels it), then the options page's tabs.
+// The presses of the days played before the walk, at most, for a news that asks something.
+constexpr int g_iFitDayPresses = 60;
+constexpr int g_iFitStatePreparation = 28;
+constexpr int g_iFitStateResults = 30;
+
+// A news that asks something of the player, as the rules bring one: the days played as a
+// player plays them ("Continue"; on a race day its stage simulated and its results left) until
+// the inbox holds a news that waits for him (none when the career already holds one).
+void fnAddFitAskingNews(AppTestkit_CProgramHarness& _roRun, const std::string& _strSize)
+{
+    const std::string strStep = _strSize + "-asking";
+    auto fnAtRest = [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const int iState = _roHarness.m_fn_iGetState();
+        const std::string strScreen = _roHarness.m_fn_strCurrentScreen();
+        if ((iState == g_iPagesStateCalendar && strScreen == "hub") || (iState == g_iFitStatePreparation && strScreen == "race_prep") ||
+            (iState == g_iFitStateResults && strScreen == "results"))
+            return "";
+        return "still moving: state " + std::to_string(iState) + " on \"" + strScreen + "\"";
+    };
+    for (int i = 0; i < g_iFitDayPresses; ++i)
+        _roRun.m_fn_vClickOn(
+            strStep + "-day-" + std::to_string(i),
+            [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+                const int iState = _roHarness.m_fn_iGetState();
+                if (iState == g_iFitStatePreparation)
+                    return "prep.simulate";
+                if (iState == g_iFitStateResults)
+                    return "results.continue";
+                if (iState != g_iPagesStateCalendar || !_roHarness.m_fn_strCallScript("UiTest_NewsRowAsking").empty())
+                    return "";
+                return "hub.continue";
+            },
+            fnAtRest, 1500);
+    _roRun.m_fn_vCheck(strStep + "-news", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        if (_roHarness.m_fn_iGetState() != g_iPagesStateCalendar)
+            return "the days end in state " + std::to_string(_roHarness.m_fn_iGetState());
+        return !_roHarness.m_fn_strCallScript("UiTest_NewsRowAsking").empty() ? "" : "no news asks the player anything in the days played";
+    });
+}
+
 void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSize, SFitWalk* _poWalk)
 {
     _roRun.m_fn_vWaitForState(_strSize + "-in-game", g_iPagesStateCalendar, 300);
     _roRun.m_fn_vWaitForControl(_strSize + "-hub-shown", "section.home");
+    fnAddFitAskingNews(_roRun, _strSize);
     fnAddFitClick(_roRun, _strSize + "-hub", fnFitIfShown("section.home"), fnFitName({"section.home"}), _poWalk);
     for (int iSection = 0; iSection < g_iFitMaxSections; ++iSection)
     {
@@ -392,7 +434,8 @@ void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSiz
     fnAddFitClick(_roRun, _strSize + "-market-offer", fnFitIfShown("market.offer"),
                   fnFitName({"section2", "section.item0", "market.offer"}), _poWalk);
     // The news as the player reads them from the inbox: its first row's news opened; the news
-    // that waits for an answer, when one does, opened and answered with its first answer.
+    // that waits for an answer (the days before the walk brought one) opened and answered with
+    // its first answer.
     _roRun.m_fn_vClick(_strSize + "-news-again", "section5");
     _roRun.m_fn_vClick(_strSize + "-inbox-again", "section.item0");
     _roRun.m_fn_vWaitForControl(_strSize + "-inbox-shown", "news.r0.open");
@@ -404,6 +447,15 @@ void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSiz
                   fnFitName({"section5", "section.item0", "news.question.open"}), _poWalk);
     fnAddFitClick(_roRun, _strSize + "-news-answered", fnFitIfShown("news.item.answer0"),
                   fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    // Whether the walk has answered a news (what came of the answer shown), or followed one to
+    // the market's page.
+    auto pbAnswered = std::make_shared<bool>(false);
+    auto fnNoteAnswered = [pbAnswered](AppTestkit_CProgramHarness& _roHarness) {
+        if (!_roHarness.m_fn_strControlText("news.item.outcome0").empty() ||
+            (_roHarness.m_fn_poFindControl("market.table") != nullptr && _roHarness.m_fn_poFindControl("news.item.back") == nullptr))
+            *pbAnswered = true;
+    };
+    _roRun.m_fn_vDo(_strSize + "-news-answered-read", fnNoteAnswered);
     // The first news of the inbox that asks something of the player (an answer, a page of the
     // office, the market's), opened; answered, or followed to the market.
     _roRun.m_fn_vClick(_strSize + "-news-for-answer", "section5");
@@ -423,6 +475,7 @@ void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSiz
         _poWalk);
     fnAddFitClick(_roRun, _strSize + "-news-asking-answered", fnFitIfShown("news.item.answer0"),
                   fnFitName({"section5", "section.item0", "news.item.answer0"}), _poWalk);
+    _roRun.m_fn_vDo(_strSize + "-news-asking-answered-read", fnNoteAnswered);
     // A transfer's news leads to the market's page: the transfers' first page, named as the bar
     // names it.
     fnAddFitClick(_roRun, _strSize + "-news-asking-market", fnFitIfShown("news.item.market"),
@@ -434,6 +487,10 @@ void fnAddFitWalk(AppTestkit_CProgramHarness& _roRun, const std::string& _strSiz
                       return strSection;
                   },
                   _poWalk);
+    _roRun.m_fn_vDo(_strSize + "-news-asking-market-read", fnNoteAnswered);
+    _roRun.m_fn_vCheck(_strSize + "-a-news-answered", [pbAnswered](AppTestkit_CProgramHarness&) -> std::string {
+        return *pbAnswered ? "" : "the walk answered no news: none in the inbox asks something";
+    });
     // A race of the races' winners opened on its results.
     _roRun.m_fn_vClick(_strSize + "-results-again", "section4");
     _roRun.m_fn_vClick(_strSize + "-races-again", "section.item1");

@@ -10,15 +10,22 @@
 
 #include "../HubWalk.h"
 
+#include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,7 +140,189 @@ struct SPlayCareer
     // The presses of the days, each after its day and state, for a failure to name.
     std::string m_strPresses;
     std::vector<std::string> m_astrProblems;
+    // Each team's UCI points as the points tables give them: those it held when the career
+    // began, and every classified stage's since (the stages counted).
+    std::map<int, int> m_mapTeamPoints;
+    std::set<int> m_setScoredStages;
 };
+
+// The race whose riders of one team finish together and share one entry of the points lists.
+constexpr int g_iPlayTeamTimeTrialRace = 84;
+constexpr int g_iPlayFirstDivision = 10;
+constexpr int g_iPlayTeamScorers = 3;
+
+inline DBS_CDatabaseData* fnPlayDatabase(AppTestkit_CProgramHarness& _roRun)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    return poGame != nullptr ? poGame->m_fn_poGetServerDatabase() : nullptr;
+}
+
+// The UCI points the points table of the race's class gives each team for a classified stage:
+// each bonus row of the class (a row of the final classification at the race's last stage only)
+// walks its ranks; a rider counts for his team at his first award of the row, of either kind,
+// and the team takes the UCI points of its first three scorers of the row. A class with the
+// pro-tour flag pays UCI points to riders of first-division teams only, one without to the
+// others. In the team time trial the riders of a team share one entry, divided by the riders
+// per team, and the walk ends at the first rank no row holds.
+inline std::map<int, int> fnPlayStagePoints(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    std::map<int, int> mapPoints;
+    const int iRace = DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+    const int iClass = DBS_CAccessor(_poDatabase, STA_race_fkIDnewUCI_class).iGet(EROW_Key, iRace);
+    const bool bFlag = DBS_CAccessor(_poDatabase, STA_UCI_class_gene_i_pro_tour).iGet(EROW_Key, iClass) != 0;
+    const bool bLastStage = DBS_CAccessor(_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, iRace) == _iStage;
+    const bool bTeamTrial = iRace == g_iPlayTeamTimeTrialRace;
+    const int iDivisor = bTeamTrial ? std::max(1, DBS_CAccessor(_poDatabase, STA_race_gene_i_riders_per_team).iGet(EROW_Key, iRace)) : 1;
+    DBS_CAccessor oBonusClass(_poDatabase, STA_UCI_bonus_fkIDUCI_class);
+    DBS_CAccessor oSource(_poDatabase, STA_UCI_bonus_gene_i_source);
+    DBS_CAccessor oKind(_poDatabase, STA_UCI_bonus_gene_i_classification);
+    DBS_CAccessor oUCI(_poDatabase, STA_UCI_bonus_gene_li_points_UCI);
+    DBS_CAccessor oSuperPrestige(_poDatabase, STA_UCI_bonus_gene_li_points_superprestige);
+    DBS_CAccessor oTeam(_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oDivision(_poDatabase, DYN_team_fkIDdivision);
+    for (int iBonus = 0; iBonus < oBonusClass.GetNumRows(); ++iBonus)
+    {
+        const int iSource = oSource.iGet(EROW_Index, iBonus);
+        if (oBonusClass.iGet(EROW_Index, iBonus) != iClass || iSource < 2 || iSource > 4 || (iSource == 4 && !bLastStage))
+            continue;
+        const bool bStageRows = iSource == 2;
+        const int iOwner = bStageRows ? _iStage : iRace;
+        const int iKind = oKind.iGet(EROW_Index, iBonus);
+        // The rider of each rank of the classification (the first row of a rank).
+        std::map<int, int> mapRiderAt;
+        DBS_CAccessor oOwner(_poDatabase, bStageRows ? DYN_classification_stage_vab5_fkIDstage : DYN_classification_race_vab5_fkIDrace);
+        DBS_CAccessor oRowKind(_poDatabase,
+                               bStageRows ? DYN_classification_stage_vab5_fkIDclassification : DYN_classification_race_vab5_fkIDclassification);
+        DBS_CAccessor oRank(_poDatabase, bStageRows ? DYN_classification_stage_vab5_gene_i_rank : DYN_classification_race_vab5_gene_i_rank);
+        DBS_CAccessor oRider(_poDatabase, bStageRows ? DYN_classification_stage_vab5_fkIDcyclist : DYN_classification_race_vab5_fkIDcyclist);
+        for (int iRow = 0; iRow < oOwner.GetNumRows(); ++iRow)
+            if (oOwner.iGet(EROW_Index, iRow) == iOwner && oRowKind.iGet(EROW_Index, iRow) == iKind)
+                mapRiderAt.try_emplace(oRank.iGet(EROW_Index, iRow), oRider.iGet(EROW_Index, iRow));
+        std::vector<int> aiUCI;
+        for (int i = 0; i < oUCI.GetListSize(EROW_Index, iBonus); ++i)
+            aiUCI.push_back(oUCI.iListGet(EROW_Index, iBonus, i));
+        const std::size_t uiPrestige = static_cast<std::size_t>(oSuperPrestige.GetListSize(EROW_Index, iBonus));
+        const std::size_t uiEntries = std::max(aiUCI.size(), uiPrestige);
+        std::map<int, int> mapScorers;
+        auto fnAward = [&](std::size_t _uiEntry, int _iRider) {
+            const int iTeam = oTeam.iGet(EROW_Key, _iRider);
+            const bool bFirstDivision = oDivision.iGet(EROW_Key, iTeam) == g_iPlayFirstDivision;
+            const bool bPrestige = _uiEntry < uiPrestige;
+            if (bPrestige)
+                ++mapScorers[iTeam];
+            if (_uiEntry >= aiUCI.size() || bFirstDivision != bFlag)
+                return;
+            if (!bPrestige)
+                ++mapScorers[iTeam];
+            if (mapScorers[iTeam] <= g_iPlayTeamScorers)
+                mapPoints[iTeam] += aiUCI[_uiEntry] / iDivisor;
+        };
+        auto fnRiderAt = [&](int _iRank) {
+            const auto it = mapRiderAt.find(_iRank);
+            return it != mapRiderAt.end() ? it->second : 0;
+        };
+        if (!bTeamTrial)
+        {
+            for (std::size_t uiEntry = 0; uiEntry < uiEntries; ++uiEntry)
+                if (const int iRider = fnRiderAt(static_cast<int>(uiEntry) + 1); iRider > 0)
+                    fnAward(uiEntry, iRider);
+            continue;
+        }
+        std::size_t uiEntry = 0;
+        int iPreviousTeam = -1;
+        for (int iRank = 1; fnRiderAt(iRank) > 0; ++iRank)
+        {
+            const int iTeam = oTeam.iGet(EROW_Key, fnRiderAt(iRank));
+            if (iPreviousTeam >= 0 && iTeam != iPreviousTeam)
+                ++uiEntry;
+            if (uiEntry >= uiEntries)
+                break;
+            iPreviousTeam = iTeam;
+            fnAward(uiEntry, fnRiderAt(iRank));
+        }
+    }
+    return mapPoints;
+}
+
+// The UCI points each team holds now.
+inline std::map<int, int> fnPlayTeamPoints(DBS_CDatabaseData* _poDatabase)
+{
+    std::map<int, int> mapPoints;
+    DBS_CAccessor oKey(_poDatabase, DYN_team_IDteam);
+    DBS_CAccessor oPoints(_poDatabase, DYN_team_score_i_UCI);
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+        mapPoints[oKey.iGet(EROW_Index, i)] = oPoints.iGet(EROW_Index, i);
+    return mapPoints;
+}
+
+// From now on, every stage classified adds what the points tables give each team to the
+// points the teams hold now: a stage resolved leaves its frame in the simulated race's state,
+// its classification written and the game naming it the stage raced. A team's points that
+// move otherwise, or by other than the tables give, are a problem of the days, named with the
+// stage.
+inline void fnAddPlayWatchPoints(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+{
+    _roRun.m_fn_vDo("watch-the-points", [_poCareer](AppTestkit_CProgramHarness& _roHarness) {
+        DBS_CDatabaseData* poDatabase = fnPlayDatabase(_roHarness);
+        if (poDatabase == nullptr)
+            return;
+        _poCareer->m_mapTeamPoints = fnPlayTeamPoints(poDatabase);
+        auto pmapLast = std::make_shared<std::map<int, int>>(_poCareer->m_mapTeamPoints);
+        _roHarness.m_fn_vSetFrameWatcher([_poCareer, pmapLast](AppTestkit_CProgramHarness& _roWatched) {
+            DBS_CDatabaseData* poWatched = fnPlayDatabase(_roWatched);
+            if (poWatched == nullptr)
+                return;
+            std::map<int, int> mapGiven;
+            std::string strWhen = "state " + std::to_string(_roWatched.m_fn_iGetState()) + ", no stage classified";
+            if (_roWatched.m_fn_iGetState() == g_iStateSimulatedRace)
+            {
+                // The stage just classified (the calendar has moved on to the next).
+                const int iStage = DBS_CAccessor(poWatched, GAM_config_gene_i_stage_raced).iGet(EROW_Index, 0);
+                if (iStage > 0 && _poCareer->m_setScoredStages.insert(iStage).second)
+                {
+                    mapGiven = fnPlayStagePoints(poWatched, iStage);
+                    strWhen = "stage " + std::to_string(iStage);
+                }
+            }
+            const std::map<int, int> mapNow = fnPlayTeamPoints(poWatched);
+            for (const auto& [iTeam, iPoints] : mapNow)
+            {
+                const auto itLast = pmapLast->find(iTeam);
+                const int iGained = iPoints - (itLast != pmapLast->end() ? itLast->second : 0);
+                const auto itGiven = mapGiven.find(iTeam);
+                const int iGiven = itGiven != mapGiven.end() ? itGiven->second : 0;
+                _poCareer->m_mapTeamPoints[iTeam] += iGiven;
+                if (iGained != iGiven)
+                    _poCareer->m_astrProblems.push_back(strWhen + ": team " + std::to_string(iTeam) + " gained " + std::to_string(iGained) +
+                                                        " UCI points, the points tables give " + std::to_string(iGiven));
+            }
+            *pmapLast = mapNow;
+        });
+    });
+}
+
+// Every team holds the UCI points the tables gave it: "" when each does.
+inline std::string fnPlayTeamPointsAsTheRules(AppTestkit_CProgramHarness& _roRun, const SPlayCareer& _roCareer)
+{
+    DBS_CDatabaseData* poDatabase = fnPlayDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return "no game";
+    if (_roCareer.m_setScoredStages.empty())
+        return "no stage was seen classified";
+    DBS_CAccessor oKey(poDatabase, DYN_team_IDteam);
+    DBS_CAccessor oPoints(poDatabase, DYN_team_score_i_UCI);
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+    {
+        const int iTeam = oKey.iGet(EROW_Index, i);
+        const auto it = _roCareer.m_mapTeamPoints.find(iTeam);
+        const int iWanted = it != _roCareer.m_mapTeamPoints.end() ? it->second : 0;
+        if (oPoints.iGet(EROW_Index, i) != iWanted)
+            return "team " + std::to_string(iTeam) + " holds " + std::to_string(oPoints.iGet(EROW_Index, i)) +
+                   " UCI points; the points tables gave it " + std::to_string(iWanted) + " over " +
+                   std::to_string(_roCareer.m_setScoredStages.size()) + " stages";
+    }
+    return "";
+}
 
 inline AppTestkit_CProgramHarness::FCheck fnPlayScreen(const std::string& _strScreen, int _iState)
 {
@@ -226,6 +415,7 @@ inline void fnAddPlayNewCareer(AppTestkit_CProgramHarness& _roRun, SPlayCareer* 
     _roRun.m_fn_vClick("start", "desk.start");
     _roRun.m_fn_vWaitForState("started", g_iStateCalendar, g_iPlayLoadingFrames);
     _roRun.m_fn_vWaitForScreen("hub", "hub");
+    fnAddPlayWatchPoints(_roRun, _poCareer);
     _roRun.m_fn_vCheck("rides-the-first-race", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strRace = std::to_string(fnPlayInt(_roHarness, "PlayTest_FirstRace"));
         const int iState = fnPlayInt(_roHarness, "UiTest_InvitationState", {strRace});
@@ -394,11 +584,10 @@ inline std::string fnPlayNextPress(AppTestkit_CProgramHarness& _roRun, SPlayCare
                 _poCareer->m_astrProblems.push_back("the results' rank " + std::to_string(i + 1) + " shows \"" + strShown + "\" for \"" +
                                                     strWanted + "\"");
         }
-        // The headline names the stage's first, and nobody else: a text of a rider is his.
+        // The headline names the stage's first, whatever the day's story.
         const std::string strFirst = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
         const std::string strHeadline = _roRun.m_fn_strControlText("results.headline");
-        if (strHeadline.empty() || strHeadline.front() == ' ' ||
-            (fnPlayInt(_roRun, "PlayTest_HeadlineNamesRider") != 0 && strHeadline.find(strFirst) == std::string::npos))
+        if (strHeadline.empty() || strHeadline.front() == ' ' || strFirst.empty() || strHeadline.find(strFirst) == std::string::npos)
             _poCareer->m_astrProblems.push_back("the headline \"" + strHeadline + "\" does not name the stage's first, \"" + strFirst + "\"");
         return "results.continue";
     }
@@ -561,6 +750,9 @@ inline void fnAddPlayPagesShowTheData(AppTestkit_CProgramHarness& _roRun, SPlayC
     _roRun.m_fn_vCheck("manager-contract", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const std::string strTeam = _roHarness.m_fn_strCallScript("PlayTest_TeamName", {std::to_string(_poCareer->m_iTeam)});
         const std::string strShown = _roHarness.m_fn_strControlText("manager.contract");
+        if (fnPlayInt(_roHarness, "PlayTest_ManagerTeam") != _poCareer->m_iTeam)
+            return "the manager's contract is with team " + std::to_string(fnPlayInt(_roHarness, "PlayTest_ManagerTeam")) +
+                   ", the player's is " + std::to_string(_poCareer->m_iTeam);
         return !strTeam.empty() && strShown.rfind(strTeam + ",", 0) == 0 ? ""
                                                                           : "the contract reads \"" + strShown + "\", the team is " + strTeam;
     });
@@ -593,17 +785,15 @@ inline void fnAddPlayPagesShowTheData(AppTestkit_CProgramHarness& _roRun, SPlayC
                     return "no team of that name";
                 if (fnPlayCell(_roHarness, "DYN_team.score_i_UCI", iTeam) != _iPoints)
                     return "the team holds " + std::to_string(fnPlayCell(_roHarness, "DYN_team.score_i_UCI", iTeam)) + " points";
-                // A team scores with its riders, at most all they scored, something once one did.
-                const int iSum = fnPlayInt(_roHarness, "PlayTest_RidersPoints", {std::to_string(iTeam), "0"});
-                const int iScorers = fnPlayInt(_roHarness, "PlayTest_RidersPoints", {std::to_string(iTeam), "1"});
-                if (_iPoints > iSum || (iScorers > 0) != (_iPoints > 0))
-                    return "its riders scored " + std::to_string(iSum) + " points, " + std::to_string(iScorers) + " of them";
                 iScored += _iPoints > 0 ? 1 : 0;
                 return "";
             });
         if (!strProblem.empty())
             return strProblem;
         return iScored > 0 ? "" : "no team has a point after weeks of races";
+    });
+    _roRun.m_fn_vCheck("team-points-as-the-rules", [_poCareer](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        return fnPlayTeamPointsAsTheRules(_roHarness, *_poCareer);
     });
     fnAddPlayOpenPage(_roRun, "inbox-page", "section5", "section.item0", "news.r0.date");
     _roRun.m_fn_vCheck("inbox-news", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
