@@ -242,9 +242,6 @@ void Game_Vazuvav::m_fn_vStartClient(DBS_CDatabaseData* _poDatabase)
     m_fn_vBuildStage(poDatabase);
     const int iStage = RegFire0(GetGameStageID());
     const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
-    const int iRace = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
-    if (poDatabase != nullptr)
-        m_oStageDay.m_fn_roGetSprintBonus().m_fn_vLoad(iRace, poDatabase);
     // Without a race path there is nothing to show: the race, if any, runs unseen.
     if (!VZ_CHECK(m_poRaceSpline != nullptr, Basic_fnFormat("stage %d has no race path to show: no race client", iStage)))
         return;
@@ -294,9 +291,8 @@ void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage,
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
     if (poStage != nullptr)
-        m_poInRaceServer = Session_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline,
-                                                m_oStageDay.m_fn_roGetSprintBonus(), _roRequest.m_oSettings,
-                                                m_oServices.m_poNetManager, _roRequest.m_iKind);
+        m_poInRaceServer = m_oStageDay.m_fn_poRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline, _roRequest.m_oSettings,
+                                                          m_oServices.m_poNetManager, _roRequest.m_iKind);
     if (m_poInRaceServer == nullptr)
     {
         // No stage to race on, or no race of its kind: the stage ends at once without results,
@@ -323,7 +319,9 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
 {
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to race the stage of"))
         return;
-    m_poGameManager->m_fn_vPreStage();
+    // The stage day opens as for any race: its race's rules loaded before the race is made on
+    // them, then the pre-stage.
+    m_oStageDay.m_fn_bOpen(*m_poGameManager, _poDatabase);
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
     m_fn_vBuildStage(_poDatabase);

@@ -328,7 +328,7 @@ public:
     // points at least 8 units apart, in the order begin to end, progress counted from 0.
     void fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const;
 
-    // --- The race along a road section (RoadSections.cpp) ---------------------------------
+    // --- The race along a road section (StageDataRoadSections.cpp) ---------------------
     // Whether two waypoints follow each other in the race (the last and the first on a
     // circuit); false when either id is 0.
     bool fnAreWaypointsAdjacent(int _iFirstID, int _iSecondID) const;
