@@ -30,6 +30,10 @@
       library declares names with, unless the table of prefixes lists the module that holds
       both libraries; every row of that table is a prefix still used so.
 
+  check-architecture.py folders <source dir>
+      The top folders of src/ include each other one way: drawn by top folder, the include
+      graph has no cycle (an arrow back up between two folders).
+
 Prints what is wrong, one line each, and exits 1 when anything is.
 """
 import os
@@ -509,6 +513,68 @@ def check_prefixes(source_dir, architecture_file):
     return errors
 
 
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"/]+)/[^"]*"', re.M)
+
+
+def folder_includes(source_dir):
+    """{top folder: {top folder it includes: the first file and line that does}} over src/."""
+    root = os.path.join(source_dir, "src")
+    tops = {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))}
+    graph = {top: {} for top in tops}
+    for top in sorted(tops):
+        for folder, _, files in sorted(os.walk(os.path.join(root, top))):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                text = open(path, encoding="utf-8", errors="replace").read()
+                for match in INCLUDE.finditer(text):
+                    target = match.group(1)
+                    if target in tops and target != top and target not in graph[top]:
+                        number = text.count("\n", 0, match.start()) + 1
+                        graph[top][target] = f"{os.path.relpath(path, source_dir)}:{number}"
+    return graph
+
+
+def check_folders_graph(source_dir):
+    """Every cycle of the top folders' include graph, each with the include behind each arrow."""
+    graph = folder_includes(source_dir)
+    # Strongly connected components (Tarjan): a component of more than one folder is a cycle.
+    index, low, stack, on_stack, components = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for target in sorted(graph[node]):
+            if target not in index:
+                visit(target)
+                low[node] = min(low[node], low[target])
+            elif target in on_stack:
+                low[node] = min(low[node], index[target])
+        if low[node] == index[node]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == node:
+                    break
+            if len(component) > 1:
+                components.append(sorted(component))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    errors = []
+    for component in sorted(components):
+        arrows = [f"{source} -> {target} ({graph[source][target]})"
+                  for source in component for target in sorted(graph[source]) if target in component]
+        errors.append(f"the top folders {', '.join(component)} include each other: {'; '.join(arrows)}: "
+                      "a folder includes only the folders below it")
+    return errors
+
+
 def parse_plant(arguments):
     if "--plant" not in arguments:
         return arguments, None
@@ -529,6 +595,8 @@ def main(arguments):
         errors = check_class_libraries(arguments[1], arguments[2])
     elif len(arguments) == 3 and arguments[0] == "class-files":
         errors = check_class_files(arguments[1], arguments[2])
+    elif len(arguments) == 2 and arguments[0] == "folders":
+        errors = check_folders_graph(arguments[1])
     elif len(arguments) == 3 and arguments[0] == "prefixes":
         errors = check_prefixes(arguments[1], arguments[2])
     else:

@@ -385,5 +385,36 @@ class TextEncodingTest(unittest.TestCase):
                 self.assertEqual([fault[0] for fault in found], [] if line is None else [line])
 
 
+class FolderGraphTest(unittest.TestCase):
+    """The top folders include each other one way; a cycle names the include behind each arrow."""
+    SOURCES = {
+        "src/books/Ledger.h": '#pragma once\n#include <string>\n',
+        "src/tills/Till.cpp": '#include "books/Ledger.h"\n#include "tills/Drawer.h"\n',
+        "src/tills/Drawer.h": "#pragma once\n",
+        "src/shop/Shop.cpp": '#include "tills/Till.h"\n#include "books/Ledger.h"\n',
+    }
+    # (name, a file planted over the sources, the line the check must print or None)
+    CASES = [
+        ("one way", {}, None),
+        ("a folder includes one above it", {"src/books/Ledger.cpp": '#include "books/Ledger.h"\n\n#include "shop/Shop.h"\n'},
+         "the top folders books, shop, tills include each other: books -> shop (src/books/Ledger.cpp:3); "
+         "shop -> books (src/shop/Shop.cpp:2); shop -> tills (src/shop/Shop.cpp:1); tills -> books (src/tills/Till.cpp:1)"),
+    ]
+
+    def test_planted_includes(self):
+        for name, planted, expected in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="FolderGraph.") as scratch:
+                for path, text in dict(self.SOURCES, **planted).items():
+                    os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                    with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                        source.write(text)
+                errors = architecture.check_folders_graph(scratch)
+                if expected is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertIn(expected, errors[0])
+
+
 if __name__ == "__main__":
     unittest.main()
