@@ -409,7 +409,9 @@ void BM_RaceView(benchmark::State& _roState)
                 iDraws = oRenderer.GetStatistics().m_iDraws;
                 oRenderer.EndFrame();
                 dSubmitCpu += fnThreadCpuSeconds() - dSubmitStart;
-                oGpu.m_fn_vFinish();
+                // Waited for asleep, as the game's swap waits: a thread spinning on the fence would
+                // take a processor from the renderer's workers on a busy machine.
+                glFinish();
                 const double dEnd = fnWallSeconds();
                 dServer += dServerEnd - dStart;
                 dClient += dClientEnd - dServerEnd;
