@@ -33,6 +33,8 @@
 #include "world/scenery/StageDataSky.h"
 #include "world/stagebuild/StageBuild.h"
 
+#include <optional>
+
 namespace {
 
 // The options the race settings come from: the speed key, the on/off settings.
@@ -106,8 +108,17 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // The debug race's path goes with the stage it was laid on, once nothing runs on it.
     if (m_poInRaceServer == nullptr && m_poInRaceClient == nullptr)
         m_poDebugRaceSpline.reset();
+    // The loading screen's frames run no second build.
+    if (!VZ_CHECK(!g_bBuildingStage, "a stage build asked for while one runs: it is left out"))
+        return;
     const double dStart = Plat_fnGetSeconds();
     g_bBuildingStage = true;
+    // The loading screen goes on being drawn between the build's slices.
+    std::optional<StageBuild_CFrameRun> oFrames;
+    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
+        oFrames.emplace([this] { m_fn_vOnFrame(); });
+    else
+        oFrames.emplace();
     m_iNumJournalPictures = 0;
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vResetNumJournalPictures();
@@ -133,6 +144,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // without a window) only the route the race rides.
     CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
                                                              : Session_fnPrepareRaceStage(strPath, strWeather);
+    StageBuild_fnOfferFrame("race path");
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -143,13 +155,18 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     }
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
+    oFrames.reset();
     g_bBuildingStage = false;
     m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
+    const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
+    Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")", m_dStageBuildSeconds,
+                              roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
 }
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
 {
     CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
+    StageBuild_fnOfferFrame("stage file loaded");
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // Called with a world root only: the world is there.
