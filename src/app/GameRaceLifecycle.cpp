@@ -113,12 +113,6 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         return;
     const double dStart = Plat_fnGetSeconds();
     g_bBuildingStage = true;
-    // The loading screen goes on being drawn between the build's slices.
-    std::optional<StageBuild_CFrameRun> oFrames;
-    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
-        oFrames.emplace([this] { m_fn_vOnFrame(); });
-    else
-        oFrames.emplace();
     m_iNumJournalPictures = 0;
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vResetNumJournalPictures();
@@ -144,7 +138,6 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // without a window) only the route the race rides.
     CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
                                                              : Session_fnPrepareRaceStage(strPath, strWeather);
-    StageBuild_fnOfferFrame("race path");
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -155,9 +148,10 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     }
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
-    oFrames.reset();
     g_bBuildingStage = false;
     m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
+    if (m_fn_poGetWorldRoot() == nullptr)
+        return;
     const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
     Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")", m_dStageBuildSeconds,
                               roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
@@ -165,6 +159,12 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
 {
+    // The loading screen goes on being drawn between the slices of the stage's load and build.
+    std::optional<StageBuild_CFrameRun> oFrames;
+    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
+        oFrames.emplace([this] { m_fn_vDrawLoadingFrame(); });
+    else
+        oFrames.emplace();
     CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
     StageBuild_fnOfferFrame("stage file loaded");
     if (poStage == nullptr || poStage->fnIsSceneBuilt())

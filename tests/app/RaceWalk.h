@@ -9,6 +9,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,7 +69,9 @@ public:
         if (m_iFirst < 0)
             return "the stage build reported no progress";
         if (m_iLast <= m_iFirst)
-            return "no frame was presented while the stage built (" + std::to_string(m_iReports) + " reports after the first)";
+            return "no frame was presented while the stage built (" + std::to_string(m_iReports) + " reports after the first; the build's run drew " +
+                   std::to_string(StageBuild_fnGetLastFrameTimes().m_iFrames) + " in " + std::to_string(StageBuild_fnGetLastFrameTimes().m_fSeconds) +
+                   " s, its longest slice \"" + StageBuild_fnGetLastFrameTimes().m_strLongestSlice + "\")";
         return "";
     }
 

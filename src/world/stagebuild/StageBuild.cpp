@@ -48,6 +48,7 @@
 #include "world/scenery/StageOptimize.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -111,6 +112,48 @@ void fnRecordBorderRuns(const RoadBorderBuilderNetwork& _roNetwork)
         }
 }
 
+// Offers a frame at each report of the build's progress and at each end of a slice of a long
+// step's work.
+class CProgressFrames
+{
+public:
+    CProgressFrames()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+        m_oSliceSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iSlice);
+        Reg_fnConnect(BuildSlice(), &m_oSliceSlot);
+    }
+    ~CProgressFrames()
+    {
+        Reg_fnDisconnect(UpdateProgress(), &m_oSlot);
+        Reg_fnDisconnect(BuildSlice(), &m_oSliceSlot);
+    }
+    CProgressFrames(const CProgressFrames&) = delete;
+    CProgressFrames& operator=(const CProgressFrames&) = delete;
+    int m_fn_iUpdate(int, int, float, float, const char* _szText)
+    {
+        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
+        return 0;
+    }
+    int m_fn_iSlice(const char* _szText)
+    {
+        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
+        return 0;
+    }
+
+private:
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+    Reg_CSlot<int(const char*)> m_oSliceSlot;
+};
+
+// The loading screen's frames are paced on the machine's own clock: the game's clock may stand
+// still within a frame.
+double fnWallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The run of frames under way.
 struct SFrameRun
 {
@@ -121,6 +164,8 @@ struct SFrameRun
     double m_fStart = 0.0;
     double m_fLastFrame = 0.0;
     double m_fLastOffer = 0.0;
+    // The reports of progress and the ends of slices offer frames while the run lives.
+    std::unique_ptr<CProgressFrames> m_poOffers;
     // What runs since the last offer.
     std::string m_strSlice;
     StageBuild_SFrameTimes m_oTimes;
@@ -161,41 +206,6 @@ void fnCloseSlice(SFrameRun& _roRun, double _fNow)
     }
     _roRun.m_fLastOffer = _fNow;
 }
-
-// Offers a frame at each report of the build's progress and at each end of a slice of a long
-// step's work.
-class CProgressFrames
-{
-public:
-    CProgressFrames()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iUpdate);
-        Reg_fnConnect(UpdateProgress(), &m_oSlot);
-        m_oSliceSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iSlice);
-        Reg_fnConnect(BuildSlice(), &m_oSliceSlot);
-    }
-    ~CProgressFrames()
-    {
-        Reg_fnDisconnect(UpdateProgress(), &m_oSlot);
-        Reg_fnDisconnect(BuildSlice(), &m_oSliceSlot);
-    }
-    CProgressFrames(const CProgressFrames&) = delete;
-    CProgressFrames& operator=(const CProgressFrames&) = delete;
-    int m_fn_iUpdate(int, int, float, float, const char* _szText)
-    {
-        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
-        return 0;
-    }
-    int m_fn_iSlice(const char* _szText)
-    {
-        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
-        return 0;
-    }
-
-private:
-    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
-    Reg_CSlot<int(const char*)> m_oSliceSlot;
-};
 
 // Logs the step as it starts and files the time of the one before.
 class CStepClock
@@ -350,7 +360,7 @@ StageBuild_CFrameRun::StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresen
     ++roRun.m_iDepth;
     if (!m_bOuter)
         return;
-    const double fNow = Plat_fnGetSeconds();
+    const double fNow = fnWallSeconds();
     roRun.m_fnPresent = std::move(_fnPresent);
     roRun.m_fPeriod = _fPeriod;
     roRun.m_bPresenting = false;
@@ -359,6 +369,7 @@ StageBuild_CFrameRun::StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresen
     roRun.m_fLastOffer = fNow;
     roRun.m_strSlice = "start";
     roRun.m_oTimes = StageBuild_SFrameTimes();
+    roRun.m_poOffers = std::make_unique<CProgressFrames>();
 }
 
 StageBuild_CFrameRun::~StageBuild_CFrameRun()
@@ -367,12 +378,13 @@ StageBuild_CFrameRun::~StageBuild_CFrameRun()
     --roRun.m_iDepth;
     if (!m_bOuter)
         return;
-    const double fNow = Plat_fnGetSeconds();
+    const double fNow = fnWallSeconds();
     fnCloseSlice(roRun, fNow);
     fnCloseFrame(roRun, fNow);
     roRun.m_oTimes.m_fSeconds = fNow - roRun.m_fStart;
     fnLastFrameTimes() = roRun.m_oTimes;
     roRun.m_fnPresent = nullptr;
+    roRun.m_poOffers.reset();
 }
 
 void StageBuild_fnOfferFrame(const char* _szLabel)
@@ -380,7 +392,7 @@ void StageBuild_fnOfferFrame(const char* _szLabel)
     SFrameRun& roRun = fnFrameRun();
     if (roRun.m_iDepth == 0 || roRun.m_bPresenting)
         return;
-    const double fNow = Plat_fnGetSeconds();
+    const double fNow = fnWallSeconds();
     fnCloseSlice(roRun, fNow);
     if (roRun.m_fnPresent && fNow - roRun.m_fLastFrame >= roRun.m_fPeriod)
     {
@@ -388,7 +400,7 @@ void StageBuild_fnOfferFrame(const char* _szLabel)
         roRun.m_fnPresent();
         roRun.m_bPresenting = false;
         ++roRun.m_oTimes.m_iFrames;
-        const double fShown = Plat_fnGetSeconds();
+        const double fShown = fnWallSeconds();
         fnCloseFrame(roRun, fShown);
         // The frame's own drawing is no slice's work.
         roRun.m_fLastOffer = fShown;
@@ -482,7 +494,6 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     // there (a sky controller on a sky gone with its root) is not this build's.
     _roBuilt = World_SBuiltStage();
     StageBuild_CFrameRun oFrames;
-    CProgressFrames oProgressFrames;
     CStepClock oClock;
     fnBorderRuns().clear();
 

@@ -82,9 +82,11 @@ const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns();
 // The loading screen's frames while a stage builds. A run of frames lives as long as its object:
 // the program makes one with its presenter (drawing and showing one frame of the loading
 // screen) around the whole build; the build makes its own, which joins the run under way (or,
-// alone, only times the slices). At each offer the presenter draws a frame when the last one
-// shown is at least the period old; the build's slices between two offers are kept short, so
-// that a frame never waits long. A presenter never runs inside itself.
+// alone, only times the slices). Offers come from each step of the build and, while the run
+// lives, from each report of progress and each end of a slice a long step signals (BuildSlice);
+// at each the presenter draws a frame when the last one shown is at least the period old. The
+// slices between two offers are kept short, so that a frame never waits long. A presenter never
+// runs inside itself.
 using StageBuild_tdfnPresentFrame = std::function<void()>;
 class StageBuild_CFrameRun
 {
