@@ -33,6 +33,8 @@
 #include "world/scenery/StageDataSky.h"
 #include "world/stagebuild/StageBuild.h"
 
+#include <optional>
+
 namespace {
 
 // The options the race settings come from: the speed key, the on/off settings.
@@ -106,6 +108,9 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // The debug race's path goes with the stage it was laid on, once nothing runs on it.
     if (m_poInRaceServer == nullptr && m_poInRaceClient == nullptr)
         m_poDebugRaceSpline.reset();
+    // The loading screen's frames run no second build.
+    if (!VZ_CHECK(!g_bBuildingStage, "a stage build asked for while one runs: it is left out"))
+        return;
     const double dStart = Plat_fnGetSeconds();
     g_bBuildingStage = true;
     m_iNumJournalPictures = 0;
@@ -145,11 +150,23 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
     g_bBuildingStage = false;
     m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
+    if (m_fn_poGetWorldRoot() == nullptr)
+        return;
+    const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
+    Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")", m_dStageBuildSeconds,
+                              roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
 }
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
 {
+    // The loading screen goes on being drawn between the slices of the stage's load and build.
+    std::optional<StageBuild_CFrameRun> oFrames;
+    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
+        oFrames.emplace([this] { m_fn_vDrawLoadingFrame(); });
+    else
+        oFrames.emplace();
     CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
+    StageBuild_fnOfferFrame("stage file loaded");
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // Called with a world root only: the world is there.

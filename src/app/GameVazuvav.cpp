@@ -279,6 +279,17 @@ void Game_Vazuvav::m_fn_vOnFrame()
     m_fn_vPresent();
 }
 
+void Game_Vazuvav::m_fn_vDrawLoadingFrame()
+{
+    // The menus as they stand: their scripts' frame (the loop message) waits for the game's own
+    // frame, since the action under way is not over; the loading screen's text and bar took their
+    // messages when they were sent.
+    if (Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice; poDevice != nullptr && poDevice->m_fn_poGetRenderer() != nullptr)
+        poDevice->m_fn_poGetRenderer()->m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_fn_vDrawMenus();
+    m_fn_vPresent();
+}
+
 void Game_Vazuvav::m_fn_vDrawWorld()
 {
     App_IGameGui* poGui = m_oServices.m_poGui;

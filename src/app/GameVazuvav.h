@@ -206,6 +206,8 @@ public:
     // The game clock runs its three parts in the frame's draw, menus and present phases, after
     // the race's pose and the cameras; this runs them one after the other.
     void m_fn_vOnFrame();
+    // A frame of the loading screen while the stage builds: the menus drawn as they stand, shown.
+    void m_fn_vDrawLoadingFrame();
     // The draw phase: the GUI's update, the clear and the world through its main camera.
     void m_fn_vDrawWorld();
     // The menus phase: the 2D pass, the menus then the GUI.
