@@ -370,7 +370,7 @@ TEST(GameOptionsWindowTest, TheWindowIsTheLargestSizeOfTheDesktopsShapeThatFitsW
         {2560, 1400, 1920, 1080}, // intended literal: pixels
         {1920, 1200, 1680, 1050}, // intended literal: pixels
         {1680, 1050, 1440, 900},  // intended literal: pixels
-        {1280, 1024, 1024, 768},  // no size of its shape fits with a frame: the largest that does
+        {1280, 1024, 1024, 768},  // intended literal: none of its shape fits with a frame
         {1936, 1128, 1920, 1080}, // exactly the frame's room
         {1936, 1127, 1600, 900},  // a pixel short of it
         // Desktops too small for a playable window with its frame: the largest that fits them.
