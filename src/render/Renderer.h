@@ -217,6 +217,10 @@ public:
         virtual void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) = 0;
     };
     void SetDrawObserver(IDrawObserver* _poObserver) { m_poDrawObserver = _poObserver; }
+    // The pass being drawn (a shadow map's split, the main pass's depth, opaque or blended part,
+    // the glow), named by whoever draws it, for the observer's profile by pass.
+    void SetPassName(const char* _szName) { m_szPassName = _szName != nullptr ? _szName : ""; }
+    const char* GetPassName() const { return m_szPassName; }
     // Whether geometry of the fixed pipeline is drawn with the program built for its switches
     // (lighting, maps, decal, alpha test, fog) rather than the general one that tests them per
     // pixel: the same colours for less work per pixel. On by default.
@@ -297,6 +301,7 @@ private:
     Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
     Render_SFrameStatistics m_oStatistics;
     IDrawObserver* m_poDrawObserver = nullptr;
+    const char* m_szPassName = "";
     bool m_bSwitchVariants = true;
     bool m_bOpaqueNearToFar = true;
     bool m_bOpaqueByFarSide = true;
