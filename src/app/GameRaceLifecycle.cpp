@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "race/server/kinds/AbstractRace.h"
+#include "raceclient/race/ClientData.h"
 #include "raceclient/race/RaceAbstract.h"
 #include "render/RenderingProcess.h"
 #include "rules/ManagerSignals.h"
@@ -36,6 +37,24 @@
 #include <optional>
 
 namespace {
+
+// Whether the race is raced over the last stretch of its stage only: "-minirace", except for a
+// replay, which is raced as it was recorded (the mark its file keeps; a file that cannot be read
+// leaves the switch, and the race shown live).
+bool fnIsMiniRace(bool _bSwitch, const std::string& _strReplayFolder)
+{
+    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetClientDatabase());
+    if (poDatabase == nullptr || IRC2_fnGetFirstRowInt(poDatabase, GAM_config_gene_i_replay) == 0)
+        return _bSwitch;
+    const std::string strFile = IRC2_fnGetReplayFile(RegFire0(GetLocalDatabase()), _strReplayFolder);
+    bool bMiniRace = false;
+    if (strFile.empty() || !IRC2_fnReadMiniRaceMark(strFile.c_str(), &bMiniRace))
+        return _bSwitch;
+    if (bMiniRace != _bSwitch)
+        Log_fnText(Basic_fnFormat("[game] the replay %s is raced as it was recorded: %s", strFile.c_str(),
+                                  bMiniRace ? "a mini race" : "the whole stage"));
+    return bMiniRace;
+}
 
 // The options the race settings come from: the speed key, the on/off settings.
 constexpr int g_iOptionSpeed = 17;
@@ -141,7 +160,8 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
-        auto poSpline = std::make_unique<CRaceSpline>(*poStage, m_oServices.m_bMiniRace, RACESPLINE_MINI_RACE_LENGTH);
+        const bool bMiniRace = fnIsMiniRace(m_oServices.m_bMiniRace, m_fn_strGetReplayFolder());
+        auto poSpline = std::make_unique<CRaceSpline>(*poStage, bMiniRace, RACESPLINE_MINI_RACE_LENGTH);
         // A path too short to race on is no race path.
         if (VZ_CHECK(poSpline->fnIsValid(), Basic_fnFormat("stage %d gives no race path", iStage)))
             m_poRaceSpline = std::move(poSpline);

@@ -58,7 +58,7 @@ int RaceSpline_fnSplitSlow(float _fValue, float& _rfFraction)
     return static_cast<int>(fWhole);
 }
 
-CRaceSpline::CRaceSpline(const CStageData& _roStage, bool _bMiniRace, float _fMiniRaceLength)
+CRaceSpline::CRaceSpline(const CStageData& _roStage, bool _bMiniRace, float _fMiniRaceLength) : m_bMiniRace(_bMiniRace)
 {
     // 1. The main curves, split per border.
     std::vector<CSplineSample> vecC0, vecC1, vecC2;

@@ -55,6 +55,8 @@ public:
     float fnGetLength() const { return m_fLength; }
     // Whether the path has the samples to be raced on (four at least).
     bool fnIsValid() const { return m_bValid; }
+    // Whether it was built for a mini race (the last stretch of the stage only).
+    bool fnIsMiniRace() const { return m_bMiniRace; }
     // Samples (curve segments); the race path holds two more.
     int fnGetNumSamples() const { return m_iNumSamples; }
     float fnGetSamplesPerUnit() const { return m_fSamplesPerUnit; }
@@ -202,4 +204,5 @@ private:
     float m_fMaxAltitude = 0.0f;
     float m_fTotalClimb = 0.0f;
     bool m_bValid = false;
+    bool m_bMiniRace = false;
 };

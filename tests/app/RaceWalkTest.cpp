@@ -534,7 +534,8 @@ std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector
 }
 
 // A replay saved after a race is offered by the load screen of the program's next life, which
-// plays it to its end and goes back to the main menu. It shows the race the live run showed: its
+// plays it to its end and goes back to the main menu. The live race is a mini race; the next
+// life runs without the switch, and the replay is raced on the mini race's path all the same. It shows the race the live run showed: its
 // riders all there, the distance covered rising, and, paused and sought to five race times as
 // its slider does, every rider where the live race placed him then; played on at speed 4 (the
 // live race ran at 10), every rider shown where the live race showed him at the same race
@@ -600,6 +601,7 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
 
     AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
     oSetup.m_strRunFolder = strRunFolder;
+    std::erase(oSetup.m_astrArguments, std::string("-minirace"));
     AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
     // The distance covered the replay reads, frame by frame while it plays, and the places it
     // shows once played on from its start.
@@ -634,6 +636,8 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         if (poClient == nullptr || static_cast<std::size_t>(poClient->m_fn_iGetNumCyclists()) != uiRiders)
             return "the replay shows " + std::to_string(poClient != nullptr ? poClient->m_fn_iGetNumCyclists() : -1) +
                    " riders, the live race " + std::to_string(uiRiders);
+        if (poClient->m_fn_poGetSpline() == nullptr || !poClient->m_fn_poGetSpline()->fnIsMiniRace() || !poClient->m_fn_bIsMiniRaceReplay())
+            return "the mini race's replay is not raced as a mini race";
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
         return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
     });

@@ -295,6 +295,82 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedOrTrimmedWithAReport)
     EXPECT_EQ(roLive.m_fn_roGetReplayRecords().size(), uiRecords);
 }
 
+// A replay keeps whether its race was a mini race (the last stretch of its stage), so that it is
+// raced again on the same path: the mark is read back, before the race is built and with the
+// file, and kept when a loaded replay is saved again. A file made before the mark was kept has
+// none and is a whole stage's race; a file that cannot be read gives no mark.
+TEST_F(ReplayTest, TheMiniRaceMarkIsKeptAndAFileWithoutItIsAWholeStagesRace)
+{
+    IRC2_CRace_Abstract& roLive = m_fn_roWatch(3.0f);
+    ASSERT_FALSE(roLive.m_fn_roGetReplayRecords().empty());
+    // The fixture's race path is a whole stage's.
+    EXPECT_FALSE(roLive.m_fn_bIsMiniRaceReplay());
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x10000, "replay test");
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bWritten; // through the replay writer, else in the format without the mark
+        bool m_bMiniRace;
+    };
+    for (const SCase& roCase : {SCase{"mini.bin", true, true}, SCase{"whole.bin", true, false}, SCase{"older.bin", false, false}})
+    {
+        SCOPED_TRACE(roCase.m_szName);
+        const std::string strFile = m_fn_strFile(roCase.m_szName);
+        Chk_CSave oSave(&oBlock);
+        ASSERT_EQ(oSave.vOpenFile(strFile.c_str(), true), C_File_eError_OK);
+        if (roCase.m_bWritten)
+            IRC2_fnWriteReplay(oSave, roLive.m_fn_poGetReplayBuffer(), roLive.m_fn_roGetReplayRecords(), roCase.m_bMiniRace);
+        else
+        {
+            const std::uint8_t aucBuffer[64] = {};
+            const std::uint32_t auiWords[] = {sizeof(aucBuffer), 1};
+            const std::uint32_t auiRecord[5] = {0, 24, 1, 0, 0};
+            oSave.vOpenChunk(0);
+            oSave.vOpenChunk(1);
+            oSave.vWrite(&auiWords[0], 4);
+            oSave.vCloseChunk(1);
+            oSave.vOpenChunk(2);
+            oSave.vWrite(aucBuffer, sizeof(aucBuffer));
+            oSave.vCloseChunk(2);
+            oSave.vOpenChunk(3);
+            oSave.vWrite(&auiWords[1], 4);
+            oSave.vCloseChunk(3);
+            oSave.vOpenChunk(4);
+            oSave.vOpenArray(1);
+            oSave.vWrite(auiRecord, sizeof(auiRecord));
+            oSave.vCloseArray();
+            oSave.vCloseChunk(4);
+            oSave.vCloseChunk(0);
+        }
+        ASSERT_EQ(oSave.vCloseFile(), C_File_eError_OK);
+
+        bool bMark = !roCase.m_bMiniRace;
+        {
+            // A good file is read without a report.
+            CRaceReports oReports;
+            ASSERT_TRUE(IRC2_fnReadMiniRaceMark(strFile.c_str(), &bMark));
+            EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+        }
+        EXPECT_EQ(bMark, roCase.m_bMiniRace);
+        IRC2_SReplayFile oFile;
+        ASSERT_TRUE(IRC2_fnLoadReplayFile(&oBlock, strFile.c_str(), oFile));
+        EXPECT_EQ(oFile.m_bMiniRace, roCase.m_bMiniRace);
+        EXPECT_FALSE(oFile.m_vecRecords.empty());
+
+        std::unique_ptr<IRC2_CRace_Abstract> spViewer = m_fn_spMakeViewer();
+        ASSERT_TRUE(spViewer->m_fn_bLoadReplay(strFile.c_str()));
+        EXPECT_EQ(spViewer->m_fn_bIsMiniRaceReplay(), roCase.m_bMiniRace);
+        const std::string strAgain = m_fn_strFile("again.bin");
+        spViewer->m_fn_vSaveReplayData(strAgain.c_str());
+        bMark = !roCase.m_bMiniRace;
+        ASSERT_TRUE(IRC2_fnReadMiniRaceMark(strAgain.c_str(), &bMark));
+        EXPECT_EQ(bMark, roCase.m_bMiniRace);
+    }
+    bool bMark = true;
+    EXPECT_FALSE(IRC2_fnReadMiniRaceMark(m_fn_strFile("missing.bin").c_str(), &bMark));
+    EXPECT_FALSE(bMark);
+}
+
 TEST_F(ReplayTest, AReplayClientShowsWhatTheLiveClientShowed)
 {
     // Live: the fixture's race watched for 60 s, the client drawn at 30 frames a second.

@@ -100,6 +100,10 @@ struct IRC2_SRaceArguments
     std::string m_strReplayFolder;
 };
 
+// The replay file of the current save slot in a folder ("<folder><slot name>.bin"); empty when
+// the slot's name is no plain file name.
+std::string IRC2_fnGetReplayFile(DBS_CDatabaseData* _poLocal, const std::string& _strFolder);
+
 // A sprint point as the riders' sprint answers read it: its spline position and the distance
 // before it within which a rider may sprint.
 struct IRC2_SSprintPoint
@@ -309,6 +313,8 @@ public:
     float m_fn_fGetReplaySpeed() const { return m_fReplaySpeed; }
     float m_fn_fGetReplayLength() const { return m_fReplayLength; }
     int m_fn_iGetReplayCursor() const { return m_iReplayCursor; }
+    // Whether the recorded race is a mini race: the race path's switch, or a loaded file's.
+    bool m_fn_bIsMiniRaceReplay() const;
     const IRC2_CReplayBuffer* m_fn_poGetReplayBuffer() const { return m_poReplayBuffer; }
     // The packet just read, recorded into the replay (live, time scale not 0, replays allowed).
     void m_fn_vRecordPacket(int _iPacketIndex);
@@ -505,6 +511,8 @@ private:
     // The shared buffer while live; a loaded replay's own.
     IRC2_CReplayBuffer* m_poReplayBuffer = &IRC2_CReplayBuffer::s_fn_roGetShared();
     std::unique_ptr<IRC2_CReplayBuffer> m_spOwnReplayBuffer;
+    // The mini race mark of a loaded replay file.
+    bool m_bLoadedMiniRace = false;
     float m_fReplayLength = 0.0f;
     float m_fSavedRaceTime = 0.0f;
     int m_iReplayCursor = 0;

@@ -13,6 +13,7 @@
 #include "gamedata/Schema.h"
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/race/ClientData.h"
+#include "stage/RaceSpline.h"
 
 #include <algorithm>
 
@@ -66,7 +67,14 @@ void IRC2_CRace_Abstract::m_fn_vWriteReplay(Chk_CSave& _roSave)
 {
     if (IRC2_fnGetClientContext().m_bNoReplay)
         return;
-    IRC2_fnWriteReplay(_roSave, m_poReplayBuffer, m_vecReplayRecords);
+    IRC2_fnWriteReplay(_roSave, m_poReplayBuffer, m_vecReplayRecords, m_fn_bIsMiniRaceReplay());
+}
+
+bool IRC2_CRace_Abstract::m_fn_bIsMiniRaceReplay() const
+{
+    if (m_spOwnReplayBuffer != nullptr)
+        return m_bLoadedMiniRace;
+    return m_poSpline != nullptr && m_poSpline->fnIsMiniRace();
 }
 
 bool IRC2_CRace_Abstract::m_fn_bLoadReplay(const char* _szFile)
@@ -80,6 +88,7 @@ bool IRC2_CRace_Abstract::m_fn_bLoadReplay(const char* _szFile)
     for (const IRC2_SReplayRecord& roRecord : oFile.m_vecRecords)
         uiEnd = std::max(uiEnd, roRecord.m_uiOffset + roRecord.m_uiSize);
     m_spOwnReplayBuffer = std::make_unique<IRC2_CReplayBuffer>();
+    m_bLoadedMiniRace = oFile.m_bMiniRace;
     m_spOwnReplayBuffer->m_fn_vAdopt(std::move(oFile.m_vecBuffer), uiEnd);
     m_poReplayBuffer = m_spOwnReplayBuffer.get();
     for (const IRC2_SReplayRecord& roRecord : oFile.m_vecRecords)
@@ -90,23 +99,39 @@ bool IRC2_CRace_Abstract::m_fn_bLoadReplay(const char* _szFile)
     return true;
 }
 
+namespace {
+
+// The name of the current save slot, which names its replay file.
+std::string fnGetReplayName(DBS_CDatabaseData* _poLocal)
+{
+    std::string strName;
+    if (IRC2_fnHasColumn(_poLocal, GAM_current_settings_fkIDslot) && IRC2_fnHasColumn(_poLocal, GAM_slot_gene_sz_name))
+    {
+        DBS_CAccessor* poCurrent = _poLocal->Join(GAM_current_settings_fkIDslot);
+        if (poCurrent && poCurrent->GetNumRows() > 0)
+            strName = IRC2_fnGetStringByKey(_poLocal, GAM_slot_gene_sz_name, poCurrent->iGet(EROW_Index, 0));
+    }
+    return strName;
+}
+
+} // namespace
+
+std::string IRC2_fnGetReplayFile(DBS_CDatabaseData* _poLocal, const std::string& _strFolder)
+{
+    const std::string strName = fnGetReplayName(_poLocal);
+    return fnIsPlainName(strName) ? _strFolder + strName + g_szReplayExtension : std::string();
+}
+
 void IRC2_CRace_Abstract::m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const std::string& _strFolder)
 {
     (void)_poDatabase;
     DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
-    std::string strName;
-    if (IRC2_fnHasColumn(poLocal, GAM_current_settings_fkIDslot) && IRC2_fnHasColumn(poLocal, GAM_slot_gene_sz_name))
+    const std::string strFile = IRC2_fnGetReplayFile(poLocal, _strFolder);
+    if (strFile.empty())
     {
-        DBS_CAccessor* poCurrent = poLocal->Join(GAM_current_settings_fkIDslot);
-        if (poCurrent && poCurrent->GetNumRows() > 0)
-            strName = IRC2_fnGetStringByKey(poLocal, GAM_slot_gene_sz_name, poCurrent->iGet(EROW_Index, 0));
-    }
-    if (!fnIsPlainName(strName))
-    {
-        VZ_REPORT("bPlainName", Basic_fnFormat("replay name \"%s\" is not a file name: live race shown", strName.c_str()));
+        VZ_REPORT("bPlainName", Basic_fnFormat("replay name \"%s\" is not a file name: live race shown", fnGetReplayName(poLocal).c_str()));
         return;
     }
-    const std::string strFile = _strFolder + strName + g_szReplayExtension;
     if (!m_fn_bLoadReplay(strFile.c_str()) || m_vecReplayRecords.empty())
     {
         VZ_REPORT("m_vecReplayRecords.size()>0", Basic_fnFormat("replay %s has no record to play: live race shown", strFile.c_str()));

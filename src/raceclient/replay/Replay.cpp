@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/memory/MemBlock.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +19,7 @@ enum EReplayChunk : unsigned
     eReplayChunk_Buffer = 2,
     eReplayChunk_Count = 3,
     eReplayChunk_Records = 4,
+    eReplayChunk_MiniRace = 5,
 };
 constexpr unsigned g_uiRecordBytes = 20;
 // The smallest image: the header and one values word.
@@ -49,6 +51,14 @@ void fnWriteU32(Chk_CSave& _roSave, std::uint32_t _u)
     std::uint8_t auc[4];
     fnPutU32(auc, _u);
     _roSave.vWrite(auc, sizeof(auc));
+}
+
+// The mini race mark of an open chunk 5: any value but 0 is a mini race.
+bool fnReadMiniRace(Chk_CLoad& _roLoad)
+{
+    std::uint8_t auc[4] = {};
+    _roLoad.vRead(auc, sizeof(auc));
+    return _roLoad.miErrorCount == 0 && fnGetU32(auc) != 0;
 }
 
 } // namespace
@@ -95,10 +105,13 @@ void IRC2_CReplayBuffer::m_fn_vRemoveRecords(std::uint32_t _uiCount)
 }
 
 void IRC2_fnWriteReplay(Chk_CSave& _roSave, const IRC2_CReplayBuffer* _poBuffer,
-                        const std::vector<std::unique_ptr<IRC2_SReplayRecord>>& _roRecords)
+                        const std::vector<std::unique_ptr<IRC2_SReplayRecord>>& _roRecords, bool _bMiniRace)
 {
     const std::uint32_t uiSize = _poBuffer ? _poBuffer->m_fn_uiGetSize() : 0;
     _roSave.vOpenChunk(eReplayChunk_Root);
+    _roSave.vOpenChunk(eReplayChunk_MiniRace);
+    fnWriteU32(_roSave, _bMiniRace ? 1u : 0u);
+    _roSave.vCloseChunk(eReplayChunk_MiniRace);
     _roSave.vOpenChunk(eReplayChunk_Size);
     fnWriteU32(_roSave, uiSize);
     _roSave.vCloseChunk(eReplayChunk_Size);
@@ -146,6 +159,9 @@ bool IRC2_fnLoadReplayFile(Mem_CBlock* _poBlock, const char* _szFile, IRC2_SRepl
             break;
         switch (oLoad.uiGetCurrentChunkID())
         {
+        case eReplayChunk_MiniRace:
+            _roResult.m_bMiniRace = fnReadMiniRace(oLoad);
+            break;
         case eReplayChunk_Size:
         {
             std::uint8_t auc[4] = {};
@@ -208,4 +224,31 @@ bool IRC2_fnLoadReplayFile(Mem_CBlock* _poBlock, const char* _szFile, IRC2_SRepl
     if (iDropped > 0)
         VZ_REPORT("offset+size<=S", Basic_fnFormat("replay %s: %d records outside its buffer dropped", _szFile, iDropped));
     return true;
+}
+
+bool IRC2_fnReadMiniRaceMark(const char* _szFile, bool* _pbMiniRace)
+{
+    *_pbMiniRace = false;
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x10000, "replay mark");
+    Chk_CLoad oLoad(&oBlock);
+    if (_szFile == nullptr || oLoad.vOpenFile(_szFile) != C_File_eError_OK)
+        return false;
+    bool bMiniRace = false;
+    oLoad.vOpenChunk(eReplayChunk_Root);
+    // Every chunk is passed over, so that the root closes as the file ends.
+    while (oLoad.miErrorCount == 0 && !oLoad.m_fn_bIsEnd())
+    {
+        oLoad.vOpenChunk();
+        if (oLoad.miErrorCount != 0)
+            break;
+        if (oLoad.uiGetCurrentChunkID() == eReplayChunk_MiniRace)
+            bMiniRace = fnReadMiniRace(oLoad);
+        oLoad.vCloseChunk();
+    }
+    if (oLoad.miErrorCount == 0)
+        oLoad.vCloseChunk(eReplayChunk_Root);
+    const bool bRead = oLoad.miErrorCount == 0;
+    oLoad.vCloseFile();
+    *_pbMiniRace = bRead && bMiniRace;
+    return bRead;
 }

@@ -4,7 +4,10 @@
 // that saving it again writes it unchanged. The file is a compressed chunk file:
 //   chunk 0, the root, holding chunks 1 to 4 in order;
 //   1: u32, the buffer's size S;  2: S bytes, the buffer;  3: u32, the number of records;
-//   4: a counted array of records, five little-endian 32-bit words each.
+//   4: a counted array of records, five little-endian 32-bit words each;
+//   5: u32, 1 when the race was a mini race (the last stretch of its stage only), else 0.
+// Chunk 5 is written first inside the root; a file without it (made before it was kept) is a
+// whole stage's race. Readers pass over chunks they do not know.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +57,17 @@ struct IRC2_SReplayFile
 {
     std::vector<std::uint8_t> m_vecBuffer;
     std::vector<IRC2_SReplayRecord> m_vecRecords;
+    bool m_bMiniRace = false;
 };
 
 // Writes chunks 0 to 4 through an open saver.
 void IRC2_fnWriteReplay(Chk_CSave& _roSave, const IRC2_CReplayBuffer* _poBuffer,
-                        const std::vector<std::unique_ptr<IRC2_SReplayRecord>>& _roRecords);
+                        const std::vector<std::unique_ptr<IRC2_SReplayRecord>>& _roRecords, bool _bMiniRace);
 // Reads a replay file. The buffer is cut at chunk 2's real size; records outside it or smaller
 // than a packet's headers are dropped (reported). False, reported, for a file that cannot be
 // read whole; the result is then empty.
 bool IRC2_fnLoadReplayFile(Mem_CBlock* _poBlock, const char* _szFile, IRC2_SReplayFile& _roResult);
+// Reads a replay file's mini race mark, before the race it replays is built: false for a file
+// that cannot be opened or read (a damaged one reported); a file without the mark is a whole
+// stage's race.
+bool IRC2_fnReadMiniRaceMark(const char* _szFile, bool* _pbMiniRace);
