@@ -6,15 +6,14 @@
 
 namespace {
 
-// Road types 0 Nationale and 1 Departementale.
 const CMonument g_aoMonuments[STAGE_NUM_MONUMENTS] = {
-    {0, g_MonumentNames[0], g_MonumentFileNames[0], 0.0f, 0.0f, 0},
-    {1, g_MonumentNames[1], g_MonumentFileNames[1], 80.0f, 268.0f, 1},
-    {2, g_MonumentNames[2], g_MonumentFileNames[2], 286.0f, 840.0f, 0},
-    {3, g_MonumentNames[3], g_MonumentFileNames[3], 50.0f, 320.0f, 1},
-    {4, g_MonumentNames[4], g_MonumentFileNames[4], 50.0f, 500.0f, 0},
-    {5, g_MonumentNames[5], g_MonumentFileNames[5], 0.0f, 320.0f, 0},
-    {6, g_MonumentNames[6], g_MonumentFileNames[6], 249.637451171875f, 192.0f, 1},
+    {0, g_MonumentNames[0], g_MonumentFileNames[0], 0.0f, 0.0f, g_aiMonumentRoadTypes[0]},
+    {1, g_MonumentNames[1], g_MonumentFileNames[1], 80.0f, 268.0f, g_aiMonumentRoadTypes[1]},
+    {2, g_MonumentNames[2], g_MonumentFileNames[2], 286.0f, 840.0f, g_aiMonumentRoadTypes[2]},
+    {3, g_MonumentNames[3], g_MonumentFileNames[3], 50.0f, 320.0f, g_aiMonumentRoadTypes[3]},
+    {4, g_MonumentNames[4], g_MonumentFileNames[4], 50.0f, 500.0f, g_aiMonumentRoadTypes[4]},
+    {5, g_MonumentNames[5], g_MonumentFileNames[5], 0.0f, 320.0f, g_aiMonumentRoadTypes[5]},
+    {6, g_MonumentNames[6], g_MonumentFileNames[6], 249.637451171875f, 192.0f, g_aiMonumentRoadTypes[6]},
 };
 
 // What a race runs from the start line to the start banner, and from the finish banner on,

@@ -11,6 +11,8 @@ inline constexpr const char* g_MonumentNames[STAGE_NUM_MONUMENTS] = {
     "none", "Bruges", "Champs Elys\xe9" "es", "Compi\xe8" "gne", "Li\xe8" "ge", "Noirmoutier", "Velodrome de Roubaix"};
 inline constexpr const char* g_MonumentFileNames[STAGE_NUM_MONUMENTS] = {
     "none", "Bruges", "ChampsElysees", "Compiegne", "Liege", "Noirmoutier", "Velodrome"};
+// The type of road each monument stands on: 0 Nationale, 1 Departementale.
+inline constexpr int g_aiMonumentRoadTypes[STAGE_NUM_MONUMENTS] = {0, 1, 0, 1, 0, 0, 1};
 
 // The kinds as the stage description names them, and the stems of their bloc files.
 inline constexpr const char* g_BridgeNames[STAGE_NUM_BRIDGE_KINDS] = {

@@ -5,6 +5,7 @@
 #include "RouteGenerator.h"
 
 #include "rules/BonusSprint.h"
+#include "stage/Monument.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -627,6 +629,10 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         {"F150", "01/11", "outside January to October"},
         {"F150 F160@01/03", "01/03", "two stages"},
         {"F150 F150", "31/10", "after October"},
+        {"F150!Tower", "01/03", "no known monument"},
+        {"F150!none", "01/03", "no known monument"},
+        {"M150!Liege", "01/03", "no finish monument"},
+        {"T30!ChampsElysees", "01/03", "no finish monument"},
     };
     for (const SCase& roCase : s_aoCases)
     {
@@ -738,13 +744,21 @@ TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCit
         const CRoadNetwork& roNetwork = *spStage->fnGetRoadNetwork();
         ASSERT_GE(roNetwork.fnGetNumRoads(), 1);
         fnExpectOneRoadThroughTheWaypoints(*spStage);
-        // Towns of kind 3 and more at both ends, their maps found by the reader.
+        // Towns of kind 3 and more at both ends, their maps found by the reader; a finish at a
+        // monument is the monument's, no town.
         const int iLast = spStage->fnIsCircuit() ? 0 : spStage->fnGetNumWaypoints() - 1;
+        int iEndTowns = 0;
         for (const int w : {0, iLast})
         {
             const CRoadPoint& roTown = *spStage->fnFindRoadPointOfWaypoint(spStage->fnGetWaypoint(w)->fnGetID());
+            if (w != 0 && roTown.fnGetMonument() != 0)
+            {
+                EXPECT_EQ(roTown.fnGetCity(), 0);
+                continue;
+            }
             EXPECT_GE(roTown.fnGetCity(), 3) << w;
             EXPECT_FALSE(roTown.fnGetCityMap().empty()) << w;
+            ++iEndTowns;
         }
         int iVillages = 0;
         bool bRoundabout = false;
@@ -769,7 +783,7 @@ TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCit
         // The towns spliced in: no report, the race still on its roads, the top view fits.
         spStage->fnGetRoadNetwork()->fnBuildCityMaps(*spStage);
         // Every town took its number: the start (and finish) and each village.
-        EXPECT_EQ(roNetwork.fnGetCityMapCounter(), (spStage->fnIsCircuit() ? 1 : 2) + iVillages);
+        EXPECT_EQ(roNetwork.fnGetCityMapCounter(), (spStage->fnIsCircuit() ? 1 : iEndTowns) + iVillages);
         for (const auto& rpoRoad : roNetwork.fnGetRoads())
             for (const auto& rpoPoint : rpoRoad->fnGetPoints())
                 EXPECT_TRUE(rpoPoint->fnGetCity() == 0 || rpoPoint->fnGetCityGroup() != 0) << "a town left out";
@@ -938,4 +952,50 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
         EXPECT_NE(strError.find(std::string("tables/") + roCase.m_szKind + ".tsv:5: "), std::string::npos) << strError;
         EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
     }
+}
+
+// A stage whose outline names a finish monument carries it on its finish point, the last of the
+// road the finish is on, and that road is of the monument's road type; no other stage has one.
+TEST_F(RouteGeneratorTest, AStageFinishingAtAMonumentCarriesItOnTheLastPointOfItsFinishRoad)
+{
+    std::multiset<int> oAsked;
+    for (const Vzr_SRaceOutline& roRace : s_oCalendar.m_vRaces)
+        for (const Vzr_SStageOutline& roStage : roRace.m_vStages)
+            if (roStage.m_iFinishMonument != 0)
+                oAsked.insert(roStage.m_iFinishMonument);
+    ASSERT_FALSE(oAsked.empty());
+    std::multiset<int> oFound;
+    for (const auto& roEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
+    {
+        if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml")
+            continue;
+        std::ifstream oFile(roEntry.path());
+        const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+        const std::size_t uiAt = strText.find(" monument=\"");
+        if (uiAt == std::string::npos)
+            continue;
+        SCOPED_TRACE(roEntry.path().filename().string());
+        const int iMonument = std::atoi(strText.c_str() + uiAt + 11);
+        ASSERT_GT(iMonument, 0);
+        ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
+        // A stage's ladder file is a copy of its route.
+        if (roEntry.path().filename().string().rfind("ladder_", 0) != 0)
+            oFound.insert(iMonument);
+        EXPECT_EQ(strText.find(" monument=\"", uiAt + 1), std::string::npos) << "one monument a stage";
+        // The point closes its road, whose type is the monument's.
+        const std::size_t uiClose = strText.find("/>", uiAt);
+        ASSERT_NE(uiClose, std::string::npos);
+        EXPECT_EQ(strText.compare(strText.find_first_not_of(" \n", uiClose + 2), 7, "</road>"), 0);
+        const std::size_t uiRoad = strText.rfind("<road ", uiAt);
+        ASSERT_NE(uiRoad, std::string::npos);
+        const std::size_t uiType = strText.find(" type=\"", uiRoad);
+        ASSERT_LT(uiType, uiAt);
+        EXPECT_EQ(std::atoi(strText.c_str() + uiType + 7), g_aiMonumentRoadTypes[iMonument]);
+        // The file loads without a report.
+        LogCapture oLog;
+        CStageData oStage;
+        ASSERT_FALSE(oStage.fnLoadXml(roEntry.path().string().c_str()));
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
+    }
+    EXPECT_EQ(oFound, oAsked);
 }

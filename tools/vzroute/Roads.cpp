@@ -3,6 +3,7 @@
 #include "Roads.h"
 
 #include "core/tools/Random.h"
+#include "stage/Monument.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,7 @@ struct SWaypoint
     std::string m_strMap;
     std::string m_strName;
     bool m_bRoundabout = false;
+    int m_iMonument = 0;
 };
 
 // A map of that kind drawn from the table; empty when the kind has none.
@@ -260,6 +262,8 @@ std::string fnPointText(const SWaypoint& _roPoint, int _iID, int _iWaypoint, int
         strText += " roundabout=\"1\"";
     if (_iIntersection != 0)
         strText += " intersect_road=\"" + std::to_string(_iIntersection) + "\"";
+    if (_roPoint.m_iMonument != 0)
+        strText += " monument=\"" + std::to_string(_roPoint.m_iMonument) + "\"";
     return strText + "/>\n";
 }
 
@@ -389,6 +393,18 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         roVillage.m_bRoundabout = roVillage.m_bCorner;
     }
     const bool bTurn = uiCrossing != 0 && vWaypoints[uiCrossing].m_bCorner;
+    const bool bMonument = !_bCircuit && _roTowns.m_iFinishMonument > 0 && _roTowns.m_iFinishMonument < STAGE_NUM_MONUMENTS;
+    if (bMonument)
+    {
+        // The monument is the finish's scenery: the finish point is no town of its own (the
+        // town is drawn all the same, so that the stages after draw as before).
+        SWaypoint& roFinish = vWaypoints.back();
+        roFinish.m_iMonument = _roTowns.m_iFinishMonument;
+        roFinish.m_iKind = 0;
+        roFinish.m_strMap.clear();
+    }
+    const int iRaceRoad = _roTowns.m_bLocale ? s_iLocale : s_iNationale;
+    const int iFinishRoad = bMonument ? g_aiMonumentRoadTypes[_roTowns.m_iFinishMonument] : -1;
 
     std::string strTop = "    <top>\n";
     for (std::size_t i = 0; i < n; ++i)
@@ -408,7 +424,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     const std::size_t uiLast = bTurn ? uiCrossing : n - 1;
     const int iVillageID = static_cast<int>(uiCrossing) + 1;
     const int iCrossingID = static_cast<int>(uiLast) + 2 + (bTurn ? 1 : 0) + 1;
-    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_roTowns.m_bLocale ? s_iLocale : s_iNationale) + "\">\n";
+    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(!bTurn && bMonument ? iFinishRoad : iRaceRoad) + "\">\n";
     for (std::size_t i = 0; i <= uiLast; ++i)
         strRoads += fnPointText(vWaypoints[i], iNextID++, static_cast<int>(i) + 1, uiCrossing != 0 && i == uiCrossing ? iCrossingID : 0);
     if (bTurn)
@@ -425,7 +441,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         const SWaypoint& c = vWaypoints[uiCrossing];
         const SWaypoint& b = vWaypoints[uiCrossing + 1];
         const SWaypoint& a = vWaypoints[uiCrossing - 1];
-        strRoads += "        <road ID=\"2\" type=\"" + std::to_string(s_iNationale) + "\">\n";
+        strRoads += "        <road ID=\"2\" type=\"" + std::to_string(bTurn && bMonument ? iFinishRoad : s_iNationale) + "\">\n";
         SWaypoint oMiddle = fnPlain(c.m_dX, c.m_dY);
         if (bTurn)
         {

@@ -16,6 +16,10 @@ struct Vzr_SStageTowns
     std::string m_strStart;  // the start town's name, empty for none
     std::string m_strFinish; // the finish town's name (a summit finish has none)
     bool m_bLocale = false;  // the race rides small roads (cobbled stages)
+    // The monument the race finishes at (stage/Monument.h), 0 for none: the finish point
+    // carries it in place of a town, and the road the finish is on is of the monument's road
+    // type.
+    int m_iFinishMonument = 0;
 };
 
 // A text of a stage file with the XML escapes, its bytes kept (Windows-1252).

@@ -4,6 +4,7 @@
 #include "TableLines.h"
 
 #include "DatabaseText.h"
+#include "stage/Monument.h"
 
 #include <charconv>
 #include <cmath>
@@ -196,7 +197,7 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         uiPos = 2;
     }
     _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
-    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@=", _uiFrom); };
+    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@!=", _uiFrom); };
     std::size_t uiEnd = fnNext(uiPos);
     if (!fnParseLength(_strToken.substr(uiPos, uiEnd - uiPos), &_poStage->m_iLength))
         return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has no length in km");
@@ -205,10 +206,11 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
     while (uiEnd != std::string::npos)
     {
         const char cMark = _strToken[uiEnd];
-        // In the order climbs, date, file: a date holds a "/" and a file name any mark.
+        // In the order climbs, date, finish monument, file: a date holds a "/" and a file name
+        // any mark.
         const std::size_t uiNext = cMark == '=' ? std::string::npos
-                                   : cMark == '@' ? _strToken.find('=', uiEnd + 1)
-                                                  : fnNext(uiEnd + 1);
+                                   : cMark == '@' || cMark == '!' ? _strToken.find_first_of(cMark == '@' ? "!=" : "=", uiEnd + 1)
+                                                                  : fnNext(uiEnd + 1);
         const std::string strValue = _strToken.substr(uiEnd + 1, uiNext - uiEnd - 1);
         if (cMark == '/')
         {
@@ -219,6 +221,16 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         {
             if (!fnParseDate(_roLine, strValue, &_poStage->m_iDay, &_poStage->m_iMonth, _pstrError))
                 return false;
+        }
+        else if (cMark == '!')
+        {
+            const auto* pszFound = std::find_if(std::begin(g_MonumentFileNames) + 1, std::end(g_MonumentFileNames),
+                                                [&strValue](const char* _sz) { return strValue == _sz; });
+            if (pszFound == std::end(g_MonumentFileNames))
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" finishes at no known monument");
+            if (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled && _poStage->m_eKind != Vzr_eKind_Hilly)
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no flat, cobbled or hilly road stage: no finish monument");
+            _poStage->m_iFinishMonument = static_cast<int>(pszFound - std::begin(g_MonumentFileNames));
         }
         else if (strValue.empty() || strValue.find_first_of("/\\") != std::string::npos)
             return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" names no plain file");

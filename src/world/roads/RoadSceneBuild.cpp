@@ -6,7 +6,6 @@
 #include "core/basic/Format.h"
 #include "scene/GFScene.h"
 #include "scene/Geometry.h"
-#include "scene/Stream.h"
 #include "stage/Road.h"
 #include "stage/RoadNetwork.h"
 #include "stage/RoadPoint.h"
@@ -28,6 +27,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -66,15 +66,16 @@ Scene_CNode* fnFindNode(Scene_CNode* _poRoot, Scene_CNode* _poPart, const std::s
     return nullptr;
 }
 
-// A bloc loaded from the data folder, or null when it does not load.
+// A piece's scene as the bloc libraries load theirs: its textures through the shared palette,
+// found below the data folder. Null, without a word, for a file the data does not have (a
+// piece's road, borders and town are each optional).
 Scene_TPointer<Scene_CNode> fnLoadBloc(const std::string& _strFile)
 {
-    Scene_CStream oStream;
-    const std::string strPath = StageBuilder_GetDataPath() + _strFile;
-    if (!oStream.Load(strPath.c_str()) || oStream.GetObjectCount() == 0)
+    std::error_code oError;
+    if (!std::filesystem::is_regular_file(StageBuilder_GetDataPath() + _strFile, oError))
         return nullptr;
-    Scene_CObject* poObject = oStream.GetObjectAt(0);
-    return poObject != nullptr ? poObject->AsNode() : nullptr;
+    Scene_TPointer<Scene_CObject> spObject = CBlocManager::LoadLibrary(_strFile);
+    return spObject ? spObject->AsNode() : nullptr;
 }
 
 float fnEntry(const std::array<float, RoadTables_iNumCornerTypes>& _roTable, int _iType)

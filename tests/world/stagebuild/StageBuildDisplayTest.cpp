@@ -13,6 +13,7 @@
 #include "scene/Light.h"
 #include "scene/SphericalHarmonics.h"
 #include "stage/LightPreset.h"
+#include "stage/Monument.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -66,7 +68,7 @@ protected:
     }
 
     // The stage built in that weather and drawn; the frame (bottom row first).
-    std::vector<std::uint32_t> m_fn_vecBuildAndDraw(const char* _szWeather, const std::string& _strShot)
+    std::vector<std::uint32_t> m_fn_vecBuildAndDraw(const char* _szWeather, const std::string& _strShot, const std::string& _strStage = s_szStage)
     {
         std::ofstream("StageBuilder.xml")
             << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" audience=\"3\" "
@@ -74,9 +76,9 @@ protected:
             << _szWeather << "\"/></StageBuilder>";
         StageBuilder_SetOptionsFile((std::filesystem::current_path() / "StageBuilder.xml").string());
         Scene_TPointer<CStageData> spStage = new CStageData();
-        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/" + s_szStage;
+        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/" + _strStage;
         EXPECT_FALSE(spStage->fnLoadXml(strFile.c_str())) << strFile;
-        StageBuilder_SetCurrentStageFile(s_szStage);
+        StageBuilder_SetCurrentStageFile(_strStage.c_str());
         spStage->fnSetWeather(_szWeather);
 
         m_spCamera = new Scene_CCamera();
@@ -244,9 +246,10 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     // this corridor), and the crossings cut the ground only under their two road pieces (a cut
     // straight from one piece's corner to the other's left the angle between a main road and its
     // side street open, about 1 %), and a town street's sidewalk runs from the crossing's piece on
-    // (begun a few metres further in, it left a band open at the mouth, 0.3 %). What still shows,
-    // about 0.13 %, are single pixels at the road's edges: the sidewalk stands 0.15 above the road
-    // with no kerb face, and a glancing view sees through that step.
+    // (begun a few metres further in, it left a band open at the mouth, 0.3 %). The sidewalk
+    // stands 0.15 above the road: without its kerb face and its end faces a glancing view saw
+    // through that step in single pixels along the road's edges and across its ends (0.13 %);
+    // with them about one pixel in 40,000 shows.
     ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
     m_oBuilt.m_spSkyNode->SetAppCulled(true);
     const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw("StageFinishGoodWithoutSky.tga");
@@ -262,7 +265,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
             uiOpen += (vecWithoutSky[i] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
         }
     EXPECT_GT(uiEdges, 1000u);
-    EXPECT_LT(uiOpen * 400, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
+    EXPECT_LT(uiOpen * 20000, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
 
     // The town's nearest building shows its walls lit once, not darkened by a second bake (which
     // left its walls in the shade below a tenth of their colour).
@@ -447,4 +450,54 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());
     EXPECT_LT(fnMeanLevel(vecBad), fnMeanLevel(vecGood));
+}
+
+// The season's stages that finish at a monument (their finish point names it): each is built
+// without a report, its monument stands in the scene under its own name, and from the finish's
+// camera it shows in the frame.
+TEST_F(StageBuildDisplay, AStageFinishingAtAMonumentShowsItFromTheFinishCamera)
+{
+    std::vector<std::pair<std::string, int>> vecStages;
+    for (const auto& roEntry : std::filesystem::directory_iterator(std::string(VZV_GAME_DIR) + "/TQ_Stages"))
+    {
+        if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml")
+            continue;
+        std::ifstream oFile(roEntry.path());
+        const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+        const std::size_t uiAt = strText.find(" monument=\"");
+        // A stage's ladder file is a copy of its route.
+        if (uiAt != std::string::npos && roEntry.path().filename().string().rfind("ladder_", 0) != 0)
+            vecStages.emplace_back(roEntry.path().filename().string(), std::atoi(strText.c_str() + uiAt + 11));
+    }
+    std::sort(vecStages.begin(), vecStages.end());
+    ASSERT_FALSE(vecStages.empty()) << "no stage of the season finishes at a monument";
+    for (const auto& [strStage, iMonument] : vecStages)
+    {
+        SCOPED_TRACE(strStage);
+        ASSERT_GT(iMonument, 0);
+        ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
+        const std::string strName = g_MonumentFileNames[iMonument];
+        LogCapture oLog;
+        const std::vector<std::uint32_t> vecWith = m_fn_vecBuildAndDraw("good", "Monument" + strName + ".tga", strStage);
+        EXPECT_EQ(m_spStage->fnGetFinishMonument(), iMonument);
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+        Scene_CObject* poMonument = m_spRoot->GetObjectByName(strName);
+        ASSERT_NE(poMonument, nullptr);
+        float fX = 0.0f;
+        float fY = 0.0f;
+        ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poMonument->GetWorldBound().GetCenter(), fX, fY));
+        // Drawn again without it: some 10,000 pixels of the frame change (1 % of it).
+        poMonument->SetAppCulled(true);
+        m_spRoot->Update(0.0f);
+        const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("Monument" + strName + "Hidden.tga");
+        ASSERT_EQ(vecWith.size(), vecWithout.size());
+        std::size_t uiChanged = 0;
+        for (std::size_t i = 0; i < vecWith.size(); ++i)
+            uiChanged += (vecWith[i] & 0xFFFFFFu) != (vecWithout[i] & 0xFFFFFFu) ? 1u : 0u;
+        EXPECT_GT(uiChanged * 100, vecWith.size()) << uiChanged << " pixels of the frame are the monument's";
+        // The next stage's build starts from nothing of this one.
+        m_spRoot = nullptr;
+        m_spStage = nullptr;
+        m_oBuilt = World_SBuiltStage();
+    }
 }
