@@ -17,7 +17,9 @@
 // program (0), the options the game's autodetection gives a capable machine (1: shadows, grass,
 // forests 3, audience 4) or the bench's former ones (0: pixel profile "ps_3_0", no shadows), the
 // shadowed frame's main pass drawn as the scene without shadows is (1) or with a pass of depth
-// first and the pieces in the scene's order (0).
+// first and the pieces in the scene's order (0), the shadow maps drawn lean (kept to their tiles,
+// the depth program built for each draw, no sky) with each light's kind built into the fixed
+// pipeline's variants (1) or as before (0).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
@@ -426,6 +428,12 @@ void BM_RaceView(benchmark::State& _roState)
             // The sixth argument 0 draws the shadowed frame's main pass as before: a pass of depth
             // first, then every piece in the scene's order.
             oProcess.SetMainPassAsScene(_roState.range(5) != 0);
+            // The seventh argument 0 draws the shadow maps as before (every caster rasterised
+            // over the whole atlas and cut to its tile by the depth program, which tests the
+            // alpha of every pixel, the sky drawn into them too)
+            oProcess.SetLeanShadowMaps(_roState.range(6) != 0);
+            // and the fixed pipeline's variants with each light's way tested per pixel.
+            oRenderer.SetLightVariants(_roState.range(6) != 0);
             oProcess.Setup(poRoot, oContext);
 
             float fServerDue = 0.0f;
@@ -553,16 +561,19 @@ void BM_RaceView(benchmark::State& _roState)
 // argument: the fixed pipeline's variants by switches (1, the game's) or its general program (0);
 // the third: the opaque geometry near to far (1, the game's) or in the order of the scene (0);
 // the fifth: a capable machine's options (1, the game's default) or the former ones (0); the
-// sixth: the shadowed main pass drawn as the scene (1, the game's) or depth first (0).
+// sixth: the shadowed main pass drawn as the scene (1, the game's) or depth first (0); the
+// seventh: the shadow maps drawn lean and the lights' kinds built into the variants (1, the game's)
+// or as before (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1, 1, 1, 1, 1})
-    ->Args({10, 1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 1, 0})
-    ->Args({1, 1, 1, 1, 0, 1})
-    ->Args({10, 1, 1, 1, 0, 1})
-    ->Args({1, 1, 1, 0, 0, 1})
-    ->Args({1, 1, 0, 0, 0, 1})
-    ->Args({1, 0, 0, 0, 0, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1})
+    ->Args({10, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 1, 0, 0})
+    ->Args({1, 1, 1, 1, 0, 1, 1})
+    ->Args({10, 1, 1, 1, 0, 1, 1})
+    ->Args({1, 1, 1, 0, 0, 1, 1})
+    ->Args({1, 1, 0, 0, 0, 1, 1})
+    ->Args({1, 0, 0, 0, 0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();

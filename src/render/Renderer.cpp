@@ -556,6 +556,8 @@ void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Pla
         }
     }
     m_fn_vSetVector(_hProgram, "uShadowLight", bShadowedFirst ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    m_oSwitches.m_bShadowLight = bShadowedFirst;
+    m_oSwitches.m_iPointLights = 0;
     for (Scene_CDynamicEffect* poEffect : vecEffects)
     {
         Scene_CLight* poLight = poEffect->AsLight();
@@ -573,6 +575,8 @@ void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Pla
         if (iLights == g_iMaxLights)
             continue;
         const bool bPoint = poLight->GetType() == Scene_CLight::ePoint;
+        if (bPoint)
+            m_oSwitches.m_iPointLights |= 1 << iLights;
         // A directional light shines along its direction turned by its world rotation.
         const Scene_CPoint3 oPlace = bPoint ? poLight->GetWorldTranslate() : poLight->GetWorldRotate() * poLight->GetDirection();
         float* pfPlace = afPlaces + iLights * 4;
@@ -693,9 +697,24 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     fnApply(hProgram);
     // The general program of the fixed pipeline decides per pixel what its switches ask for; the
     // variant built for this geometry's switches does only that work, for the same colours.
-    if (m_bSwitchVariants && (strProgram == Render_CShaderLibrary::s_szFixedFunction || strProgram == Render_CShaderLibrary::s_szShadowReceiver))
+    const bool bReceiving = strProgram == Render_CShaderLibrary::s_szShadowReceiver;
+    if (m_bSwitchVariants && (strProgram == Render_CShaderLibrary::s_szFixedFunction || bReceiving))
     {
-        const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(strProgram, m_fn_strSwitchDefines());
+        const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(strProgram, m_fn_strSwitchDefines(bReceiving));
+        if (hVariant != 0 && hVariant != hProgram)
+        {
+            hProgram = hVariant;
+            fnApply(hProgram);
+        }
+    }
+    // The shadow maps' depth: without the alpha test's texture read where the geometry cuts
+    // nothing out, without the tile's test where the scissor keeps the draw to its tile.
+    else if (m_bShadowDepthVariants && strProgram == Render_CShaderLibrary::s_szShadowDepth)
+    {
+        const int iFunction = m_oSwitches.m_fAlphaFunction < -0.5f ? -1 : static_cast<int>(m_oSwitches.m_fAlphaFunction + 0.5f);
+        const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(
+            strProgram, Basic_fnFormat("#define VZ_SWITCHES\n#define VZ_CUTOUT %d\n#define VZ_SCISSORED %d\n",
+                                       iFunction == 4 || iFunction == 6 ? 1 : 0, m_bScissor ? 1 : 0));
         if (hVariant != 0 && hVariant != hProgram)
         {
             hProgram = hVariant;
@@ -725,6 +744,14 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     }
     oRender.m_uiColorMask = m_uiColorMask;
     oRender.m_fSlopeScaledBias = m_fSlopeScaledBias;
+    oRender.m_bScissor = m_bScissor;
+    if (m_bScissor)
+    {
+        oRender.m_afScissor[0] = m_oScissor.m_fLeft;
+        oRender.m_afScissor[1] = m_oScissor.m_fRight;
+        oRender.m_afScissor[2] = m_oScissor.m_fBottom;
+        oRender.m_afScissor[3] = m_oScissor.m_fTop;
+    }
     m_roDevice.m_fn_vSetRenderState(oRender);
     if (m_poDrawObserver != nullptr)
         m_poDrawObserver->OnBeforeDraw(_roGeometry, strProgram);
@@ -750,10 +777,16 @@ std::string Render_CRenderer::s_fn_strBuiltInConstants(const Scene_CGeometry& _r
     return strDefines;
 }
 
-std::string Render_CRenderer::m_fn_strSwitchDefines() const
+std::string Render_CRenderer::m_fn_strSwitchDefines(bool _bReceiving) const
 {
     // Each switch as the shader reads it: int(value + 0.5), or its sign for the tests.
     const auto fnInt = [](float _f) { return static_cast<int>(_f + 0.5f); };
+    // The harmonics are a global constant: given (w 1) once the frame's ambient was computed.
+    bool bHarmonics = false;
+    if (_bReceiving)
+        if (const std::vector<float>* poHarmonics = m_poShaders->GetGlobalShaderConstant("cC");
+            poHarmonics != nullptr && poHarmonics->size() >= 4)
+            bHarmonics = (*poHarmonics)[3] > 0.5f;
     char szDefines[256];
     std::snprintf(szDefines, sizeof(szDefines),
                   "#define VZ_SWITCHES\n#define VZ_LIT %d\n#define VZ_COLORS %d\n#define VZ_SPECULAR %d\n#define VZ_LIGHTS %d\n"
@@ -764,7 +797,10 @@ std::string Render_CRenderer::m_fn_strSwitchDefines() const
                   m_oSwitches.m_afMaps[3] > 0.5f ? 1 : 0, m_oSwitches.m_afDecal[0] > 0.5f ? 1 : 0, fnInt(m_oSwitches.m_afDecal[1]),
                   m_oSwitches.m_fAlphaFunction < -0.5f ? -1 : fnInt(m_oSwitches.m_fAlphaFunction), m_oSwitches.m_afFog[0] > 0.5f ? 1 : 0,
                   fnInt(m_oSwitches.m_afFog[1]));
-    return szDefines;
+    if (!m_bLightVariants)
+        return szDefines;
+    return std::string(szDefines) + Basic_fnFormat("#define VZ_POINT_LIGHTS %d\n#define VZ_SHADOW_LIGHT %d\n#define VZ_HARMONICS %d\n",
+                                                   m_oSwitches.m_iPointLights, m_oSwitches.m_bShadowLight ? 1 : 0, bHarmonics ? 1 : 0);
 }
 
 bool Render_CRenderer::s_fn_bBackground(const Scene_CGeometry& _roGeometry)

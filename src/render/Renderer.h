@@ -160,6 +160,15 @@ public:
     void SetColorMask(std::uint32_t _uiMask) { m_uiColorMask = _uiMask; }
     std::uint32_t GetColorMask() const { return m_uiColorMask; }
     void SetSlopeScaledDepthBias(float _fBias) { m_fSlopeScaledBias = _fBias; }
+    // The part of the target (a viewport's fractions) draws keep to, or the whole (null): the
+    // pixels outside it are not rasterised at all, where a program's own test would still
+    // rasterise and shade them.
+    void SetScissor(const Scene_CViewport* _poArea)
+    {
+        m_bScissor = _poArea != nullptr;
+        if (_poArea != nullptr)
+            m_oScissor = *_poArea;
+    }
     // The light whose part the receiving program darkens in shadow; it is given to the programs
     // first among the lights (null: none).
     void SetShadowedLight(const Scene_CLight* _poLight) { m_poShadowedLight = _poLight; }
@@ -225,6 +234,13 @@ public:
     // (lighting, maps, decal, alpha test, fog) rather than the general one that tests them per
     // pixel: the same colours for less work per pixel. On by default.
     void SetSwitchVariants(bool _bOn) { m_bSwitchVariants = _bOn; }
+    // Whether the shadow maps' depth program is built for each draw (its alpha test, the
+    // scissor) rather than testing both per pixel. On by default.
+    void SetShadowDepthVariants(bool _bOn) { m_bShadowDepthVariants = _bOn; }
+    // Whether those variants also fix the kind of each light (point or directional) and the
+    // shadowed light's and the ambient harmonics' part, so that a light's unused way is not
+    // computed per pixel. On by default.
+    void SetLightVariants(bool _bOn) { m_bLightVariants = _bOn; }
     // Whether a scene's opaque geometry is drawn near to far where the order does not change the
     // picture (Scene_CAlphaAccumulator), so that the pixels it hides are not coloured. On by
     // default; off draws it in the order of the scene.
@@ -286,6 +302,8 @@ private:
     std::string m_strProgramOverride;
     std::uint32_t m_uiColorMask = PLAT_GPU_WRITE_ALL;
     float m_fSlopeScaledBias = 0.0f;
+    bool m_bScissor = false;
+    Scene_CViewport m_oScissor;
     const Scene_CLight* m_poShadowedLight = nullptr;
     Render_SMatrix m_oView;
     Render_SMatrix m_oProjection;
@@ -303,6 +321,8 @@ private:
     IDrawObserver* m_poDrawObserver = nullptr;
     const char* m_szPassName = "";
     bool m_bSwitchVariants = true;
+    bool m_bShadowDepthVariants = true;
+    bool m_bLightVariants = true;
     bool m_bOpaqueNearToFar = true;
     bool m_bOpaqueByFarSide = true;
     bool m_bBuiltInConstants = true;
@@ -317,9 +337,12 @@ private:
         float m_afDecal[2] = {0.0f, 0.0f};
         float m_fAlphaFunction = -1.0f;
         float m_afFog[2] = {0.0f, 0.0f};
+        int m_iPointLights = 0;      // bit i: light i is a point light (else directional)
+        bool m_bShadowLight = false; // light 0 is the light the shadow maps are drawn for
     } m_oSwitches;
-    // The defines of the variant of the fixed pipeline for the switches last applied.
-    std::string m_fn_strSwitchDefines() const;
+    // The defines of the variant of the fixed pipeline for the switches last applied; the
+    // receiving program's also say whether the ambient harmonics stand for the other lights.
+    std::string m_fn_strSwitchDefines(bool _bReceiving) const;
     Render_CDepthProbes m_oDepthProbes;
     static constexpr int s_iPurgeFrames = 64;
     int m_iFramesShown = 0;

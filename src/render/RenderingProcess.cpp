@@ -744,6 +744,7 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     Render_CRenderer::SetGlobalLOD(g_iFinestLOD);
     m_spRenderer->SetSlopeScaledDepthBias(ms_pShadowBuffer->GetFormat().m_fSlopeScaleBias);
     m_spRenderer->SetProgramOverride(Render_CShaderLibrary::s_szShadowDepth);
+    m_spRenderer->SetShadowDepthVariants(m_bLeanShadowMaps);
     // 4. Each map from its light camera.
     for (unsigned i = 0; i < n; ++i)
     {
@@ -758,11 +759,16 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
         m_spRenderer->SetCameraData(*m_spLightCamera);
         const Scene_CViewport& roTile = m_akSplitViewports[i];
         fnUpload(*m_spRenderer, "uShadowTile", {roTile.m_fLeft, roTile.m_fRight, roTile.m_fTop, roTile.m_fBottom});
+        // A caster larger than the light's box reaches over the whole atlas: kept to its tile.
+        m_spRenderer->SetScissor(m_bLeanShadowMaps ? &roTile : nullptr);
         m_pkLightViews[i] = m_spRenderer->GetViewMatrix();
         // The projection of the frustum alone: the tile is placed by the texture matrix.
         m_pkLightProjections[i] = Render_CRenderer::s_fn_oProjectionOf(m_spLightCamera->GetViewFrustum(), Scene_CViewport());
         for (Scene_CGeometry* poGeometry : m_kCullingProcess.m_kOpaqueGeometry)
         {
+            // What neither tests nor writes depth (the sky) leaves nothing in a map.
+            if (m_bLeanShadowMaps && Render_CRenderer::s_fn_bBackground(*poGeometry))
+                continue;
             // The atlas is not read while it is drawn.
             if (Scene_CTextureMap* poMap = fnShadowMapOf(*poGeometry))
                 poMap->m_spTexture = nullptr;
@@ -770,6 +776,7 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
         }
     }
     // 5. Back to the frame.
+    m_spRenderer->SetScissor(nullptr);
     m_spRenderer->SetProgramOverride("");
     m_spRenderer->SetSlopeScaledDepthBias(0.0f);
     m_fn_vLeaveAtlas();

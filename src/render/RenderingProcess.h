@@ -234,6 +234,10 @@ public:
     // then every piece in the scene's order: the same picture for fewer pixels coloured. On by
     // default.
     void SetMainPassAsScene(bool _bOn) { m_bMainPassAsScene = _bOn; }
+    // Whether the shadow maps are drawn lean: each split's casters kept to its tile by the
+    // scissor (not rasterised over the whole atlas and cut by the program) and drawn with the
+    // depth program built for what they need. The same maps for less work. On by default.
+    void SetLeanShadowMaps(bool _bOn) { m_bLeanShadowMaps = _bOn; }
 
 private:
     // Draws into the atlas (a frame of its own when outside one) and back.
@@ -249,6 +253,7 @@ private:
     Scene_TPointer<Scene_CNode> m_spScene;
     bool m_bAllowPostProcessing = false;
     bool m_bMainPassAsScene = true;
+    bool m_bLeanShadowMaps = true;
     std::unique_ptr<GFAmbientSH> m_pAmbientSH;
     unsigned m_uiShadowMapCount = 0;
     unsigned m_uiAtlasWidth = 0;

@@ -267,20 +267,35 @@ TEST_F(RendererDisplayTest, TheProgramBuiltForAGeometrysSwitchesDrawsTheSameFram
         aspQuads[3]->AttachProperty(poFog);
         aspQuads[3]->AttachProperty(fnMaterial({0.3f, 0.9f, 0.2f}, 0.5f));
         aspQuads[3]->AttachProperty(fnBlend());
-        m_fn_vLight({0.9f, 0.8f, 0.7f});
+        m_fn_vLight({0.5f, 0.4f, 0.3f});
+        // A point light before the upper quads beside the directional one: each light's way.
+        Scene_TPointer<Scene_CLight> spPoint = new Scene_CLight(Scene_CLight::ePoint);
+        spPoint->SetTranslate({3.0f, 0.5f, 0.3f});
+        spPoint->SetColor({0.4f, 0.4f, 0.6f});
+        spPoint->m_fConstant = 0.5f;
+        spPoint->m_fLinear = 0.2f;
+        spPoint->AttachAffectedNode(m_spRoot.get());
+        m_spRoot->AttachChild(spPoint.get());
     };
     fnScene();
     m_poRenderer->SetSwitchVariants(false);
     m_fn_vDraw();
     const std::vector<std::uint32_t> vecGeneral = m_vecFrame;
-    fnScene();
-    m_poRenderer->SetSwitchVariants(true);
-    m_fn_vDraw();
     int iLit = 0;
     for (std::uint32_t uiPixel : vecGeneral)
         iLit += (uiPixel & 0xFFFFFFu) != 0 ? 1 : 0;
     EXPECT_GT(iLit, s_iSide * s_iSide / 8);
-    EXPECT_EQ(m_vecFrame, vecGeneral);
+    // The variants with the lights' kinds built in, and without.
+    for (const bool bLightVariants : {true, false})
+    {
+        SCOPED_TRACE(bLightVariants ? "lights' kinds built in" : "lights' kinds tested per pixel");
+        fnScene();
+        m_poRenderer->SetSwitchVariants(true);
+        m_poRenderer->SetLightVariants(bLightVariants);
+        m_fn_vDraw();
+        EXPECT_EQ(m_vecFrame, vecGeneral);
+    }
+    m_poRenderer->SetLightVariants(true);
 }
 
 TEST_F(RendererDisplayTest, AWireframeQuadLightsItsEdgesOnly)
@@ -378,6 +393,70 @@ TEST_F(RendererDisplayTest, ASceneDrawnIntoATargetShowsTheSameOnAQuad)
     m_fn_vDraw();
     EXPECT_GE(iShownTop, 0);
     EXPECT_NEAR(iShownTop, fnTopRow(), 1);
+}
+
+TEST_F(RendererDisplayTest, TheScissorKeepsDrawsToItsPartOfTheFrameAndOfATargetAndNotTheNextClear)
+{
+    // An unlit orange quad over the whole view, kept to the upper left quarter (fractions from
+    // the bottom left, as viewports are).
+    Scene_TPointer<Scene_CTriShape> spQuad = fnQuad(0.5f);
+    spQuad->SetScale(10.0f);
+    spQuad->GetModelData()->m_vecColors.clear();
+    spQuad->AttachProperty(fnMaterial({1.0f, 0.5f, 0.0f}));
+    m_spRoot->AttachChild(spQuad.get());
+    Scene_CViewport oQuarter;
+    oQuarter.m_fLeft = 0.0f;
+    oQuarter.m_fRight = 0.5f;
+    oQuarter.m_fBottom = 0.5f;
+    oQuarter.m_fTop = 1.0f;
+    const auto fnExpectQuarter = [this](const char* _szWhere) {
+        SCOPED_TRACE(_szWhere);
+        for (const auto& [iX, iY] : {std::pair{2, 2}, std::pair{29, 29}, std::pair{16, 16}})
+            EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(iX, iY), 0xFF8000u, 1)) << iX << ", " << iY;
+        for (const auto& [iX, iY] : {std::pair{34, 2}, std::pair{2, 34}, std::pair{61, 61}, std::pair{48, 16}})
+            EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(iX, iY), 0x0000FFu, 1)) << iX << ", " << iY;
+    };
+    m_poRenderer->SetBackgroundColor({0.0f, 0.0f, 1.0f, 1.0f});
+    m_poRenderer->SetScissor(&oQuarter);
+    m_fn_vDraw();
+    fnExpectQuarter("in the frame");
+
+    // Into a target, whose rows the device turns over, then shown over the whole frame.
+    Scene_TPointer<Render_CRenderedTexture> spTarget = new Render_CRenderedTexture(s_iSide, s_iSide);
+    ASSERT_TRUE(m_poRenderer->BeginFrame());
+    ASSERT_TRUE(m_poRenderer->BeginUsingRenderTarget(spTarget.get(), Render_CRenderer::s_uiClearAll));
+    m_poRenderer->RenderScene(*m_spRoot, *m_spCamera);
+    m_poRenderer->EndUsingRenderTarget();
+    m_poRenderer->SetScissor(nullptr);
+    ASSERT_TRUE(m_poRenderer->BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+    Scene_TPointer<Scene_CScreenSpaceCamera> spScreen = new Scene_CScreenSpaceCamera();
+    Scene_TPointer<Scene_CScreenGeometry> spShown = new Scene_CScreenGeometry();
+    Scene_CScreenRect oRect;
+    oRect.m_iWidth = s_iSide;
+    oRect.m_iHeight = s_iSide;
+    spShown->m_vecRects.push_back(oRect);
+    Scene_CTexturingProperty* poTexturing = new Scene_CTexturingProperty();
+    Scene_CTextureMap oMap;
+    oMap.m_spTexture = spTarget.get();
+    oMap.m_eFilter = Scene_CTextureMap::eNearest;
+    poTexturing->SetMap(Scene_CTexturingProperty::eBase, oMap);
+    spShown->AttachProperty(poTexturing);
+    spShown->UpdateProperties();
+    spScreen->AddScreenGeometry(spShown.get());
+    m_poRenderer->RenderScreenSpace(*spScreen);
+    ASSERT_TRUE(m_poRenderer->EndFrame());
+    m_fn_vRead();
+    fnExpectQuarter("in a target");
+
+    // A scissored draw last, then a frame without it: cleared and drawn whole.
+    m_poRenderer->SetScissor(&oQuarter);
+    m_fn_vDraw();
+    m_poRenderer->SetScissor(nullptr);
+    m_spRoot->DetachChild(spQuad.get());
+    m_poRenderer->SetBackgroundColor({1.0f, 0.0f, 0.0f, 1.0f});
+    m_fn_vDraw();
+    for (const auto& [iX, iY] : {std::pair{2, 2}, std::pair{61, 2}, std::pair{2, 61}, std::pair{61, 61}})
+        EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(iX, iY), 0xFF0000u, 1)) << iX << ", " << iY;
 }
 
 TEST_F(RendererDisplayTest, AProgramTheDriverRefusesIsReportedAndTheDefaultDraws)

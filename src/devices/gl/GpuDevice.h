@@ -291,6 +291,10 @@ struct Plat_SGpuRenderState
     float m_fDepthBias = 0.0f;      // added to depth (0..1 units)
     float m_fSlopeScaledBias = 0.0f; // times the triangle's depth slope
     bool m_bWireframe = false;
+    // Pixels outside this rectangle of the target (left, right, bottom, top, 0 to 1 from the
+    // bottom left, as the renderer's viewports) are neither rasterised nor coloured.
+    bool m_bScissor = false;
+    float m_afScissor[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
     bool operator==(const Plat_SGpuRenderState&) const = default;
 };

@@ -107,6 +107,18 @@ const vec2 kFog = vec2(float(VZ_FOG), float(VZ_FOG_FUNCTION));
 #define kAlphaFunction uAlphaTest.x
 #define kFog uFog.xy
 #endif
+// A variant may fix the kind of each light (VZ_POINT_LIGHTS, bit i: light i is a point light,
+// else a directional one), whether light 0 is the shadowed one and whether the harmonics stand
+// for the other directional lights, so that a light's unused way is not computed.
+#ifdef VZ_POINT_LIGHTS
+#define kPointLight(i) (((VZ_POINT_LIGHTS >> (i)) & 1) != 0)
+#define kShadowLight (VZ_SHADOW_LIGHT != 0)
+#define kHarmonics (VZ_HARMONICS != 0)
+#else
+#define kPointLight(i) (uLightPlace[i].w >= 0.5)
+#define kShadowLight (uShadowLight > 0.5)
+#define kHarmonics (cC.w > 0.5)
+#endif
 
 bool fnPasses(float _fAlpha)
 {
@@ -152,10 +164,10 @@ void main()
         vec3 vLight = uAmbientLight * vAmbient;
         int iLights = int(kLighting.w + 0.5);
 #ifdef VZ_RECEIVE_SHADOWS
-        bool bHarmonics = cC.w > 0.5;
+        bool bHarmonics = kHarmonics;
         if (bHarmonics)
             vLight += fnAmbientHarmonics(vNormal) * vDiffuse;
-        float fReaches = uShadowLight > 0.5 ? fnLightReaches() : 1.0;
+        float fReaches = kShadowLight ? fnLightReaches() : 1.0;
         vec3 vShadowed = mix(g_vShadowData.rgb, vec3(1.0), fReaches);
 #endif
         for (int i = 0; i < 4; ++i)
@@ -165,14 +177,14 @@ void main()
             vec3 vShade = vec3(1.0);
 #ifdef VZ_RECEIVE_SHADOWS
             // The other directional lights are in the harmonics once these are given.
-            if (bHarmonics && uLightPlace[i].w < 0.5 && !(i == 0 && uShadowLight > 0.5))
+            if (bHarmonics && !kPointLight(i) && !(i == 0 && kShadowLight))
                 continue;
-            if (i == 0 && uShadowLight > 0.5)
+            if (i == 0 && kShadowLight)
                 vShade = vShadowed;
 #endif
             vec3 vToLight;
             float fAttenuation = 1.0;
-            if (uLightPlace[i].w < 0.5)
+            if (!kPointLight(i))
                 vToLight = -normalize(uLightPlace[i].xyz);
             else
             {

@@ -527,7 +527,7 @@ void Plat_CGpuRecorder::m_fn_vSetRenderState(const Plat_SGpuRenderState& _roStat
         return std::string(Basic_fnFormat("%u/%u/%u/%u", static_cast<unsigned>(_roFace.m_eCompare), static_cast<unsigned>(_roFace.m_eFail),
                               static_cast<unsigned>(_roFace.m_eDepthFail), static_cast<unsigned>(_roFace.m_ePass)));
     };
-    m_fn_vTrace(Basic_fnFormat("state blend %d %u %u depth %d %d %u stencil %d %s %s %u %X %X cull %u mask %X bias %g %g wire %d",
+    std::string strLine = Basic_fnFormat("state blend %d %u %u depth %d %d %u stencil %d %s %s %u %X %X cull %u mask %X bias %g %g wire %d",
                                _roState.m_bBlend ? 1 : 0, static_cast<unsigned>(_roState.m_eSrcBlend),
                                static_cast<unsigned>(_roState.m_eDestBlend), _roState.m_bDepthTest ? 1 : 0,
                                _roState.m_bDepthWrite ? 1 : 0, static_cast<unsigned>(_roState.m_eDepthCompare),
@@ -535,7 +535,11 @@ void Plat_CGpuRecorder::m_fn_vSetRenderState(const Plat_SGpuRenderState& _roStat
                                fnFace(_roState.m_oStencilBack).c_str(), _roState.m_uiStencilRef, _roState.m_uiStencilMask,
                                _roState.m_uiStencilWriteMask, static_cast<unsigned>(_roState.m_eCull), _roState.m_uiColorMask,
                                static_cast<double>(_roState.m_fDepthBias), static_cast<double>(_roState.m_fSlopeScaledBias),
-                               _roState.m_bWireframe ? 1 : 0));
+                               _roState.m_bWireframe ? 1 : 0);
+    if (_roState.m_bScissor)
+        strLine += Basic_fnFormat(" scissor %g %g %g %g", static_cast<double>(_roState.m_afScissor[0]), static_cast<double>(_roState.m_afScissor[1]),
+                                  static_cast<double>(_roState.m_afScissor[2]), static_cast<double>(_roState.m_afScissor[3]));
+    m_fn_vTrace(strLine.c_str());
 }
 
 bool Plat_CGpuRecorder::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)

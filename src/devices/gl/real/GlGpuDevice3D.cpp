@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -566,6 +567,8 @@ void Plat_CGlGpuDevice::m_fn_vClearTarget(bool _bColor, std::uint32_t _uiColor, 
 {
     m_fn_vFlush();
     m_fn_vEnter3D();
+    // A clear takes the whole target, whatever rectangle the last draw kept to.
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_fn_vGlClear(_bColor, _uiColor, _bDepth, _fDepth, _bStencil, _uiStencil);
 }
@@ -654,6 +657,23 @@ void Plat_CGlGpuDevice::m_fn_vApplyRenderState(bool _bFlipped)
         glDisable(GL_POLYGON_OFFSET_LINE);
     }
     glPolygonMode(GL_FRONT_AND_BACK, roState.m_bWireframe ? GL_LINE : GL_FILL);
+    if (roState.m_bScissor)
+    {
+        // Fractions of the drawn area, rounded to whole pixels; a target's rows are turned over.
+        GLint aiArea[4] = {0, 0, m_iWidth, m_iHeight};
+        glGetIntegerv(GL_VIEWPORT, aiArea);
+        const auto fnAt = [](float _fFraction, GLint _iSize) {
+            return static_cast<GLint>(std::lround(std::clamp(_fFraction, 0.0f, 1.0f) * static_cast<float>(_iSize)));
+        };
+        const GLint iLeft = fnAt(roState.m_afScissor[0], aiArea[2]);
+        const GLint iRight = fnAt(roState.m_afScissor[1], aiArea[2]);
+        const GLint iLow = fnAt(_bFlipped ? 1.0f - roState.m_afScissor[3] : roState.m_afScissor[2], aiArea[3]);
+        const GLint iHigh = fnAt(_bFlipped ? 1.0f - roState.m_afScissor[2] : roState.m_afScissor[3], aiArea[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(aiArea[0] + iLeft, aiArea[1] + iLow, std::max(iRight - iLeft, 0), std::max(iHigh - iLow, 0));
+    }
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Plat_CGlGpuDevice::m_fn_vCountStateChanges(const Plat_SGpuDraw& _roDraw)
