@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -85,4 +87,51 @@ TEST(MenuWalkDisplay, InFrenchTheMainMenuEntriesReadOtherwise)
             << "\" in French";
     }
     EXPECT_GE(iChanged, 3) << "the main menu's entries are not in French";
+}
+
+// On a full HD desktop the first start opens a window wider than the menus' 4:3 frame; the
+// title's picture keeps its shape there: its sun, a disc, is as high as it is wide.
+TEST(MenuWalkDisplay, OnAWideWindowTheTitlesPictureKeepsItsShape)
+{
+    RealHarnessDisplay oDisplay(1920, 1080);  // intended literal: a full HD desktop
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("wide-title"), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vWaitForScreen("title-screen", "title");
+    oRun.m_fn_vWaitFrames("title-drawn", 2);
+    oRun.m_fn_vCheck("sun-round", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const int iWidth = _roRun.m_fn_iGetWidth();
+        const int iHeight = _roRun.m_fn_iGetHeight();
+        if (iWidth * 3 <= iHeight * 4)
+            return "the window is " + std::to_string(iWidth) + " x " + std::to_string(iHeight) + ", no wider than 4:3";
+        // The sun's yellow: much red and green, little blue.
+        int iLeft = iWidth;
+        int iRight = -1;
+        int iTop = iHeight;
+        int iBottom = -1;
+        for (int y = 0; y < iHeight; ++y)
+            for (int x = 0; x < iWidth; ++x)
+            {
+                const std::uint32_t uiPixel = _roRun.m_fn_uiGetPixel(x, y);
+                const int iRed = static_cast<int>((uiPixel >> 16) & 0xFFu);
+                const int iGreen = static_cast<int>((uiPixel >> 8) & 0xFFu);
+                const int iBlue = static_cast<int>(uiPixel & 0xFFu);
+                if (iRed > 200 && iGreen > 150 && iBlue < 90)
+                {
+                    iLeft = std::min(iLeft, x);
+                    iRight = std::max(iRight, x);
+                    iTop = std::min(iTop, y);
+                    iBottom = std::max(iBottom, y);
+                }
+            }
+        if (iRight < iLeft + 20 || iBottom < iTop + 20)
+            return "no sun on the title";
+        const double dShape = static_cast<double>(iRight - iLeft + 1) / static_cast<double>(iBottom - iTop + 1);
+        return dShape > 0.92 && dShape < 1.08 ? ""
+                                              : "the sun is " + std::to_string(iRight - iLeft + 1) + " wide and " +
+                                                    std::to_string(iBottom - iTop + 1) + " high";
+    });
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

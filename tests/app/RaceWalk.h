@@ -112,6 +112,24 @@ inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun)
         return _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
     _roRun.m_fn_vWaitForScreen("hub", "hub", 600);
+    // The section bar's buttons, the overview's last, lie whole inside the window.
+    _roRun.m_fn_vCheck("section-bar-inside", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        std::string strOutside;
+        int iButtons = 0;
+        for (int i = 0; i <= 8; ++i)
+        {
+            const std::string strId = i < 8 ? "section" + std::to_string(i) : std::string("section.home");
+            AppTestkit_SFrameRect oRect;
+            if (!_roRun.m_fn_bControlRect(strId, &oRect))
+                continue;
+            ++iButtons;
+            if (oRect.m_iX < 0 || oRect.m_iX + oRect.m_iWidth > _roRun.m_fn_iGetWidth())
+                strOutside += " " + strId + " from " + std::to_string(oRect.m_iX) + " to " + std::to_string(oRect.m_iX + oRect.m_iWidth);
+        }
+        if (iButtons < 2)
+            return "the hub shows " + std::to_string(iButtons) + " buttons of the section bar";
+        return strOutside.empty() ? "" : "in a window " + std::to_string(_roRun.m_fn_iGetWidth()) + " wide:" + strOutside;
+    });
     _roRun.m_fn_vClick("continue", "hub.continue");
     _roRun.m_fn_vWaitForScreen("preparation", "race_prep");
     _roRun.m_fn_vCheck("watch-usable", [](AppTestkit_CProgramHarness& _roRun) -> std::string {

@@ -237,8 +237,8 @@ TEST_F(GalleryDisplayTest, TheTableShowsFifteenRowsAndTheWheelMovesThreeANotch)
 }
 
 // A click on a header sorts the rows by that column as the join sorts them, ascending, then
-// descending at the next click; the names follow their rows; a click on a row selects it, and the
-// selection stays with the row through a sort.
+// descending at the next click; the names follow their rows; a click on a row selects it, its text
+// then in light ink, and the selection stays with the row through a sort.
 TEST_F(GalleryDisplayTest, AHeaderClickSortsAscendingThenDescendingAsTheJoin)
 {
     std::vector<int> aiValues;
@@ -260,6 +260,24 @@ TEST_F(GalleryDisplayTest, AHeaderClickSortsAscendingThenDescendingAsTheJoin)
     m_fn_vClickOn("table.r3.c0");
     const int iSelected = m_fn_iCall("Gallery_TableSelected");
     EXPECT_EQ(fnRowValue(iSelected), 96);
+    // The selected row's text is written in light ink on the selection's dark picture, the
+    // others' in dark ink on their light rows: pixels of a cell's text as light as the paper, and
+    // as dark as the ink.
+    m_fn_vKeep("selected");
+    auto fnCellPixels = [&](const std::string& _strCell, bool _bLight) {
+        int iCount = 0;
+        const int iLeft = m_fn_iLeft(_strCell);
+        const int iMiddle = m_fn_iCentreY(_strCell);
+        for (int x = iLeft; x < iLeft + 80; ++x)
+            for (int y = iMiddle - 7; y <= iMiddle + 7; ++y)
+            {
+                const int iLightness = fnLightness(m_poRunner->m_fn_uiGetPixel(x, y));
+                iCount += _bLight ? (iLightness > 200 ? 1 : 0) : (iLightness < 90 ? 1 : 0);
+            }
+        return iCount;
+    };
+    EXPECT_GT(fnCellPixels("table.r3.c0", true), 20) << "the selected row's name is not written in light ink";
+    EXPECT_GT(fnCellPixels("table.r4.c0", false), 20) << "a row not selected is not written in dark ink";
     m_fn_vClickOn("table.h1");
     EXPECT_EQ(m_fn_iCall("Gallery_TableSelected"), iSelected);
     EXPECT_EQ(m_fn_strText("table.h1"), "Value +");
