@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <cmath>
 
@@ -110,7 +111,7 @@ void Scene_CPick::m_fn_vPickGeometry(Scene_CGeometry& _roGeometry, const Scene_C
 {
     bool bHit = false;
     Scene_CPickRecord oBest;
-    Scene_fnForEachWorldTriangle(_roGeometry, [&](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const Scene_CPoint3& _roC) {
+    const auto fnTriangle = [&](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const Scene_CPoint3& _roC) {
         Scene_CPoint3 oNormal = (_roB - _roA).Cross(_roC - _roA);
         const bool bFront = oNormal.Dot(_roDirection) < 0.0f;
         if (m_bFrontOnly && !bFront)
@@ -123,7 +124,138 @@ void Scene_CPick::m_fn_vPickGeometry(Scene_CGeometry& _roGeometry, const Scene_C
         oNormal.Unitize();
         oBest = {&_roGeometry, fDistance, _roOrigin + _roDirection * fDistance, bFront ? oNormal : -oNormal};
         bHit = true;
-    });
+    };
+    if (m_poDownCache != nullptr && _roDirection == Scene_CPoint3(0.0f, 0.0f, -1.0f))
+    {
+        const std::uint32_t* puiFirst = nullptr;
+        std::size_t uiCount = 0;
+        const std::vector<Scene_CPoint3>& rvecCorners = m_poDownCache->m_fn_roGetCandidates(_roGeometry, _roOrigin.x, _roOrigin.y, puiFirst, uiCount);
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            const std::size_t uiCorner = static_cast<std::size_t>(puiFirst[i]) * 3;
+            fnTriangle(rvecCorners[uiCorner], rvecCorners[uiCorner + 1], rvecCorners[uiCorner + 2]);
+        }
+    }
+    else
+        Scene_fnForEachWorldTriangle(_roGeometry, fnTriangle);
     if (bHit)
         m_vecResults.push_back(oBest);
+}
+
+const std::vector<Scene_CPoint3>& Scene_CDownPickCache::m_fn_roGetCandidates(const Scene_CGeometry& _roGeometry, float _fX, float _fY,
+                                                                            const std::uint32_t*& _rpuiFirst, std::size_t& _ruiCount)
+{
+    SEntry& roEntry = m_mapEntries[&_roGeometry];
+    const Scene_CGeometryData* poData = _roGeometry.GetModelData();
+    if (roEntry.m_poData != poData || poData == nullptr || roEntry.m_poPositions != poData->m_vecPositions.data() ||
+        roEntry.m_uiVertices != poData->m_vecPositions.size() || roEntry.m_iTriangles != poData->GetDrawnTriangleCount() ||
+        !(roEntry.m_oWorld == _roGeometry.GetWorldTransform()))
+        m_fn_vBuild(_roGeometry, roEntry);
+    _rpuiFirst = roEntry.m_vecTriangles.data();
+    _ruiCount = roEntry.m_bWhole ? roEntry.m_vecTriangles.size() : 0;
+    if (roEntry.m_bWhole || roEntry.m_iColumnsX == 0)
+        return roEntry.m_vecCorners;
+    const float fColumnX = (_fX - roEntry.m_fMinX) / roEntry.m_fCell;
+    const float fColumnY = (_fY - roEntry.m_fMinY) / roEntry.m_fCell;
+    // Outside the grid (or not a number) no triangle is near.
+    if (!(fColumnX >= 0.0f && fColumnX < static_cast<float>(roEntry.m_iColumnsX) && fColumnY >= 0.0f &&
+          fColumnY < static_cast<float>(roEntry.m_iColumnsY)))
+        return roEntry.m_vecCorners;
+    const std::size_t uiColumn = static_cast<std::size_t>(static_cast<int>(fColumnY) * roEntry.m_iColumnsX + static_cast<int>(fColumnX));
+    _rpuiFirst = roEntry.m_vecTriangles.data() + roEntry.m_vecStarts[uiColumn];
+    _ruiCount = roEntry.m_vecStarts[uiColumn + 1] - roEntry.m_vecStarts[uiColumn];
+    return roEntry.m_vecCorners;
+}
+
+void Scene_CDownPickCache::m_fn_vBuild(const Scene_CGeometry& _roGeometry, SEntry& _roEntry)
+{
+    _roEntry = SEntry();
+    const Scene_CGeometryData* poData = _roGeometry.GetModelData();
+    _roEntry.m_poData = poData;
+    _roEntry.m_oWorld = _roGeometry.GetWorldTransform();
+    if (poData == nullptr)
+        return;
+    _roEntry.m_poPositions = poData->m_vecPositions.data();
+    _roEntry.m_uiVertices = poData->m_vecPositions.size();
+    _roEntry.m_iTriangles = poData->GetDrawnTriangleCount();
+    // The corners as the walk over every triangle computes them.
+    Scene_fnForEachWorldTriangle(_roGeometry, [&_roEntry](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const Scene_CPoint3& _roC) {
+        _roEntry.m_vecCorners.insert(_roEntry.m_vecCorners.end(), {_roA, _roB, _roC});
+    });
+    const std::size_t uiTriangles = _roEntry.m_vecCorners.size() / 3;
+    if (uiTriangles == 0)
+        return;
+    // Each triangle goes into every column its box meets, widened well beyond the rounding of
+    // the crossing test, so that no triangle the line may cross is left out of its column.
+    constexpr float fMargin = 0.25f;
+    float fMinX = FLT_MAX;
+    float fMinY = FLT_MAX;
+    float fMaxX = -FLT_MAX;
+    float fMaxY = -FLT_MAX;
+    bool bFinite = true;
+    for (const Scene_CPoint3& roCorner : _roEntry.m_vecCorners)
+    {
+        bFinite = bFinite && std::isfinite(roCorner.x) && std::isfinite(roCorner.y) && std::isfinite(roCorner.z);
+        fMinX = std::min(fMinX, roCorner.x);
+        fMinY = std::min(fMinY, roCorner.y);
+        fMaxX = std::max(fMaxX, roCorner.x);
+        fMaxY = std::max(fMaxY, roCorner.y);
+    }
+    // Corners that are not numbers or beyond any sensible size: every triangle is a candidate.
+    if (!bFinite || !(fMaxX - fMinX < 1e7f && fMaxY - fMinY < 1e7f))
+    {
+        _roEntry.m_bWhole = true;
+        _roEntry.m_vecTriangles.resize(uiTriangles);
+        for (std::size_t t = 0; t < uiTriangles; ++t)
+            _roEntry.m_vecTriangles[t] = static_cast<std::uint32_t>(t);
+        return;
+    }
+    _roEntry.m_fMinX = fMinX - 2.0f * fMargin;
+    _roEntry.m_fMinY = fMinY - 2.0f * fMargin;
+    const float fWidth = fMaxX - fMinX + 4.0f * fMargin;
+    const float fHeight = fMaxY - fMinY + 4.0f * fMargin;
+    // About one column per triangle, at most a million columns.
+    const float fColumns = std::clamp(static_cast<float>(uiTriangles), 1.0f, 1e6f);
+    _roEntry.m_fCell = std::max({std::sqrt(fWidth * fHeight / fColumns), fWidth / 1000.0f, fHeight / 1000.0f, 0.5f});
+    _roEntry.m_iColumnsX = std::max(1, static_cast<int>(std::ceil(fWidth / _roEntry.m_fCell)));
+    _roEntry.m_iColumnsY = std::max(1, static_cast<int>(std::ceil(fHeight / _roEntry.m_fCell)));
+    const auto fnRange = [&_roEntry](float _fLow, float _fHigh, float _fMin, int _iColumns, int& _riFirst, int& _riLast) {
+        _riFirst = std::clamp(static_cast<int>(std::floor((_fLow - fMargin - _fMin) / _roEntry.m_fCell)), 0, _iColumns - 1);
+        _riLast = std::clamp(static_cast<int>(std::floor((_fHigh + fMargin - _fMin) / _roEntry.m_fCell)), 0, _iColumns - 1);
+    };
+    const std::size_t uiColumns = static_cast<std::size_t>(_roEntry.m_iColumnsX) * static_cast<std::size_t>(_roEntry.m_iColumnsY);
+    _roEntry.m_vecStarts.assign(uiColumns + 1, 0);
+    // Two passes: the counts, then the triangles in their order.
+    for (int iPass = 0; iPass < 2; ++iPass)
+    {
+        std::vector<std::uint32_t> vecFill;
+        if (iPass == 1)
+        {
+            for (std::size_t c = 0; c < uiColumns; ++c)
+                _roEntry.m_vecStarts[c + 1] += _roEntry.m_vecStarts[c];
+            _roEntry.m_vecTriangles.resize(_roEntry.m_vecStarts[uiColumns]);
+            vecFill.assign(_roEntry.m_vecStarts.begin(), _roEntry.m_vecStarts.end() - 1);
+        }
+        for (std::size_t t = 0; t < uiTriangles; ++t)
+        {
+            const Scene_CPoint3* poCorner = &_roEntry.m_vecCorners[t * 3];
+            int iX0 = 0;
+            int iX1 = 0;
+            int iY0 = 0;
+            int iY1 = 0;
+            fnRange(std::min({poCorner[0].x, poCorner[1].x, poCorner[2].x}), std::max({poCorner[0].x, poCorner[1].x, poCorner[2].x}),
+                    _roEntry.m_fMinX, _roEntry.m_iColumnsX, iX0, iX1);
+            fnRange(std::min({poCorner[0].y, poCorner[1].y, poCorner[2].y}), std::max({poCorner[0].y, poCorner[1].y, poCorner[2].y}),
+                    _roEntry.m_fMinY, _roEntry.m_iColumnsY, iY0, iY1);
+            for (int iY = iY0; iY <= iY1; ++iY)
+                for (int iX = iX0; iX <= iX1; ++iX)
+                {
+                    const std::size_t uiColumn = static_cast<std::size_t>(iY * _roEntry.m_iColumnsX + iX);
+                    if (iPass == 0)
+                        ++_roEntry.m_vecStarts[uiColumn + 1];
+                    else
+                        _roEntry.m_vecTriangles[vecFill[uiColumn]++] = static_cast<std::uint32_t>(t);
+                }
+        }
+    }
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 TEST(ScenePick, CentreRayHitsTheQuadAhead)
@@ -185,4 +188,87 @@ TEST(ScenePick, TheGeometryWalkAndItsWorldTriangles)
         EXPECT_FLOAT_EQ(roCorner.x, 10.0f);
         EXPECT_NEAR(std::fabs(roCorner.z - 5.0f), 0.5f, 1e-5f);
     }
+}
+
+// Rays straight down through the cache of triangles by columns find exactly what the walk over
+// every triangle finds: the same geometry, distance, point and normal, on vertices, on edges,
+// between them and beside the geometry, on either face, for the first hit and for all, and
+// again once the geometry has moved (its entry made again).
+TEST(ScenePick, TheDownCacheFindsWhatEveryTriangleFinds)
+{
+    // A bumpy ground of 12 x 12 cells of 2.5, and a smaller roof over part of it, both facing
+    // up, under a node that is moved later; the ground's triangles wind both ways.
+    const auto fnGround = [](int _iCells, float _fCell, float _fX, float _fY, float _fZ, bool _bAlternate) {
+        auto* poData = new Scene_CTriShapeData();
+        std::vector<Scene_CPoint3> vecVertices;
+        for (int iY = 0; iY <= _iCells; ++iY)
+            for (int iX = 0; iX <= _iCells; ++iX)
+                vecVertices.push_back({_fX + static_cast<float>(iX) * _fCell, _fY + static_cast<float>(iY) * _fCell,
+                                       _fZ + std::sin(static_cast<float>(iX) * 0.7f) * std::cos(static_cast<float>(iY) * 0.4f) * 3.0f});
+        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+        for (int iY = 0; iY < _iCells; ++iY)
+            for (int iX = 0; iX < _iCells; ++iX)
+            {
+                const auto a = static_cast<std::uint16_t>(iY * (_iCells + 1) + iX);
+                const auto b = static_cast<std::uint16_t>(a + 1);
+                const auto c = static_cast<std::uint16_t>(a + _iCells + 1);
+                const auto d = static_cast<std::uint16_t>(c + 1);
+                vecTriangles.push_back({a, b, d});
+                if (_bAlternate && (iX + iY) % 3 == 0)
+                    vecTriangles.push_back({a, c, d}); // facing down
+                else
+                    vecTriangles.push_back({a, d, c});
+            }
+        poData->SetVertices(vecVertices);
+        poData->SetTriangles(vecTriangles);
+        return new Scene_CTriShape(poData);
+    };
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_TPointer<Scene_CNode> spMoved = new Scene_CNode();
+    spRoot->AttachChild(spMoved.get());
+    spMoved->AttachChild(fnGround(4, 2.0f, 5.0f, 5.0f, 8.0f, false));
+    spMoved->AttachChild(fnGround(12, 2.5f, 0.0f, 0.0f, 0.0f, true));
+    Scene_CDownPickCache oCache;
+    const auto fnCompare = [&](const char* _szWhen) -> int {
+        int iHits = 0;
+        for (const Scene_CPick::EMode eMode : {Scene_CPick::eFindFirst, Scene_CPick::eFindAllSorted})
+            for (const bool bFrontOnly : {true, false})
+                // Every quarter cell from 2 before the ground to 2 beyond: vertices, edges, diagonals.
+                for (float fY = -2.0f; fY <= 32.0f; fY += 0.625f)
+                    for (float fX = -2.0f; fX <= 32.0f; fX += 0.625f)
+                    {
+                        const Scene_CPoint3 oOrigin(fX, fY, 50.0f);
+                        Scene_CPick oWhole;
+                        Scene_CPick oCached;
+                        for (Scene_CPick* poPick : {&oWhole, &oCached})
+                        {
+                            poPick->SetTarget(spRoot.get());
+                            poPick->SetMode(eMode);
+                            poPick->SetFrontOnly(bFrontOnly);
+                        }
+                        oCached.SetDownCache(&oCache);
+                        const bool bHit = oWhole.PickObjects(oOrigin, {0.0f, 0.0f, -1.0f});
+                        EXPECT_EQ(oCached.PickObjects(oOrigin, {0.0f, 0.0f, -1.0f}), bHit) << _szWhen << " " << fX << " " << fY;
+                        EXPECT_EQ(oCached.GetResults().size(), oWhole.GetResults().size()) << _szWhen << " " << fX << " " << fY;
+                        for (std::size_t i = 0; i < std::min(oWhole.GetResults().size(), oCached.GetResults().size()); ++i)
+                        {
+                            const Scene_CPickRecord& roWhole = oWhole.GetResults()[i];
+                            const Scene_CPickRecord& roCached = oCached.GetResults()[i];
+                            EXPECT_EQ(roCached.m_poObject, roWhole.m_poObject) << _szWhen << " " << fX << " " << fY;
+                            EXPECT_EQ(roCached.m_fDistance, roWhole.m_fDistance) << _szWhen << " " << fX << " " << fY;
+                            EXPECT_TRUE(roCached.m_oIntersection == roWhole.m_oIntersection) << _szWhen << " " << fX << " " << fY;
+                            EXPECT_TRUE(roCached.m_oNormal == roWhole.m_oNormal) << _szWhen << " " << fX << " " << fY;
+                        }
+                        iHits += bHit ? 1 : 0;
+                    }
+        return iHits;
+    };
+    spRoot->Update(0.0f);
+    const int iHitsBefore = fnCompare("in place");
+    EXPECT_GT(iHitsBefore, 1000);
+    // Turned a quarter about z and moved back over the rays: the cached corners no longer stand.
+    spMoved->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(std::acos(0.0f)));
+    spMoved->SetTranslate({31.3f, 0.0f, -1.0f});
+    spRoot->Update(0.0f);
+    EXPECT_GT(fnCompare("moved"), 1000);
 }

@@ -344,6 +344,7 @@ float CLandscape::PickHeight(const Scene_CPoint3& _roPosition, Scene_CPoint3* _p
         Scene_CPick oPick;
         oPick.SetTarget(m_spJunctionNode.get());
         oPick.SetMode(Scene_CPick::eFindFirst);
+        oPick.SetDownCache(&m_oJunctionPicks);
         if (oPick.PickObjects(Scene_CPoint3(_roPosition.x, _roPosition.y, m_fMaxZ + 100.0f), Scene_CPoint3(0.0f, 0.0f, -1.0f)) &&
             !oPick.GetResults().empty())
         {

@@ -13,6 +13,7 @@
 #include "render/PixelData.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
+#include "scene/Pick.h"
 #include "scene/Point3.h"
 #include "scene/Texture.h"
 #include "stage/Landscape.h"
@@ -323,6 +324,8 @@ public:
     // The ground height under a world point: the junction's geometry, else the grid where its
     // quad is not removed, else FLT_MAX (the normal then left as it was).
     float PickHeight(const Scene_CPoint3& _roPosition, Scene_CPoint3* _poNormal = nullptr) const;
+    // The junction's triangles kept for the picks go (they are made again at the next pick).
+    void ReleasePickCache() { m_oJunctionPicks.m_fn_vClear(); }
 
     // --- Per-vertex records ------------------------------------------------------------------
     bool HasVertexInfo() const { return m_spVertexInfos != nullptr; }
@@ -560,6 +563,8 @@ public:
     Scene_TPointer<Scene_CLight> m_spSun;
     std::uint32_t m_uiCacheFlags = 0;
     Scene_TPointer<Scene_CNode> m_spJunctionNode;
+    // The junction's triangles by columns: the stage build picks its heights by the thousand.
+    mutable Scene_CDownPickCache m_oJunctionPicks;
     float m_fLiveTreeRangeFactor = 0.0f;
     std::string m_szKitName;
     Scene_TPointer<Scene_CNode> m_spSceneNode;

@@ -379,6 +379,7 @@ void CLandscape::CreateForests2()
 void CLandscape::BuildVegetation()
 {
     BuildGrass();
+    RegFire1(BuildSlice(), "Landscape::trees");
     if (m_poForestGroups != nullptr)
     {
         const std::size_t uiPerType = static_cast<std::size_t>(std::max(1, m_iNumSeedsByTree));
@@ -389,9 +390,13 @@ void CLandscape::BuildVegetation()
                 vecPositions.insert(vecPositions.end(), m_vecStaticTrees[uiSlot + uiVariant].begin(),
                                     m_vecStaticTrees[uiSlot + uiVariant].end());
             m_poForestGroups->CreateTreeGroup(vecPositions, static_cast<int>(uiSlot));
+            RegFire1(BuildSlice(), "Landscape::trees");
         }
         for (std::size_t uiSlot = 0; uiSlot < m_vecLiveTrees.size(); ++uiSlot)
+        {
             m_poForestGroups->CreateLiveGroup(m_vecLiveTrees[uiSlot], static_cast<int>(uiSlot));
+            RegFire1(BuildSlice(), "Landscape::live trees");
+        }
         m_poForestGroups->Finalize();
         m_vecVegetationTrees = m_vecStaticTrees;
         m_vecVegetationTrees.insert(m_vecVegetationTrees.end(), m_vecLiveTrees.begin(), m_vecLiveTrees.end());

@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "platform/Clock.h"
@@ -214,10 +215,12 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, World_SBuiltStage& _ro
     }
 
     // 6. The border part and the spectators, from the cache or built.
+    RegFire1(BuildSlice(), "road network scene: borders");
     const std::string strBorderEntry = fnGetCacheEntry(".border.nif");
     Scene_TPointer<Scene_CObject> spBorder = fnLoadCached(strBorderEntry, "Blocs/Borders");
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Border) == 0)
         spBorder = nullptr;
+    RegFire1(BuildSlice(), "road network scene: spectators");
     RoadBorderAudienceData* poAudience = _roInputs.m_poBorderData != nullptr ? _roInputs.m_poBorderData->GetAudienceData() : nullptr;
     const bool bAudience = poAudience != nullptr && poAudience->LoadFromCache(RoadBorderAudienceData::GetCacheKey());
     if (spBorder != nullptr && bAudience)
@@ -254,7 +257,9 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, World_SBuiltStage& _ro
     fnDisableAlphaSorting(poTransitions);
 
     // 9 and 10. The race route, then the crossings.
+    RegFire1(BuildSlice(), "road network scene: route");
     RaceRoute::fnAssemble(_roStage);
+    RegFire1(BuildSlice(), "road network scene: crossings");
     RoadNetworkScene_CDressing oDressing(_roBuilt, _roInputs.m_poLibrary, _roInputs.m_poBorderData,
                                          _roInputs.m_poContainer != nullptr ? &oSelection : nullptr, spIntersections.get(),
                                          spIntersectionTransitions.get(), spBanks.get());

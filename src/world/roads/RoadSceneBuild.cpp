@@ -4,6 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "scene/GFScene.h"
 #include "scene/Geometry.h"
 #include "stage/Road.h"
@@ -538,6 +540,7 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, World_SBuiltS
         RoadBuilder& roBuilder = *poTemp->m_vecBuilders[s];
         if (roSection.m_eKind != RoadBuild_SSection::eKind_Road)
             continue;
+        RegFire1(BuildSlice(), "creating roads");
         const std::string strSuffix = std::to_string(_roRoad.fnGetID()) + ":" + std::to_string(s);
         Scene_CNode* poTransition = nullptr;
         Scene_CNode* poRoad = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/tools/Random.h"
 #include "scene/GFScene.h"
 #include "scene/LODNode.h"
@@ -187,7 +189,10 @@ bool RoadBorderBuilder::PlaceObjects(RoadBorderData* _poData, const RoadBorderRa
         }
     for (auto it = RoadBorderObjContainer::BeginByPriority(roObjects); it != roObjects.end();
          it = RoadBorderObjContainer::NextByPriority(roObjects, it))
+    {
         PlaceObject(*it->second, m_aoRanks, m_oFinish);
+        RegFire1(BuildSlice(), "Building border objects");
+    }
 
     const bool bResult = InstantiateObjects(m_aoRanks, m_oFinish);
     m_poBorderData->AddRoadTime();

@@ -671,6 +671,8 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     oClock.fnStep(32, "release");
     if (poNetwork != nullptr)
         CRoadNetwork_fnReleaseRoadTemps(*poNetwork);
+    if (auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape()))
+        poLandscape->ReleasePickCache();
     _roBuilt.m_poAudienceData = nullptr;
     oContext.m_poContainers.reset();
     oContext.m_poNetwork.reset();
