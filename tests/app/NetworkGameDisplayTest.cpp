@@ -6,11 +6,16 @@
 // do his other pages' requests (a rider followed, a member of staff hired; one for the host's team
 // refused); both turn five days together, and both copies then hold the same rows. A ladder
 // season of two lists only the ladder's teams, refuses to start on a ladder file changed by one
-// byte, saves and logs its race day, and resumes from that save.
+// byte, saves and logs its race day, and resumes from that save. The host watches a race day's
+// stage in 3D and the player follows it from his program; the player leaves it, waits for the
+// host's race to end, and goes on in the game with its results and the next day.
 #include "DatabaseText.h"
 #include "HarnessDisplays.h"
 #include "NewGameWalk.h"
 #include "TeamTestScript.h"
+
+#include "race/common/InRacePacket.h"
+#include "raceclient/race/RaceAbstract.h"
 
 #include <gtest/gtest.h>
 
@@ -685,6 +690,188 @@ SRunResult fnRunPlayer()
     return oResult;
 }
 
+// ---- A race the host races and the player leaves ---------------------------------------------------
+
+constexpr int g_iStateRace3D = 25;
+constexpr int g_iStateResults = 30;
+constexpr int g_iRaceFrames = 6000;
+
+// Both programs race a short stage whose scene holds its roads and towns only.
+AppTestkit_SHarnessSetup fnRaceNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+{
+    _astrArguments.push_back("-minirace");
+    AppTestkit_SHarnessSetup oSetup = fnNetworkSetup(_szRun, std::move(_astrArguments));
+    const std::string strBuilder = (std::filesystem::current_path() / (std::string(_szRun) + "-StageBuilder.xml")).string();
+    std::ofstream(strBuilder) << "<StageBuilder><generate landscape=\"0\" border=\"0\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                 "isolated=\"0\" audience=\"0\" clouds=\"0\"/><debug no_optimize=\"1\" weather=\"good\"/>"
+                                 "</StageBuilder>";
+    oSetup.m_aoInstallFiles.emplace_back(strBuilder, "UserHome/AppData/Config/StageBuilder.xml");
+    oSetup.m_iMaxFrames = 30000;
+    return oSetup;
+}
+
+// The lobby of both: the host takes the first team once the player is listed, the player the
+// second; the host starts; both come to the season's calendar.
+void fnAddRaceLobbyHost(AppTestkit_CProgramHarness& _roRun)
+{
+    fnAddNewGame(_roRun, "1");
+    _roRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
+    _roRun.m_fn_vWaitUntil("player-listed", fnListsPlayers(), g_iPeerFrames);
+    _roRun.m_fn_vClick("take-first", "lobby.take.0");
+    _roRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
+    _roRun.m_fn_vClick("start", "lobby.start");
+    _roRun.m_fn_vWaitForState("desk", g_iStateDesk, 120);
+    _roRun.m_fn_vClick("desk-start", "desk.start");
+    _roRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
+}
+
+// The host: Continue till a race day holds both in the race's preparation, "Watch" there; the
+// stage raced in 3D at speed 10 to its finish, the finish's screens passed, the results; then
+// the next day with the player.
+SRunResult fnRunRaceHost()
+{
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnRaceNetworkSetup("race-host", {"-host", "-login", "H"}), oDisplay);
+    fnAddRaceLobbyHost(oRun);
+    oRun.m_fn_vWaitUntil("race-day", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() == g_iStatePreparation && _roRun.m_fn_strCurrentScreen() == "race_prep")
+            return "";
+        if (_roRun.m_fn_iGetState() == g_iStateCalendar && _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return "no race day yet";
+    }, 4 * g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("preparation-shown", 5);
+    oRun.m_fn_vClick("watch", "prep.watch");
+    oRun.m_fn_vWaitForState("race", g_iStateRace3D, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("race-screen", "race", g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("racing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_poFindControl("race.speed.10") != nullptr ? "" : "no race speeds";
+    }, g_iPeerFrames);
+    oRun.m_fn_vDo("mark-racing", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("host-racing")); });
+    // The player leaves before the race goes fast.
+    oRun.m_fn_vWaitUntil("player-left-the-race", fnMarked(fnMarkFile("player-waits")), g_iPeerFrames);
+    oRun.m_fn_vClick("speed-10", "race.speed.10");
+    // Its finish's screens, one after another, up to its results.
+    for (int i = 0; i < 12; ++i)
+        oRun.m_fn_vClickOn("finish-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetState() != g_iStateRace3D)
+                return "";
+            for (const char* szNext : {"race.sprints.next", "race.podium.next", "race.moments.next", "race.replay.next"})
+                if (_roRun.m_fn_poFindControl(szNext) != nullptr)
+                    return szNext;
+            return "";
+        }, [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetState() != g_iStateRace3D)
+                return "";
+            for (const char* szNext : {"race.sprints.next", "race.podium.next", "race.moments.next", "race.replay.next"})
+                if (_roRun.m_fn_poFindControl(szNext) != nullptr)
+                    return "";
+            return "the race is still on";
+        }, g_iRaceFrames);
+    oRun.m_fn_vWaitForState("results", g_iStateResults, 600);
+    int iDate = 0;
+    fnKeepDate(oRun, "date-of-the-race", &iDate);
+    oRun.m_fn_vWaitUntil("next-day", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("player-done", fnMarked(fnMarkFile("player-next-day")), g_iPeerFrames);
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player: the second team, Continue till the race day, ready in the race's preparation; the
+// host's race followed in 3D from his program, then left: asked, agreed, a screen that waits for
+// the host's race, which ends in its results here with his game as it was (the date, his team,
+// the stage classified); the next day with the host.
+SRunResult fnRunRacePlayer()
+{
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnRaceNetworkSetup("race-player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
+    oRun.m_fn_vClick("take-second", "lobby.take.1");
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    auto piFrames = std::make_shared<int>(0);
+    oRun.m_fn_vWaitUntil("race-day", [piFrames](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() == g_iStatePreparation && _roRun.m_fn_strCurrentScreen() == "race_prep")
+            return "";
+        if (_roRun.m_fn_iGetState() == g_iStateCalendar && ++*piFrames % 20 == 1)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return "no race day yet";
+    }, 4 * g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("preparation-shown", 5);
+    oRun.m_fn_vClick("ready", "prep.simulate");
+    oRun.m_fn_vWaitForState("race", g_iStateRace3D, 2 * g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("race-screen", "race", g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("host-racing", fnMarked(fnMarkFile("host-racing")), g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("race-followed", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        IRC2_CRace_Abstract* poClient = _roRun.m_fn_roGetParts().m_poGame != nullptr ? _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetInRaceClient()
+                                                                                      : nullptr;
+        if (poClient == nullptr)
+            return "no race client";
+        return (poClient->m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) != 0 ? "" : "no place of the host's race received";
+    }, g_iPeerFrames);
+    struct SBefore
+    {
+        int m_iDate = 0;
+        int m_iStage = 0;
+    };
+    auto poBefore = std::make_shared<SBefore>();
+    oRun.m_fn_vDo("before-leaving", [poBefore](AppTestkit_CProgramHarness& _roRun) {
+        poBefore->m_iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        poBefore->m_iStage = fnGameInt(_roRun, GAM_config_gene_i_stage_raced, 0);
+    });
+    oRun.m_fn_vClick("leave", "race.abandon");
+    oRun.m_fn_vWaitForControl("question", "race.abandon_question.yes");
+    oRun.m_fn_vCheck("question-says-what-follows", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strQuestion = _roRun.m_fn_strControlText("race.abandon_question.text");
+        const std::string strAgree = _roRun.m_fn_strControlText("race.abandon_question.yes");
+        return strQuestion.find("host") != std::string::npos && strAgree == "Leave the race"
+                   ? ""
+                   : "the question reads \"" + strQuestion + "\", its answer \"" + strAgree + "\"";
+    });
+    oRun.m_fn_vClick("agreed", "race.abandon_question.yes");
+    oRun.m_fn_vWaitForControl("waiting", "race.net_wait.text");
+    oRun.m_fn_vCheck("waits-in-the-game", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() != g_iStateRace3D || _roRun.m_fn_iCallScript("UiTest_RaceNetWaiting") != 1)
+            return "the player does not wait for the host's race (state " + std::to_string(_roRun.m_fn_iGetState()) + ")";
+        if (_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetInRaceClient() != nullptr)
+            return "the race client still runs";
+        return _roRun.m_fn_strControlText("race.net_wait.text").find("host") != std::string::npos ? "" : "the waiting screen names no host";
+    });
+    oRun.m_fn_vDo("mark-waits", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("player-waits")); });
+    // Still waiting while the host races; its results once the host has them.
+    oRun.m_fn_vWaitForState("results", g_iStateResults, g_iRaceFrames);
+    oRun.m_fn_vWaitForScreen("results-screen", "results", 120);
+    oRun.m_fn_vCheck("game-kept", [poBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (fnGameInt(_roRun, GAM_config_gene_i_current_date, 0) != poBefore->m_iDate)
+            return "the date moved with the race";
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+        DBS_CAccessor oStage(poDatabase, DYN_classification_stage_vab5_fkIDstage);
+        int iRows = 0;
+        for (int i = 0; i < oStage.GetNumRows(); ++i)
+            iRows += oStage.iGet(EROW_Index, i) == poBefore->m_iStage ? 1 : 0;
+        if (poBefore->m_iStage <= 0 || iRows == 0)
+            return "stage " + std::to_string(poBefore->m_iStage) + " has no classification in the player's game";
+        return fnTeamRunBy("C", true)(_roRun);
+    });
+    oRun.m_fn_vCheck("never-ended", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        if (strLog.find("to state SYS_game_state_RaceLeft") != std::string::npos)
+            return "the game was ended with the race";
+        return strLog.find("[network] the host's race has ended: its results") != std::string::npos ? "" : "not led to the results by the host";
+    });
+    int iDate = 0;
+    fnKeepDate(oRun, "date-of-the-race", &iDate);
+    oRun.m_fn_vWaitUntil("next-day", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-still-his", fnTeamRunBy("C", true));
+    oRun.m_fn_vDo("mark-next-day", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("player-next-day")); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
 // ---- Refusals ----------------------------------------------------------------------------------
 
 bool fnExists(const std::string& _strFile)
@@ -1210,4 +1397,15 @@ TEST(NetworkGameDisplay, ALadderSeasonOfTwoStartsOnItsOwnFilesSavesItsRaceDayAnd
     const SRunResult oResumed = fnFinish(fnStart("ladder-resumed", fnRunLadderResumed));
     EXPECT_EQ(oResumed.m_strFailures, "") << "resumed";
     EXPECT_EQ(oResumed.m_iStatus, 0);
+}
+
+TEST(NetworkGameDisplay, APlayerWhoLeavesTheRaceTheHostRacesWaitsForItsEndAndGoesOnInTheGame)
+{
+    const SChild oHostRun = fnStart("race-host", fnRunRaceHost);
+    const SRunResult oPlayer = fnFinish(fnStart("race-player", fnRunRacePlayer));
+    const SRunResult oHost = fnFinish(oHostRun);
+    EXPECT_EQ(oHost.m_strFailures, "") << "host";
+    EXPECT_EQ(oHost.m_iStatus, 0);
+    EXPECT_EQ(oPlayer.m_strFailures, "") << "player";
+    EXPECT_EQ(oPlayer.m_iStatus, 0);
 }
