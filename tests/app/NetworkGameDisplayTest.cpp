@@ -809,7 +809,7 @@ SRunResult fnRunRacePlayer()
                                                                                       : nullptr;
         if (poClient == nullptr)
             return "no race client";
-        return (poClient->m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) != 0 ? "" : "no place of the host's race received";
+        return poClient->m_fn_fGetPacketTime(eRacePacketID_Position) > 0.0f ? "" : "no place of the host's race received";
     }, g_iPeerFrames);
     struct SBefore
     {
