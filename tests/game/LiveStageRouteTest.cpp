@@ -179,6 +179,43 @@ TEST_F(LiveStageRouteTest, EverySeasonStageFileGivesARouteAsLongAsItsProfile)
     }
 }
 
+// Every circuit of the season and the world championships: each lap of its route (the route
+// less its lead-in and run-out, over its laps) is as long as the lap its file states, within a
+// thousandth, and a sprint's copy on the next lap stands exactly a lap further on.
+TEST_F(LiveStageRouteTest, EveryCircuitsLapIsAsLongAsItsFileStates)
+{
+    StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+    int iCircuits = 0;
+    std::vector<std::string> vecFiles;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(fnSeasonStage("")))
+        if (roEntry.path().filename().string().rfind("top_", 0) == 0)
+            vecFiles.push_back(roEntry.path().string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    for (const std::string& rstrFile : vecFiles)
+    {
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        ASSERT_FALSE(spStage->fnLoadXml(rstrFile.c_str())) << rstrFile;
+        if (!spStage->fnIsCircuit() || spStage->fnGetNumLaps() < 2)
+            continue;
+        SCOPED_TRACE(rstrFile);
+        ++iCircuits;
+        CReports oReports;
+        const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+        ASSERT_TRUE(oBuild.fnSucceeded()) << (oBuild.m_vecFailures.empty() ? std::string() : oBuild.m_vecFailures.front());
+        EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
+        const float fLap = spStage->GetProfileLength();
+        const int iLaps = spStage->fnGetNumLaps();
+        const float fLength = CRaceSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH).fnGetLength();
+        const float fRouteLap = (fLength - spStage->fnGetStartMonumentLength() - spStage->fnGetFinishMonumentLength()) / static_cast<float>(iLaps);
+        EXPECT_NEAR(fRouteLap, fLap, 0.001f * fLap);
+        const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = spStage->fnGetSprints();
+        const std::size_t uiPerLap = (vecSprints.size() - 1) / static_cast<std::size_t>(iLaps);
+        for (std::size_t i = uiPerLap; uiPerLap > 0 && i + 1 < vecSprints.size(); ++i)
+            EXPECT_NEAR(vecSprints[i]->fnGetSplineDistance() - vecSprints[i - uiPerLap]->fnGetSplineDistance(), fLap, 0.001f * fLap) << "sprint " << i;
+    }
+    EXPECT_GE(iCircuits, 13);
+}
+
 // A file whose sprints do not all stand on its route, and a circuit whose roads do not close
 // its loop (a season circuit without the road of its closing leg): reported once, and raced on
 // the path along the waypoints of the file as it is.

@@ -3,9 +3,11 @@
 // camera's first preset. He covers a good part of the frame, his legs move between two
 // pictures a quarter of a second apart while the sky stays, and far away he shows the coarsest
 // level. Two riders of two teams side by side show their composed, compressed shirts' colours
-// at their torsos, and their wheels turn. The frames are kept as pictures in the build folder.
+// at their torsos, and their wheels turn. Up close in the sun, the jersey's picture wraps his
+// torso (its back on his back, its front on his chest) and his wheels show their spokes. The frames are kept as pictures in the build folder.
 #include "RaceDisplayBench.h"
 
+#include "ArtPainter.h"
 #include "RiderFixture.h"
 #include "core/basic/Assert.h"
 #include "raceclient/race/ClientContext.h"
@@ -16,6 +18,7 @@
 #include "render/RenderTextures.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/Light.h"
 #include "scene/Stream.h"
 #include "signals/FrameworkSignals.h"
 #include "stage/RaceSpline.h"
@@ -31,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -436,6 +440,242 @@ TEST(RiderDisplay, RidersOfTwoTeamsSideBySideShowTheirShirtsColoursAndTheirWheel
                     iWheelChanges += bNearWheel ? 1 : 0;
                 }
         EXPECT_GT(iWheelChanges, 0);
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+namespace {
+
+// The jersey's two halves on the outfit texture: its front from the left edge, its back after it.
+constexpr int s_iJerseyTop = 267;
+constexpr int s_iJerseyHalf = 198;
+constexpr int s_iJerseyRight = 395;
+
+// The wheel picture of a climbing wheel painted from the race kit's source into the test's folder.
+std::string fnPaintWheel()
+{
+    Vzart_SDescription oDescription;
+    std::string strError;
+    EXPECT_TRUE(Vzart_fnReadDescription(std::string(VZRACEKIT_SOURCE_DIR) + "/wheels.art", &oDescription, &strError)) << strError;
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    for (const Vzart_SPicture& roPicture : oDescription.m_vecPictures)
+        if (roPicture.m_strName == "roue_quellor_climb.tga")
+        {
+            Vzart_SCanvas oCanvas;
+            EXPECT_TRUE(Vzart_fnPaint(oDescription, roPicture, oFaces, &oCanvas, &strError)) << strError;
+            std::filesystem::create_directories("TQ_Meshes/Textures");
+            EXPECT_TRUE(Vzart_fnSavePicture("TQ_Meshes/Textures/" + roPicture.m_strName, oCanvas, &strError)) << strError;
+            return "TQ_Meshes/Textures/" + roPicture.m_strName;
+        }
+    ADD_FAILURE() << "no climbing wheel in wheels.art";
+    return "roue.tga";
+}
+
+bool fnIsRed(std::uint32_t _uiPixel)
+{
+    const int iR = static_cast<int>((_uiPixel >> 16) & 0xFFu);
+    return iR > 60 && iR > 2 * static_cast<int>((_uiPixel >> 8) & 0xFFu) && iR > 2 * static_cast<int>(_uiPixel & 0xFFu);
+}
+
+bool fnIsBlue(std::uint32_t _uiPixel)
+{
+    const int iB = static_cast<int>(_uiPixel & 0xFFu);
+    return iB > 60 && iB > 2 * static_cast<int>((_uiPixel >> 8) & 0xFFu) && iB > 2 * static_cast<int>((_uiPixel >> 16) & 0xFFu);
+}
+
+} // namespace
+
+// A close camera on a rider in the sun: seen from behind his back shows the jersey's back (blue
+// here), from ahead his chest its front (red), hardly ever the other's colour; his grey shorts
+// are neither. His two wheels show their spoked picture: each covers part of its disc and
+// lets the road through between its spokes.
+TEST(RiderDisplay, ACloseCameraOnARiderShowsTheJerseysPictureRoundHisTorsoAndTwoSpokedWheels)
+{
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RiderCloseTest", s_iWidth, s_iHeight, {0.25f, 0.45f, 0.8f, 1.0f}));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
+    std::string strError;
+    ASSERT_TRUE(Vzrider_fnWrite(fnRiderDescription(), ".", &strError)) << strError;
+    const std::string strWheel = fnPaintWheel();
+    {
+        CRiderOptions oOptions(2.0f, 2.0f);
+        CRiderFiles oFiles;
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        IRC2_CWorld oWorld(7, 1);
+        IRC2_CAnimationManager& roManager = oWorld.m_fn_roGetAnimationManager();
+        roManager.m_fn_vInit(false);
+        ASSERT_TRUE(oWorld.m_fn_bMakeWheelBuffer("road", 2, strWheel));
+        IRC2_SWorldBuild oBuild;
+        oBuild.m_poSpline = &oBench.m_fn_roGetSpline();
+        oBuild.m_poStage = oBench.m_fn_spGetStage().get();
+        oWorld.m_fn_vBuildScene(oBuild);
+        Scene_CNode* poWorldRoot = oWorld.m_fn_spGetWorldRootNode();
+        poWorldRoot->SetAppCulled(false);
+
+        // The outfit: grey, the jersey's front red and its back blue.
+        Render_CPixelData oBase(512u, 512u, Render_SPixelFormat::m_fn_oRGBA32());
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+            {
+                std::uint32_t uiArgb = 0xFF808080u;
+                if (y >= s_iJerseyTop && x < s_iJerseyRight)
+                    uiArgb = x < s_iJerseyHalf ? 0xFFD02020u : 0xFF2040D0u;
+                std::memcpy(oBase.m_fn_pui8GetPixels() + 4 * (y * 512 + x), &uiArgb, 4);
+            }
+        const Scene_TPointer<Scene_CTexture> spOutfit = oWorld.m_fn_spGenerateTeamTextures(oBase, -1, 1, -1, 0, 0, 0);
+
+        IRC2_CPeloton oPeloton;
+        oPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100, 0, 1000.0f));
+        IRC2_CCyclist& roCyclist = *oPeloton.m_fn_poGetCyclist(0);
+        roCyclist.m_fn_vSetIndexInTeam(0);
+        roCyclist.m_fn_vSetTexture(spOutfit);
+        Scene_CNode* poModel = oWorld.m_fn_poGetRiderModel(0, spOutfit.get(), 0, 1.0f, 31);
+        ASSERT_NE(poModel, nullptr);
+        roCyclist.m_fn_vSetDisplayedNode(poModel);
+        Scene_CNode* poSlot = poModel->GetParent();
+        Scene_CPoint3 oPosition;
+        Scene_CMatrix3 oRotation;
+        fnPlace(s_fRiderAt, 0.5f, oPosition, oRotation);
+        poSlot->SetTranslate(oPosition);
+        poSlot->SetRotate(oRotation);
+        roCyclist.m_fn_vSetWorldPosition(oPosition);
+
+        // The sun from behind the camera's side and the sky's ambient light.
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+        spRoot->AttachChild(fnEmissiveQuad("ground", {{{-5000, -5000, -0.05f}, {5000, -5000, -0.05f}, {-5000, 5000, -0.05f}, {5000, 5000, -0.05f}}},
+                                           fnColour(0x1e6620)).get());
+        spRoot->AttachChild(poWorldRoot);
+        Scene_TPointer<Scene_CLight> spSun = new Scene_CLight(Scene_CLight::eDirectional);
+        spSun->SetDirection(Scene_CPoint3(0.3f, 0.2f, -1.0f).UnitVector());
+        spSun->SetColor({0.8f, 0.8f, 0.75f});
+        Scene_TPointer<Scene_CLight> spSky = new Scene_CLight(Scene_CLight::eAmbient);
+        spSky->SetColor({0.45f, 0.45f, 0.5f});
+        spRoot->AttachChild(spSun.get());
+        spRoot->AttachChild(spSky.get());
+        spSun->AttachAffectedNode(poWorldRoot);
+        spSky->AttachAffectedNode(poWorldRoot);
+        IRC2_CWheelBuffer& roWheels = *oWorld.m_fn_roGetWheelBuffers()["road"];
+
+        // A frame from a camera at an offset in the rider's own frame (y ahead, z up), looking at
+        // his middle; out: the frame and the screen places of his points.
+        const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
+        const auto fnShoot = [&](const Scene_CPoint3& _roOffset, bool _bRider, const std::string& _strShot) {
+            const Scene_CPoint3 oMiddle = oPosition + Scene_CPoint3(0.0f, 0.0f, 1.0f);
+            spCamera->SetTranslate(oMiddle + oRotation * _roOffset);
+            spCamera->Update();
+            EXPECT_TRUE(spCamera->LookAtWorldPoint(oMiddle, {0.0f, 0.0f, 1.0f}));
+            spCamera->Update();
+            IRC2_CCyclistManager::m_fn_vUpdate(oPeloton, *spCamera);
+            roCyclist.m_fn_vSetAnimTime(1.0f);
+            roWheels.m_fn_vReset();
+            const IRC2_CAnimationManager::SFrame* poFrame = roManager.m_fn_poAnimateRider(0, roCyclist);
+            EXPECT_NE(poFrame, nullptr);
+            poSlot->SetAppCulled(!_bRider);
+            std::array<Scene_CPoint3, 2> aoWheels{};
+            if (poFrame != nullptr)
+            {
+                poSlot->Update(0.0f);
+                aoWheels[0] = (poModel->GetWorldTransform() * poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel]).m_oTranslate;
+                aoWheels[1] = (poModel->GetWorldTransform() * poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_RearWheel]).m_oTranslate;
+                if (_bRider)
+                    IRC2_fn_vAddRiderWheels(&roWheels, &roWheels, poModel->GetWorldTransform(),
+                                            poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel],
+                                            poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_RearWheel], 0.3f, roCyclist.m_fn_iGetCrowdClass());
+            }
+            roWheels.m_fn_vFinish(0.0f);
+            spRoot->Update();
+            spRoot->UpdateProperties();
+            spRoot->UpdateEffects();
+            const std::vector<std::uint32_t> vecFrame =
+                fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR, _strShot);
+            return std::make_pair(vecFrame, aoWheels);
+        };
+        const auto fnAt = [](const std::vector<std::uint32_t>& _rvecFrame, int _iX, int _iY) {
+            return _rvecFrame[static_cast<std::size_t>((s_iHeight - 1 - _iY) * s_iWidth + _iX)];
+        };
+        const auto fnScreen = [&](const Scene_CPoint3& _roWorld) {
+            float fX = 0.0f;
+            float fY = 0.0f;
+            EXPECT_TRUE(spCamera->WorldPtToScreenPt(_roWorld, fX, fY));
+            return std::make_pair(static_cast<int>(fX * s_iWidth), static_cast<int>((1.0f - fY) * s_iHeight));
+        };
+        // The red and blue pixels of the rider within a box about a point of his, half a side in pixels.
+        struct SColours
+        {
+            int m_iRed = 0;
+            int m_iBlue = 0;
+            int m_iRider = 0;
+        };
+        const auto fnColours = [&](const std::vector<std::uint32_t>& _rvecEmpty, const std::vector<std::uint32_t>& _rvecFrame,
+                                   const Scene_CPoint3& _roLocal, int _iHalf) {
+            SColours oColours;
+            const auto [iX, iY] = fnScreen(poModel->GetWorldTransform() * _roLocal);
+            for (int y = std::max(0, iY - _iHalf); y <= std::min(s_iHeight - 1, iY + _iHalf); ++y)
+                for (int x = std::max(0, iX - _iHalf); x <= std::min(s_iWidth - 1, iX + _iHalf); ++x)
+                {
+                    const std::uint32_t uiPixel = fnAt(_rvecFrame, x, y);
+                    if ((uiPixel & 0xFFFFFFu) == (fnAt(_rvecEmpty, x, y) & 0xFFFFFFu))
+                        continue;
+                    ++oColours.m_iRider;
+                    oColours.m_iRed += fnIsRed(uiPixel) ? 1 : 0;
+                    oColours.m_iBlue += fnIsBlue(uiPixel) ? 1 : 0;
+                }
+            return oColours;
+        };
+
+        // Behind him, above and to his left; then ahead of him, to his right.
+        const Scene_CPoint3 oBehind(1.2f, -2.6f, 1.0f);
+        const Scene_CPoint3 oAhead(-1.2f, 2.8f, 0.6f);
+        const auto oEmptyBehind = fnShoot(oBehind, false, "RiderCloseEmptyBehind.tga");
+        const auto oShotBehind = fnShoot(oBehind, true, "RiderCloseBehind.tga");
+        const auto oEmptyAhead = fnShoot(oAhead, false, "RiderCloseEmptyAhead.tga");
+        const auto oShotAhead = fnShoot(oAhead, true, "RiderCloseAhead.tga");
+        ASSERT_FALSE(oShotBehind.first.empty());
+        ASSERT_FALSE(oShotAhead.first.empty());
+        EXPECT_EQ(roCyclist.m_fn_iGetLODLevel(), 0);
+
+        // The middle of his back and of his chest (the torso leans forward over the bars).
+        const Scene_CPoint3 oBack(0.0f, -0.08f, 1.3f);
+        const Scene_CPoint3 oChest(0.0f, 0.06f, 1.1f);
+        const SColours oSeenBack = fnColours(oEmptyBehind.first, oShotBehind.first, oBack, 8);
+        EXPECT_GT(oSeenBack.m_iRider, 150);
+        EXPECT_GT(oSeenBack.m_iBlue, oSeenBack.m_iRider * 3 / 4) << oSeenBack.m_iRider;
+        // (His sleeves take the jersey's main colour, here its front's: at most an edge of one.)
+        EXPECT_LT(oSeenBack.m_iRed, oSeenBack.m_iRider / 10);
+        const SColours oSeenChest = fnColours(oEmptyAhead.first, oShotAhead.first, oChest, 8);
+        EXPECT_GT(oSeenChest.m_iRider, 150);
+        EXPECT_GT(oSeenChest.m_iRed, oSeenChest.m_iRider * 3 / 4) << oSeenChest.m_iRider;
+        EXPECT_LT(oSeenChest.m_iBlue, oSeenChest.m_iRider / 10);
+        // The shorts are the outfit's grey, not the jersey.
+        const SColours oSeenHips = fnColours(oEmptyBehind.first, oShotBehind.first, Scene_CPoint3(0.0f, -0.36f, 0.93f), 4);
+        EXPECT_GT(oSeenHips.m_iRider, 40);
+        EXPECT_EQ(oSeenHips.m_iRed + oSeenHips.m_iBlue, 0) << oSeenHips.m_iRider << " " << oSeenHips.m_iRed << " " << oSeenHips.m_iBlue;
+
+        // Each wheel's disc (0.3 m about its hub, seen from behind his left side): the wheel covers
+        // part of it, the road shows through the rest.
+        for (int iWheel = 0; iWheel < 2; ++iWheel)
+        {
+            const Scene_CPoint3& roHub = oShotBehind.second[static_cast<std::size_t>(iWheel)];
+            const auto [iHubX, iHubY] = fnScreen(roHub);
+            const auto [iRimX, iRimY] = fnScreen(roHub + oRotation * Scene_CPoint3(0.0f, 0.3f, 0.0f));
+            const int iRadius = std::max(4, static_cast<int>(std::hypot(iRimX - iHubX, iRimY - iHubY)));
+            int iDisc = 0;
+            int iCovered = 0;
+            for (int y = std::max(0, iHubY - iRadius); y <= std::min(s_iHeight - 1, iHubY + iRadius); ++y)
+                for (int x = std::max(0, iHubX - iRadius); x <= std::min(s_iWidth - 1, iHubX + iRadius); ++x)
+                {
+                    if (std::hypot(x - iHubX, y - iHubY) > iRadius)
+                        continue;
+                    ++iDisc;
+                    iCovered += (fnAt(oShotBehind.first, x, y) & 0xFFFFFFu) != (fnAt(oEmptyBehind.first, x, y) & 0xFFFFFFu) ? 1 : 0;
+                }
+            EXPECT_GT(iCovered, iDisc / 10) << "wheel " << iWheel;
+            EXPECT_LT(iCovered, iDisc * 9 / 10) << "wheel " << iWheel;
+        }
 
         TQ_ShaderLib_Release();
         StageBuilder_Release();

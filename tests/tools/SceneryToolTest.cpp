@@ -184,14 +184,19 @@ TEST(SceneryTool, APitchedRoofAndItsGablesCloseTheHouseAndTiledPicturesRepeatWho
         const Scene_CPoint3& roAt = poRoof->m_vecPositions[i];
         const Scene_CPoint3& roNormal = poRoof->m_vecNormals[i];
         fTop = std::max(fTop, roAt.z);
-        // Each slope faces away from the ridge, the eaves' side up, its underside down.
+        // Each slope faces away from the ridge, the eaves' side up; its underside is lit as a
+        // level face (its normal laid level, towards the walls), never as one turned to the ground.
         if (roNormal.z > 0.0f)
         {
             ++iUp;
             EXPECT_GT(roNormal.x * (roAt.x - 1.0f) + (roAt.x == 1.0f ? 1.0f : 0.0f), 0.0f) << i;
         }
         else
+        {
             ++iDown;
+            EXPECT_EQ(roNormal.z, 0.0f) << i;
+            EXPECT_NEAR(roNormal.Length(), 1.0f, 1e-5f) << i;
+        }
         EXPECT_NEAR(std::abs(roAt.y), 4.4f, 1e-5f);
     }
     EXPECT_FLOAT_EQ(fTop, 7.5f);

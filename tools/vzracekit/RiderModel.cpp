@@ -33,14 +33,16 @@ const SBoneDef g_aoBones[] = {
     {"Bip01", -1, {0.0f, 0.0f, 0.0f}},
     {"Bip01 Pelvis", 0, {0.0f, -0.24f, 0.98f}},
     {"Bip01 Spine", 1, {0.0f, 0.0f, 0.04f}},
-    {"Bip01 Neck", 2, {0.0f, 0.36f, 0.4f}},
-    {"Bip01 Head", 3, {0.0f, 0.06f, 0.1f}},
-    {"Bip01 L UpperArm", 2, {0.18f, 0.34f, 0.37f}},
-    {"Bip01 L Forearm", 5, {0.0f, 0.14f, -0.22f}},
-    {"Bip01 L Hand", 6, {0.02f, 0.16f, -0.1f}},
-    {"Bip01 R UpperArm", 2, {-0.18f, 0.34f, 0.37f}},
-    {"Bip01 R Forearm", 8, {0.0f, 0.14f, -0.22f}},
-    {"Bip01 R Hand", 9, {-0.02f, 0.16f, -0.1f}},
+    // The back low over the bars (some 33 degrees up from the top tube), the head up.
+    {"Bip01 Neck", 2, {0.0f, 0.46f, 0.3f}},
+    {"Bip01 Head", 3, {0.0f, 0.1f, 0.07f}},
+    // The hands on the brake hoods, the elbows bent a little out and down.
+    {"Bip01 L UpperArm", 2, {0.18f, 0.42f, 0.27f}},
+    {"Bip01 L Forearm", 5, {0.09f, 0.107f, -0.235f}},
+    {"Bip01 L Hand", 6, {-0.07f, 0.213f, -0.025f}},
+    {"Bip01 R UpperArm", 2, {-0.18f, 0.42f, 0.27f}},
+    {"Bip01 R Forearm", 8, {-0.09f, 0.107f, -0.235f}},
+    {"Bip01 R Hand", 9, {0.07f, 0.213f, -0.025f}},
     {"Bip01 L Thigh", 1, {0.1f, 0.0f, -0.02f}},
     {"Bip01 L Calf", 11, {0.0f, 0.0f, -0.46f}},
     {"Bip01 L Foot", 12, {0.0f, 0.0f, -0.44f}},
@@ -95,8 +97,19 @@ std::array<Scene_CPoint3, g_iNumBones> fnBindPlaces()
     return aoPlaces;
 }
 
+// How a limb is drawn at the finest levels: a box at every level, a tube (an egg, rounded at
+// both ends) at the finest level and a box below it, or the torso, wrapped in the jersey's
+// picture down to the third level and a box of the shirt's colour below.
+enum class EForm
+{
+    Block,
+    Tube,
+    Egg,
+    Jersey,
+};
+
 // A box around the segment from one point to another, _fWide across x (or across the segment
-// when it runs along x) and _fDeep across both.
+// when it runs along x) and _fDeep across both; round forms taper to m_fToScale at the far end.
 struct SLimb
 {
     Scene_CPoint3 m_oFrom;
@@ -104,6 +117,24 @@ struct SLimb
     float m_fWide;
     float m_fDeep;
     int m_iCell;
+    EForm m_eForm = EForm::Block;
+    float m_fToScale = 1.0f;
+    int m_iSides = 8;
+};
+
+// The jersey's place on the outfit texture (pixels): its picture is wrapped round the torso
+// from the right side seam across the chest, the left side and the back, collar up.
+constexpr float g_fJerseyLeft = 0.0f;
+constexpr float g_fJerseyRight = 395.0f;
+constexpr float g_fJerseyTop = 269.0f;
+constexpr float g_fJerseyBottom = 510.0f;
+
+// A ring of a round form: where along the limb (0 at its start), and its size across and deep.
+struct SRing
+{
+    float m_fAlong;
+    float m_fWide;
+    float m_fDeep;
 };
 
 // A mesh being made: flat faces (24 vertices a box) or shared corners (8).
@@ -114,8 +145,116 @@ struct SMesh
     std::vector<Scene_CTexCoord> m_vecUVs;
     std::vector<std::array<std::uint16_t, 3>> m_vecTriangles;
 
+    // A triangle facing the way its corners' normals look.
+    void m_fn_vAddFacing(int _iA, int _iB, int _iC)
+    {
+        const auto fnAt = [this](int _i) { return m_vecPositions[static_cast<std::size_t>(_i)]; };
+        const auto fnNormal = [this](int _i) { return m_vecNormals[static_cast<std::size_t>(_i)]; };
+        const Scene_CPoint3 oFace = (fnAt(_iB) - fnAt(_iA)).Cross(fnAt(_iC) - fnAt(_iA));
+        if (oFace.Dot(fnNormal(_iA) + fnNormal(_iB) + fnNormal(_iC)) < 0.0f)
+            std::swap(_iB, _iC);
+        m_vecTriangles.push_back({static_cast<std::uint16_t>(_iA), static_cast<std::uint16_t>(_iB), static_cast<std::uint16_t>(_iC)});
+    }
+
+    // Adds a limb in its form for a body level (1 finest); returns its first vertex.
+    std::uint16_t m_fn_uiAdd(const SLimb& _roLimb, int _iLevel)
+    {
+        if (_roLimb.m_eForm == EForm::Jersey && _iLevel <= 3)
+            return m_fn_uiAddRound(_roLimb, _iLevel == 1 ? 12 : (_iLevel == 2 ? 8 : 6));
+        if ((_roLimb.m_eForm == EForm::Tube || _roLimb.m_eForm == EForm::Egg) && _iLevel == 1)
+            return m_fn_uiAddRound(_roLimb, _roLimb.m_iSides);
+        return m_fn_uiAddBox(_roLimb, _iLevel == 1);
+    }
+
+    // A round form of _iSides round its axis: an elliptic tube, its far end scaled, capped at
+    // both ends; an egg through five rings; or the torso, through three rings, the jersey's
+    // picture wrapped round it.
+    std::uint16_t m_fn_uiAddRound(const SLimb& _roLimb, int _iSides)
+    {
+        const auto uiFirst = static_cast<std::uint16_t>(m_vecPositions.size());
+        Scene_CPoint3 oAxis = _roLimb.m_oTo - _roLimb.m_oFrom;
+        const float fLength = oAxis.Length();
+        oAxis = fLength > 0.0f ? oAxis * (1.0f / fLength) : Scene_CPoint3(0.0f, 0.0f, 1.0f);
+        Scene_CPoint3 oSide(1.0f, 0.0f, 0.0f);
+        if (std::fabs(oAxis.Dot(oSide)) > 0.9f)
+            oSide = Scene_CPoint3(0.0f, 1.0f, 0.0f);
+        oSide = (oSide - oAxis * oAxis.Dot(oSide)).UnitVector();
+        const Scene_CPoint3 oThird = oAxis.Cross(oSide);
+        const float fA = 0.5f * _roLimb.m_fWide;
+        const float fB = 0.5f * _roLimb.m_fDeep;
+        const bool bJersey = _roLimb.m_eForm == EForm::Jersey;
+        const bool bEgg = _roLimb.m_eForm == EForm::Egg;
+        std::vector<SRing> vecRings;
+        if (bJersey)
+            vecRings = {{0.0f, 0.86f, 0.95f}, {0.55f, 1.0f, 1.0f}, {1.0f, 1.04f, 0.78f}};
+        else if (bEgg)
+            for (const float fAngle : {0.17f, 0.33f, 0.5f, 0.67f, 0.83f})
+            {
+                const float fRound = std::sin(g_fPi * fAngle);
+                const float fScale = fRound * (1.0f + (_roLimb.m_fToScale - 1.0f) * fAngle);
+                vecRings.push_back({0.5f - 0.5f * std::cos(g_fPi * fAngle), fScale, fScale});
+            }
+        else
+            vecRings = {{0.0f, 1.0f, 1.0f}, {1.0f, _roLimb.m_fToScale, _roLimb.m_fToScale}};
+        const int* piTexel = g_aaiCellTexels[_roLimb.m_iCell];
+        const Scene_CTexCoord oCellUV{(static_cast<float>(piTexel[0]) + 0.5f) / g_iOutfitSide, (static_cast<float>(piTexel[1]) + 0.5f) / g_iOutfitSide};
+        // The jersey's columns start and end on the right side seam, where its picture's edges
+        // meet: one column more, its vertices twice.
+        const int iColumns = bJersey ? _iSides + 1 : _iSides;
+        const Scene_CPoint3 oMiddle = (_roLimb.m_oFrom + _roLimb.m_oTo) * 0.5f;
+        for (const SRing& roRing : vecRings)
+            for (int j = 0; j < iColumns; ++j)
+            {
+                const float fTurn = static_cast<float>(j) / static_cast<float>(_iSides);
+                // From the right side (-x) across the chest (the third axis) to the left side and the back.
+                const float fAngle = 2.0f * g_fPi * fTurn - 0.5f * g_fPi;
+                const float fSin = std::sin(fAngle);
+                const float fCos = std::cos(fAngle);
+                const Scene_CPoint3 oAt = _roLimb.m_oFrom + oAxis * (roRing.m_fAlong * fLength) + oSide * (fA * roRing.m_fWide * fSin) +
+                                          oThird * (fB * roRing.m_fDeep * fCos);
+                Scene_CPoint3 oNormal = oSide * (fSin / (fA * roRing.m_fWide)) + oThird * (fCos / (fB * roRing.m_fDeep));
+                if (bEgg)
+                    oNormal = oNormal.UnitVector() + oAxis * ((oAt - oMiddle).Dot(oAxis) / (0.5f * fLength));
+                m_vecPositions.push_back(oAt);
+                m_vecNormals.push_back(oNormal.UnitVector());
+                if (bJersey)
+                    m_vecUVs.push_back({(g_fJerseyLeft + (g_fJerseyRight - g_fJerseyLeft) * fTurn) / g_iOutfitSide,
+                                        (g_fJerseyBottom + (g_fJerseyTop - g_fJerseyBottom) * roRing.m_fAlong) / g_iOutfitSide});
+                else
+                    m_vecUVs.push_back(oCellUV);
+            }
+        const int iRings = static_cast<int>(vecRings.size());
+        const auto fnVertex = [&](int _iRing, int _iColumn) { return uiFirst + _iRing * iColumns + _iColumn; };
+        for (int r = 0; r + 1 < iRings; ++r)
+            for (int j = 0; j < _iSides; ++j)
+            {
+                const int iNext = bJersey ? j + 1 : (j + 1) % _iSides;
+                m_fn_vAddFacing(fnVertex(r, j), fnVertex(r + 1, j), fnVertex(r + 1, iNext));
+                m_fn_vAddFacing(fnVertex(r, j), fnVertex(r + 1, iNext), fnVertex(r, iNext));
+            }
+        // The ends: a point on the axis, the jersey's collar and waist in its picture's middle.
+        for (int iEnd = 0; iEnd < 2; ++iEnd)
+        {
+            const int iCentre = static_cast<int>(m_vecPositions.size());
+            m_vecPositions.push_back(iEnd == 0 ? _roLimb.m_oFrom : _roLimb.m_oTo);
+            m_vecNormals.push_back(iEnd == 0 ? -oAxis : oAxis);
+            if (bJersey)
+                m_vecUVs.push_back({0.25f * (g_fJerseyLeft + g_fJerseyRight) / g_iOutfitSide,
+                                    (iEnd == 0 ? g_fJerseyBottom : g_fJerseyTop) / g_iOutfitSide});
+            else
+                m_vecUVs.push_back(oCellUV);
+            const int iRing = iEnd == 0 ? 0 : iRings - 1;
+            for (int j = 0; j < _iSides; ++j)
+            {
+                const int iNext = bJersey ? j + 1 : (j + 1) % _iSides;
+                m_fn_vAddFacing(iCentre, fnVertex(iRing, j), fnVertex(iRing, iNext));
+            }
+        }
+        return uiFirst;
+    }
+
     // Adds a box; returns its first vertex.
-    std::uint16_t m_fn_uiAdd(const SLimb& _roLimb, bool _bFlat)
+    std::uint16_t m_fn_uiAddBox(const SLimb& _roLimb, bool _bFlat)
     {
         const auto uiFirst = static_cast<std::uint16_t>(m_vecPositions.size());
         Scene_CPoint3 oAxis = _roLimb.m_oTo - _roLimb.m_oFrom;
@@ -213,27 +352,35 @@ std::vector<SPart> fnBodyParts()
     const auto at = [&p](int _iBone) { return p[static_cast<std::size_t>(_iBone)]; };
     const Scene_CPoint3 oDown(0.0f, 0.0f, -1.0f);
     std::vector<SPart> vecParts = {
-        {ePelvis, {at(ePelvis) + Scene_CPoint3(0.0f, -0.02f, -0.08f), at(eSpine) + Scene_CPoint3(0.0f, 0.05f, 0.1f), 0.32f, 0.22f, eShorts}, 1, 5},
-        {eSpine, {at(eSpine) + Scene_CPoint3(0.0f, 0.02f, 0.04f), at(eNeck), 0.36f, 0.22f, eShirt}, 1, 5},
-        {eNeck, {at(eNeck) + Scene_CPoint3(0.0f, -0.02f, -0.04f), at(eHead), 0.1f, 0.1f, eSkin}, 1, 3},
-        {eHead, {at(eHead) + Scene_CPoint3(0.0f, 0.02f, -0.07f), at(eHead) + Scene_CPoint3(0.0f, 0.04f, 0.12f), 0.17f, 0.21f, eSkin}, 1, 5},
-        {eLUpper, {at(eLUpper), at(eLFore), 0.1f, 0.1f, eShirt}, 1, 4},
-        {eRUpper, {at(eRUpper), at(eRFore), 0.1f, 0.1f, eShirt}, 1, 4},
-        {eLFore, {at(eLFore), at(eLHand), 0.08f, 0.08f, eForearm}, 1, 4},
-        {eRFore, {at(eRFore), at(eRHand), 0.08f, 0.08f, eForearm}, 1, 4},
+        // The seat on the saddle, leaning as the back does.
+        {ePelvis, {at(ePelvis) + Scene_CPoint3(0.0f, -0.1f, -0.05f), at(eSpine) + Scene_CPoint3(0.0f, 0.14f, 0.07f), 0.32f, 0.24f, eShorts, EForm::Egg, 0.95f, 10}, 1, 5},
+        {eSpine, {at(eSpine) + Scene_CPoint3(0.0f, 0.02f, 0.04f), at(eNeck), 0.36f, 0.22f, eShirt, EForm::Jersey}, 1, 5},
+        {eNeck, {at(eNeck) + Scene_CPoint3(0.0f, -0.02f, -0.04f), at(eHead), 0.1f, 0.1f, eSkin, EForm::Tube, 0.9f, 6}, 1, 3},
+        {eHead, {at(eHead) + Scene_CPoint3(0.0f, 0.02f, -0.09f), at(eHead) + Scene_CPoint3(0.0f, 0.04f, 0.13f), 0.17f, 0.21f, eSkin, EForm::Egg, 0.9f}, 1, 5},
+        // Sunglasses.
+        {eHead, {at(eHead) + Scene_CPoint3(0.0f, 0.1f, 0.03f), at(eHead) + Scene_CPoint3(0.0f, 0.11f, 0.06f), 0.16f, 0.025f, eDark}, 1, 1},
+        {eLUpper, {at(eLUpper), at(eLFore), 0.1f, 0.1f, eShirt, EForm::Tube, 0.8f}, 1, 4},
+        {eRUpper, {at(eRUpper), at(eRFore), 0.1f, 0.1f, eShirt, EForm::Tube, 0.8f}, 1, 4},
+        {eLFore, {at(eLFore), at(eLHand), 0.08f, 0.08f, eForearm, EForm::Tube, 0.75f}, 1, 4},
+        {eRFore, {at(eRFore), at(eRHand), 0.08f, 0.08f, eForearm, EForm::Tube, 0.75f}, 1, 4},
         {eLHand, {at(eLHand), at(eLHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
         {eRHand, {at(eRHand), at(eRHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
-        {eLThigh, {at(eLThigh), at(eLCalf), 0.15f, 0.16f, eShorts}, 1, 5},
-        {eRThigh, {at(eRThigh), at(eRCalf), 0.15f, 0.16f, eShorts}, 1, 5},
-        {eLCalf, {at(eLCalf), at(eLFoot), 0.11f, 0.12f, eCalf}, 1, 4},
-        {eRCalf, {at(eRCalf), at(eRFoot), 0.11f, 0.12f, eCalf}, 1, 4},
+        {eLThigh, {at(eLThigh), at(eLCalf), 0.15f, 0.16f, eShorts, EForm::Tube, 0.72f}, 1, 5},
+        {eRThigh, {at(eRThigh), at(eRCalf), 0.15f, 0.16f, eShorts, EForm::Tube, 0.72f}, 1, 5},
+        {eLCalf, {at(eLCalf), at(eLFoot), 0.11f, 0.12f, eCalf, EForm::Tube, 0.6f}, 1, 4},
+        {eRCalf, {at(eRCalf), at(eRFoot), 0.11f, 0.12f, eCalf, EForm::Tube, 0.6f}, 1, 4},
         {eLFoot, {at(eLFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eLFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
         {eRFoot, {at(eRFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eRFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
         // The farthest level has no pieces: its own bicycle, a plate between the wheels.
         {eRoot, {g_oRearWheel + oDown * 0.2f, g_oFrontWheel + oDown * 0.2f, 0.04f, 0.7f, eDark}, 5, 5},
     };
-    (void)oDown;
     return vecParts;
+}
+
+// A tube of the finest frame: six sides.
+SLimb fnTube(const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roTo, float _fThick, int _iCell)
+{
+    return {_roFrom, _roTo, _fThick, _fThick, _iCell, EForm::Tube, 1.0f, 6};
 }
 
 // The road frame's tubes by detail (1 finest to 3), in the frame's own space.
@@ -243,6 +390,39 @@ std::vector<SLimb> fnRoadFrame(int _iLevel)
     const Scene_CPoint3 oHeadTop(0.0f, 0.36f, 0.8f);
     const Scene_CPoint3 oHeadLow(0.0f, 0.4f, 0.64f);
     const Scene_CPoint3 oBar(0.0f, 0.44f, 0.98f);
+    if (_iLevel == 1)
+    {
+        // The main triangle, the stays and fork blades on both sides of the wheels, the stem,
+        // the seat post and saddle, and drop bars with their brake hoods.
+        std::vector<SLimb> vecTubes = {
+            fnTube(g_oAxle, oSeatTop, 0.035f, eFrame),
+            fnTube(oSeatTop, oHeadTop, 0.035f, eFrame),
+            fnTube(g_oAxle, oHeadLow, 0.045f, eFrame),
+            fnTube(oHeadLow + Scene_CPoint3(0.0f, 0.0f, -0.04f), oHeadTop + Scene_CPoint3(0.0f, -0.01f, 0.03f), 0.05f, eFrame),
+            fnTube(oHeadTop + Scene_CPoint3(0.0f, -0.01f, 0.03f), oBar + Scene_CPoint3(0.0f, -0.08f, -0.02f), 0.03f, eMetal),
+            fnTube(oBar + Scene_CPoint3(0.0f, -0.08f, -0.02f), oBar, 0.032f, eMetal),
+            fnTube(oSeatTop, Scene_CPoint3(0.0f, -0.23f, 0.92f), 0.027f, eMetal),
+        };
+        for (const float fSide : {0.05f, -0.05f})
+        {
+            const Scene_CPoint3 oAcross(fSide, 0.0f, 0.0f);
+            vecTubes.push_back(fnTube(g_oAxle + oAcross * 0.5f, g_oRearWheel + oAcross, 0.022f, eFrame));
+            vecTubes.push_back(fnTube(oSeatTop + oAcross * 0.3f, g_oRearWheel + oAcross, 0.018f, eFrame));
+            vecTubes.push_back(fnTube(oHeadLow + oAcross * 0.4f, g_oFrontWheel + oAcross + Scene_CPoint3(0.0f, 0.04f, 0.0f), 0.024f, eFrame));
+        }
+        // The saddle: a wedge, its nose forward.
+        vecTubes.push_back({Scene_CPoint3(0.0f, -0.33f, 0.935f), Scene_CPoint3(0.0f, -0.06f, 0.935f), 0.14f, 0.045f, eDark, EForm::Tube, 0.3f, 8});
+        vecTubes.push_back(fnTube(oBar + Scene_CPoint3(0.21f, 0.0f, 0.0f), oBar + Scene_CPoint3(-0.21f, 0.0f, 0.0f), 0.028f, eDark));
+        for (const float fSide : {0.21f, -0.21f})
+        {
+            // The drop: forward to the hood, down and back under it.
+            const Scene_CPoint3 aoBend[] = {{fSide, 0.0f, 0.0f}, {fSide, 0.07f, -0.02f}, {fSide, 0.1f, -0.08f}, {fSide, 0.08f, -0.14f}, {fSide, 0.02f, -0.16f}};
+            for (std::size_t i = 0; i + 1 < std::size(aoBend); ++i)
+                vecTubes.push_back(fnTube(oBar + aoBend[i], oBar + aoBend[i + 1], 0.026f, eDark));
+            vecTubes.push_back({oBar + Scene_CPoint3(fSide, 0.05f, -0.01f), oBar + Scene_CPoint3(fSide, 0.11f, 0.0f), 0.03f, 0.045f, eDark, EForm::Egg, 0.8f, 6});
+        }
+        return vecTubes;
+    }
     std::vector<SLimb> vecTubes = {
         {g_oAxle, oSeatTop, 0.035f, 0.035f, eFrame},
         {oSeatTop, oHeadTop, 0.035f, 0.035f, eFrame},
@@ -255,14 +435,6 @@ std::vector<SLimb> fnRoadFrame(int _iLevel)
         vecTubes.push_back({oSeatTop, g_oRearWheel, 0.022f, 0.022f, eFrame});
         vecTubes.push_back({oBar + Scene_CPoint3(0.21f, 0.0f, 0.0f), oBar + Scene_CPoint3(-0.21f, 0.0f, 0.0f), 0.03f, 0.03f, eDark});
         vecTubes.push_back({Scene_CPoint3(0.0f, -0.33f, 0.93f), Scene_CPoint3(0.0f, -0.12f, 0.93f), 0.12f, 0.05f, eDark});
-    }
-    if (_iLevel == 1)
-    {
-        vecTubes.push_back({oHeadTop, oBar, 0.03f, 0.03f, eMetal});
-        vecTubes.push_back({oSeatTop, Scene_CPoint3(0.0f, -0.23f, 0.92f), 0.027f, 0.027f, eMetal});
-        vecTubes.push_back({oHeadTop, oHeadLow, 0.045f, 0.045f, eFrame});
-        for (float fSide : {0.21f, -0.21f})
-            vecTubes.push_back({oBar + Scene_CPoint3(fSide, 0.0f, 0.0f), oBar + Scene_CPoint3(fSide, 0.08f, -0.12f), 0.028f, 0.028f, eDark});
     }
     return vecTubes;
 }
@@ -280,14 +452,14 @@ std::vector<SLimb> fnTimeTrialFrame(int _iLevel)
 // The bind-space place of a rigid piece's node: its carrier stands at the origin of the root,
 // of the crank, or of the head.
 Scene_CNode* fnPiece(Scene_CNode* _poParent, const std::string& _strNode, const std::string& _strShape, const std::vector<SLimb>& _vecBoxes,
-                     bool _bFlat, const Scene_CPoint3& _roAt = Scene_CPoint3())
+                     int _iLevel, const Scene_CPoint3& _roAt = Scene_CPoint3())
 {
     auto* poNode = new Scene_CNode();
     poNode->SetName(_strNode);
     poNode->SetTranslate(_roAt);
     SMesh oMesh;
     for (const SLimb& roBox : _vecBoxes)
-        oMesh.m_fn_uiAdd(roBox, _bFlat);
+        oMesh.m_fn_uiAdd(roBox, _iLevel);
     poNode->AttachChild(oMesh.m_fn_poShape(_strShape));
     _poParent->AttachChild(poNode);
     return poNode;
@@ -416,7 +588,7 @@ Scene_CControllerSequence* fnBuildSequence(const Vzrider_SCode& _roCode)
             break;
         case Vzrider_EMotion::Arms:
             oPose.m_fCrank = 0.5f * g_fPi;
-            oPose.m_fSpinePitch = 0.35f;
+            oPose.m_fSpinePitch = 0.6f;
             oPose.m_fUpperArm = 2.0f + 0.15f * fWave;
             oPose.m_fForearm = -0.44f;
             oPose.m_fArmSpread = 0.35f;
@@ -469,7 +641,7 @@ Scene_CNode* fnBuildModel()
         {
             if (iLevel < roPart.m_iFirstLevel || iLevel > roPart.m_iLastLevel)
                 continue;
-            const std::uint16_t uiFirst = oMesh.m_fn_uiAdd(roPart.m_oLimb, iLevel == 1);
+            const std::uint16_t uiFirst = oMesh.m_fn_uiAdd(roPart.m_oLimb, iLevel);
             for (auto v = uiFirst; v < oMesh.m_vecPositions.size(); ++v)
                 vecSkin[static_cast<std::size_t>(roPart.m_iBone)].m_vecWeights.push_back({v, 1.0f});
         }
@@ -479,9 +651,9 @@ Scene_CNode* fnBuildModel()
     }
 
     // The bicycles and the rigid pieces, each under its carrier.
-    fnPiece(poRoot, "cadre_LOD_1", "Editable Poly", fnRoadFrame(1), true);
-    fnPiece(poRoot, "cadre_LOD_2", "Editable Mesh", fnRoadFrame(2), false);
-    fnPiece(poRoot, "cadre_LOD_3", "Editable Mesh", fnRoadFrame(3), false);
+    fnPiece(poRoot, "cadre_LOD_1", "Editable Poly", fnRoadFrame(1), 1);
+    fnPiece(poRoot, "cadre_LOD_2", "Editable Mesh", fnRoadFrame(2), 2);
+    fnPiece(poRoot, "cadre_LOD_3", "Editable Mesh", fnRoadFrame(3), 3);
     auto* poTimeTrial = new Scene_CNode();
     poTimeTrial->SetName("Dummy_Velo");
     poRoot->AttachChild(poTimeTrial);
@@ -489,36 +661,39 @@ Scene_CNode* fnBuildModel()
     {
         SMesh oMesh;
         for (const SLimb& roBox : fnTimeTrialFrame(iLevel))
-            oMesh.m_fn_uiAdd(roBox, iLevel == 1);
+            oMesh.m_fn_uiAdd(roBox, iLevel + 1);
         poTimeTrial->AttachChild(oMesh.m_fn_poShape("cadreCLM_LOD" + std::to_string(iLevel)));
     }
     // The crank and its pedals.
+    // The crank: the chainring on the right (a round plate at the finest level), the arms
+    // and their pedals.
     Scene_CNode* poCrank = fnPiece(poRoot, "Pedalier", "Editable Poly",
-                                   {{{-0.06f, -0.1f, 0.0f}, {-0.06f, 0.1f, 0.0f}, 0.015f, 0.2f, eMetal},
+                                   {{{-0.055f, 0.0f, 0.0f}, {-0.07f, 0.0f, 0.0f}, 0.2f, 0.2f, eMetal, EForm::Tube, 1.0f, 12},
                                     {{0.08f, 0.0f, 0.02f}, {0.08f, 0.0f, -g_fCrank}, 0.02f, 0.03f, eMetal},
                                     {{-0.08f, 0.0f, -0.02f}, {-0.08f, 0.0f, g_fCrank}, 0.02f, 0.03f, eMetal}},
-                                   true, g_oAxle);
+                                   1, g_oAxle);
     const SLimb oPedal{{0.0f, -0.04f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.09f, 0.02f, eDark};
-    fnPiece(poCrank, "Pedale_G", "Editable Poly", {oPedal}, true, {g_fPedalAcross, 0.0f, -g_fCrank});
-    fnPiece(poCrank, "Pedale_D", "Editable Poly", {oPedal}, true, {-g_fPedalAcross, 0.0f, g_fCrank});
-    // The helmets ride on the head.
+    fnPiece(poCrank, "Pedale_G", "Editable Poly", {oPedal}, 1, {g_fPedalAcross, 0.0f, -g_fCrank});
+    fnPiece(poCrank, "Pedale_D", "Editable Poly", {oPedal}, 1, {-g_fPedalAcross, 0.0f, g_fCrank});
+    // The helmets ride on the head: a shell rounded over it, its vents a dark ridge; the time
+    // trial's drawn out into a tail.
     Scene_CNode* poHead = vecBones[eHead]->AsNode();
-    const SLimb oShell{{0.0f, -0.11f, 0.1f}, {0.0f, 0.15f, 0.1f}, 0.2f, 0.12f, eHelmet};
-    fnPiece(poHead, "Casque_LOD1", "Editable Poly", {oShell, {{0.0f, -0.08f, 0.17f}, {0.0f, 0.1f, 0.17f}, 0.1f, 0.03f, eDark}}, true);
-    fnPiece(poHead, "Casque_LOD2", "Editable Mesh", {oShell}, false);
-    const SLimb oAero{{0.0f, -0.3f, 0.06f}, {0.0f, 0.15f, 0.1f}, 0.2f, 0.12f, eHelmet};
-    fnPiece(poHead, "casqueCLM_LOD1", "Editable Poly", {oAero, {{0.0f, 0.1f, 0.0f}, {0.0f, 0.16f, 0.05f}, 0.18f, 0.02f, eDark}}, true);
-    fnPiece(poHead, "casqueCLM_LOD2", "Editable Mesh", {oAero}, false);
+    const SLimb oShell{{0.0f, -0.15f, 0.08f}, {0.0f, 0.15f, 0.09f}, 0.22f, 0.19f, eHelmet, EForm::Egg, 0.85f, 10};
+    fnPiece(poHead, "Casque_LOD1", "Editable Poly", {oShell, {{0.0f, -0.1f, 0.165f}, {0.0f, 0.08f, 0.17f}, 0.07f, 0.02f, eDark}}, 1);
+    fnPiece(poHead, "Casque_LOD2", "Editable Mesh", {oShell}, 2);
+    const SLimb oAero{{0.0f, 0.15f, 0.1f}, {0.0f, -0.3f, 0.06f}, 0.2f, 0.13f, eHelmet, EForm::Egg, 0.45f, 10};
+    fnPiece(poHead, "casqueCLM_LOD1", "Editable Poly", {oAero, {{0.0f, 0.1f, 0.0f}, {0.0f, 0.16f, 0.05f}, 0.18f, 0.02f, eDark}}, 1);
+    fnPiece(poHead, "casqueCLM_LOD2", "Editable Mesh", {oAero}, 2);
     // The bottle on the down tube.
-    const SLimb oBottle{{0.0f, -0.04f, -0.08f}, {0.0f, 0.03f, 0.1f}, 0.07f, 0.07f, eBottle};
+    const SLimb oBottle{{0.0f, -0.04f, -0.08f}, {0.0f, 0.03f, 0.1f}, 0.07f, 0.07f, eBottle, EForm::Tube, 1.0f, 8};
     auto* poBottle = new Scene_CNode();
     poBottle->SetName("BidonDummy01");
     poBottle->SetTranslate({0.0f, 0.15f, 0.5f});
     poRoot->AttachChild(poBottle);
     SMesh oBottleMesh;
-    oBottleMesh.m_fn_uiAdd(oBottle, true);
+    oBottleMesh.m_fn_uiAdd(oBottle, 1);
     poBottle->AttachChild(oBottleMesh.m_fn_poShape("Bidon_LOD1"));
-    fnPiece(poRoot, "Bidon_LOD2", "Editable Mesh", {oBottle}, false, {0.0f, 0.15f, 0.5f});
+    fnPiece(poRoot, "Bidon_LOD2", "Editable Mesh", {oBottle}, 2, {0.0f, 0.15f, 0.5f});
     // Where the wheels turn.
     for (const auto& [szName, oAt] : {std::pair{"RourAvDummy", g_oFrontWheel}, std::pair{"RoueArDummy", g_oRearWheel}})
     {

@@ -25,6 +25,10 @@ constexpr float s_fHipOverSeat = 0.1f;
 // (a figure in a helmet) with his feet back on the footrests, a driver seated, knees bent.
 constexpr float s_afRidingLegs[2] = {1.05f, -1.6f};
 constexpr float s_afSeatedLegs[2] = {1.48f, -1.48f};
+// The back raised from the racing rider's (radians about x): a motorbike's rider sits up a
+// little, a driver upright.
+constexpr float s_fRidingBack = 0.5f;
+constexpr float s_fSeatedBack = 0.8f;
 constexpr const char* s_aszThighs[2] = {"Bip01 L Thigh", "Bip01 R Thigh"};
 constexpr const char* s_aszCalves[2] = {"Bip01 L Calf", "Bip01 R Calf"};
 
@@ -61,6 +65,8 @@ Scene_TPointer<Scene_CObject> fnFigure(const Scene_CActorManager& _roRider, Scen
             roLevels.AttachProperty(_poBody);
     }
     const float* pfLegs = _poHelmet != nullptr ? s_afRidingLegs : s_afSeatedLegs;
+    if (Scene_CObject* poSpine = spFigure->GetObjectByName("Bip01 Spine"))
+        poSpine->SetRotate(Scene_CMatrix3::s_fn_oRotation(_poHelmet != nullptr ? s_fRidingBack : s_fSeatedBack, {1.0f, 0.0f, 0.0f}));
     for (int i = 0; i < 2; ++i)
     {
         if (Scene_CObject* poThigh = spFigure->GetObjectByName(s_aszThighs[i]))

@@ -135,9 +135,16 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
             for (const std::array<Scene_CPoint3, 4>& raoSlope : aaoSlopes)
             {
                 fnAddFace<4>(raoSlope, aoUV, vecPositions, vecNormals, vecUV, vecTriangles);
-                // Its underside, seen from the street under the eaves.
+                // Its underside, seen from the street under the eaves. It faces down, where the
+                // sky's light hardly reaches: it is lit as a wall facing its way is (its normal
+                // laid level), never darker than the walls under it.
                 fnAddFace<4>({raoSlope[1], raoSlope[0], raoSlope[3], raoSlope[2]}, {aoUV[1], aoUV[0], aoUV[3], aoUV[2]}, vecPositions,
                           vecNormals, vecUV, vecTriangles);
+                for (auto it = vecNormals.end() - 4; it != vecNormals.end(); ++it)
+                {
+                    it->z = 0.0f;
+                    it->Unitize();
+                }
             }
         }
         else

@@ -105,6 +105,60 @@ void fnRouteIndices(const CStageData& _roStage, int _iStartID, int _iEndID, int&
         _ri2 = n;
 }
 
+// A circuit's loop is laid out round its waypoints, which are fitted to the lap's length; the
+// route the road sections and their joins give is longer by the turns through the closing leg's
+// two junctions (some 10 to 20 units a lap): raced lap after lap, the finish line would drift
+// from where the riders finish. The loop's stations are laid again, evenly along the same path,
+// as many as the lap takes, and every distance and station index the assembly placed on it is
+// scaled alike.
+void fnFitLoopToLap(CStageData& _roStage, RaceRoute_SState& _roState)
+{
+    RaceRoute_tdPath& rvecRoute = _roState.m_vecRoute;
+    const int n = static_cast<int>(rvecRoute.size());
+    const float fLap = _roStage.GetProfileLength();
+    if (n < 3 || !(fLap > 0.0f))
+        return;
+    const int m = static_cast<int>(fLap / g_fStation + 0.5f) + 1;
+    // A loop far from its lap is a failed build, which the length check reports as it is.
+    if (m == n || std::abs(m - n) * 10 > n)
+        return;
+    const float f = static_cast<float>(m - 1) / static_cast<float>(n - 1);
+    RaceRoute_tdPath vecLoop;
+    vecLoop.reserve(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j)
+    {
+        const float t = static_cast<float>(j) / f;
+        const int i = std::min(static_cast<int>(t), n - 2);
+        const float u = t - static_cast<float>(i);
+        const CSplineSample& a = rvecRoute[static_cast<std::size_t>(i)];
+        const CSplineSample& b = rvecRoute[static_cast<std::size_t>(i + 1)];
+        vecLoop.push_back({a.m_oLeft + (b.m_oLeft - a.m_oLeft) * u, a.m_oRight + (b.m_oRight - a.m_oRight) * u});
+    }
+    vecLoop.back() = rvecRoute.back();
+    rvecRoute = std::move(vecLoop);
+    const auto fnScaleSections = [f](std::vector<CStageSection>& _rvecSections) {
+        for (CStageSection& roSection : _rvecSections)
+        {
+            roSection.first *= f;
+            roSection.second *= f;
+        }
+    };
+    fnScaleSections(_roState.m_vecPavement);
+    fnScaleSections(_roState.m_vecPlaces);
+    fnScaleSections(_roState.m_vecCovered);
+    for (float& rfCamera : _roState.m_vecCameras)
+        rfCamera *= f;
+    for (std::pair<int, int>& roRange : _roState.m_vecRoundaboutRanges)
+        roRange = {static_cast<int>(std::lround(static_cast<float>(roRange.first) * f)), static_cast<int>(std::lround(static_cast<float>(roRange.second) * f))};
+    const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = _roStage.fnGetSprints();
+    for (int i = 0; i < _roState.m_iSprint && static_cast<std::size_t>(i) < vecSprints.size(); ++i)
+        vecSprints[static_cast<std::size_t>(i)]->fnSetSplineDistance(vecSprints[static_cast<std::size_t>(i)]->fnGetSplineDistance() * f);
+    for (CStageSound* poSound : _roState.m_vecSounds)
+        poSound->fnSetSplineDistance(poSound->fnGetSplineDistance() * f);
+    if (_roStage.fnGetStartLengthWithoutMonument() > 0.0f)
+        _roStage.fnSetStartLengthWithoutMonument(_roStage.fnGetStartLengthWithoutMonument() * f);
+}
+
 } // namespace
 
 // ---- Sections ------------------------------------------------------------------------------
@@ -330,7 +384,10 @@ void RaceRoute::fnAppend(CStageData& _roStage, RaceRoute_SState& _roState, const
             _roState.m_vecPlaceIndices.push_back(_roSection.m_vecPlaceIndices[i]);
         }
     for (const auto& roSound : _roSection.m_vecSounds)
+    {
         roSound.first->fnSetSplineDistance(fBase + roSound.second * fRanges);
+        _roState.m_vecSounds.push_back(roSound.first.get());
+    }
     if (_roSection.m_bCovered)
         _roState.m_vecCovered.emplace_back(g_fStation * static_cast<float>(std::max(0, R - 1)),
                                            g_fStation * static_cast<float>(std::max(0, R + n - 2)));
@@ -416,6 +473,9 @@ int RaceRoute::fnAssemble(CStageData& _roStage)
             fnJoin(oState, oSection, poRoundabout);
         fnAppend(_roStage, oState, oSection);
     }
+
+    if (_roStage.fnIsCircuit())
+        fnFitLoopToLap(_roStage, oState);
 
     // Places of one index in a row make one range.
     std::vector<CStageSection> vecPlaces;

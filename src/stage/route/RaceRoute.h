@@ -49,6 +49,7 @@ struct RaceRoute_SState
     std::vector<int> m_vecPlaceIndices;
     std::vector<CStageSection> m_vecCovered;
     std::vector<float> m_vecCameras;
+    std::vector<CStageSound*> m_vecSounds; // the sounds placed so far
     int m_iSprint = 0; // sprints placed so far
 };
 

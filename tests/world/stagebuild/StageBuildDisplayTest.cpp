@@ -285,11 +285,12 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     EXPECT_GT((((uiWall >> 16) & 0xFFu) + ((uiWall >> 8) & 0xFFu) + (uiWall & 0xFFu)) / 3u, 30u)
         << poNearest->GetName() << " " << std::hex << uiWall;
 
-    // No wall of a house or a building, in the sun or in the shade, shows darker than a white
-    // wall lit by the sky alone (the dome's irradiance at each vertex's normal): the frame is
-    // drawn again with every wall's vertex colours at that light (the reference) and at black
-    // (which finds the walls' pixels), and the walls' pixels of the first frame are compared
-    // with the reference.
+    // No face of a house or a building (walls, gables, door, both sides of its roof), in the sun
+    // or in the shade, shows darker than a white wall lit by the sky alone (the dome's
+    // irradiance at each vertex's normal, a face turned down held to a wall facing its way):
+    // the frame is drawn again with every such face's vertex colours at that light (the
+    // reference) and at black (which finds their pixels), and their pixels of the first frame
+    // are compared with the reference.
     {
         const LightSettings* poPreset = m_spStage->fnGetLightPreset();
         ASSERT_NE(poPreset, nullptr);
@@ -305,7 +306,10 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
         m_spRoot->Walk([&](Scene_CObject& _roObject) {
             Scene_CGeometry* poGeometry = _roObject.AsGeometry();
             Scene_CGeometryData* poData = poGeometry != nullptr ? poGeometry->GetModelData() : nullptr;
-            if (poData == nullptr || poData->m_vecColors.empty() || _roObject.GetName().find("_walls") == std::string::npos ||
+            const std::string& rstrName = _roObject.GetName();
+            const bool bBuilding = rstrName.find("_walls") != std::string::npos || rstrName.find("_gables") != std::string::npos ||
+                                   rstrName.find("_roof") != std::string::npos || rstrName.find("_door") != std::string::npos;
+            if (poData == nullptr || poData->m_vecColors.empty() || !bBuilding ||
                 std::any_of(vecWalls.begin(), vecWalls.end(), [poData](const SWall& _roWall) { return _roWall.m_poData == poData; }))
                 return true;
             SWall oWall{poData, poData->m_vecColors, {}};
@@ -314,6 +318,13 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
                 Scene_CPoint3 oNormal = i < poData->m_vecNormals.size() ? poGeometry->GetWorldRotate() * poData->m_vecNormals[i]
                                                                          : Scene_CPoint3(0.0f, 0.0f, 1.0f);
                 oNormal.Unitize();
+                // A face turned down (the underside of the eaves) is held to what a wall facing
+                // its way gets.
+                if (oNormal.z < -0.5f && oNormal.z > -0.999f)
+                {
+                    oNormal.z = 0.0f;
+                    oNormal.Unitize();
+                }
                 Scene_CColor oSky{1.0f, 1.0f, 1.0f, 1.0f};
                 float* apfChannels[3] = {&oSky.r, &oSky.g, &oSky.b};
                 for (int c = 0; c < 3; ++c)
