@@ -747,10 +747,21 @@ SRunResult fnRunRaceHost()
     oRun.m_fn_vWaitUntil("racing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_poFindControl("race.speed.10") != nullptr ? "" : "no race speeds";
     }, g_iPeerFrames);
-    oRun.m_fn_vDo("mark-racing", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("host-racing")); });
+    // The marks' folder is the test's, not the program's working folder where the steps run.
+    const std::string strRacing = fnMarkFile("host-racing");
+    oRun.m_fn_vDo("mark-racing", [strRacing](AppTestkit_CProgramHarness&) { fnMark(strRacing); });
     // The player leaves before the race goes fast.
     oRun.m_fn_vWaitUntil("player-left-the-race", fnMarked(fnMarkFile("player-waits")), g_iPeerFrames);
     oRun.m_fn_vClick("speed-10", "race.speed.10");
+    // The race to its finish: its first screen shown (or the race over).
+    oRun.m_fn_vWaitUntil("finished", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() != g_iStateRace3D)
+            return "";
+        for (const char* szNext : {"race.sprints.next", "race.podium.next", "race.moments.next", "race.replay.next"})
+            if (_roRun.m_fn_poFindControl(szNext) != nullptr)
+                return "";
+        return "the race is still on";
+    }, 5 * g_iRaceFrames);
     // Its finish's screens, one after another, up to its results.
     for (int i = 0; i < 12; ++i)
         oRun.m_fn_vClickOn("finish-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roRun) -> std::string {
@@ -787,6 +798,9 @@ SRunResult fnRunRacePlayer()
 {
     RealHarnessDisplay oDisplay;
     AppTestkit_CProgramHarness oRun(fnRaceNetworkSetup("race-player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    // The marks' folder is the test's, not the program's working folder where the steps run.
+    const std::string strWaits = fnMarkFile("player-waits");
+    const std::string strNextDay = fnMarkFile("player-next-day");
     oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
     oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
     oRun.m_fn_vClick("take-second", "lobby.take.1");
@@ -839,7 +853,7 @@ SRunResult fnRunRacePlayer()
             return "the race client still runs";
         return _roRun.m_fn_strControlText("race.net_wait.text").find("host") != std::string::npos ? "" : "the waiting screen names no host";
     });
-    oRun.m_fn_vDo("mark-waits", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("player-waits")); });
+    oRun.m_fn_vDo("mark-waits", [strWaits](AppTestkit_CProgramHarness&) { fnMark(strWaits); });
     // Still waiting while the host races; its results once the host has them.
     oRun.m_fn_vWaitForState("results", g_iStateResults, g_iRaceFrames);
     oRun.m_fn_vWaitForScreen("results-screen", "results", 120);
@@ -865,7 +879,7 @@ SRunResult fnRunRacePlayer()
     fnKeepDate(oRun, "date-of-the-race", &iDate);
     oRun.m_fn_vWaitUntil("next-day", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
     oRun.m_fn_vCheck("team-still-his", fnTeamRunBy("C", true));
-    oRun.m_fn_vDo("mark-next-day", [](AppTestkit_CProgramHarness&) { fnMark(fnMarkFile("player-next-day")); });
+    oRun.m_fn_vDo("mark-next-day", [strNextDay](AppTestkit_CProgramHarness&) { fnMark(strNextDay); });
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
