@@ -26,10 +26,13 @@ tools/install-deps.sh
 if [[ ! -f build/release/build.ninja ]]; then
   echo "run.sh: configuring the optimised build (build/release)"
 fi
+# Optimised, without link-time optimisation: that would make the first build far longer for a
+# game that plays no faster (README, "Two commands"). A build folder configured with it
+# (-DVZV_LTO=ON, as bench.sh does) keeps it.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZV_BUILD_TESTS=OFF \
-  -DVZV_BUILD_BENCH=OFF -DVZV_LTO=ON > /dev/null
+  -DVZV_BUILD_BENCH=OFF > /dev/null
 echo "run.sh: building the game and its run folder (the first time takes a while: the program is" \
-  "optimised across its libraries, and the world, the season and the scenery are generated)"
+  "compiled, and the world, the season and the scenery are generated)"
 cmake --build build/release --target vzv_run_folder
 # Started in its run folder, the program takes it as its installation.
 cd build/release/game

@@ -20,11 +20,19 @@
       A class's member functions are defined in one library: no source file of one library
       folder of the table defines a member of a class whose other members another library
       defines (the other side takes the object through free functions of its own).
+  check-architecture.py class-files <source dir> <ARCHITECTURE.md>
+      A class's members live in its own files: no source file named after one class (its name,
+      or its name without its prefix and type letter, begins the file's) defines a member of
+      another class that has files of its own, unless the table of class files lists the pair.
   check-architecture.py prefixes <source dir> <ARCHITECTURE.md>
       A prefix names one library: the types, namespaces and functions a library folder of the
       table declares carry a prefix (the word before the first underscore, or GF) that no other
       library declares names with, unless the table of prefixes lists the module that holds
       both libraries; every row of that table is a prefix still used so.
+
+  check-architecture.py folders <source dir>
+      The top folders of src/ include each other one way: drawn by top folder, the include
+      graph has no cycle (an arrow back up between two folders).
 
 Prints what is wrong, one line each, and exits 1 when anything is.
 """
@@ -355,6 +363,75 @@ def check_class_libraries(source_dir, architecture_file):
     return errors
 
 
+def file_names_of(owner):
+    """The names a file of the class may begin with: the class's name without its underscores,
+    and without its prefix and type letter (Game_Vazuvav: GameVazuvav, Vazuvav; DBS_CColumn:
+    DBSCColumn, Column)."""
+    leaf = owner.split("::")[-1]
+    names = {leaf.replace("_", "")}
+    match = re.match(r"^(?:[A-Za-z0-9]+_)?(?:[CS](?=[A-Z]))?(\w+)$", leaf)
+    if match:
+        names.add(match.group(1).replace("_", ""))
+    return names
+
+
+def is_named_after(relative, owner):
+    stem = os.path.splitext(os.path.basename(relative))[0]
+    return any(stem.startswith(name) for name in file_names_of(owner))
+
+
+def read_class_file_table(architecture_file):
+    """The table between the class-file markers: a set of (class, file) pairs allowed to stand."""
+    with open(architecture_file, encoding="utf-8") as stream:
+        text = stream.read()
+    match = re.search(r"<!-- class files -->(.*?)<!-- /class files -->", text, re.S)
+    allowed = set()
+    for line in (match.group(1).splitlines() if match else []):
+        cells = [cell.strip().strip("`") for cell in line.strip().strip("|").split("|")]
+        if len(cells) < 2 or cells[0] in ("Class", "") or set(cells[0]) <= set("-:"):
+            continue
+        allowed.add((cells[0], cells[1]))
+    return allowed
+
+
+def check_class_files(source_dir, architecture_file):
+    """A member defined in the file of another class while its own class has files of its own,
+    with where; and a row of the table of class files no longer needed."""
+    folders = {folder: library for library, (_, folder, _) in read_layer_table(architecture_file).items()}
+    allowed = read_class_file_table(architecture_file)
+    classes = class_names(source_dir)
+    in_file = {}
+    files_of = {}
+    for path, relative in source_files(source_dir, (".cpp",)):
+        if library_of(os.path.dirname(relative), folders) is None:
+            continue
+        for owner, number in member_definitions(path, classes):
+            in_file.setdefault(relative, []).append((owner, number))
+            files_of.setdefault(owner, set()).add(relative)
+    errors = []
+    used = set()
+    for relative in sorted(in_file):
+        owners = {owner for owner, _ in in_file[relative]}
+        hosts = sorted(owner for owner in owners if is_named_after(relative, owner))
+        for owner in sorted(owners):
+            outer = owner.split("::")[0]
+            if is_named_after(relative, owner) or not hosts or outer in hosts:
+                continue
+            own = sorted(other for other in files_of[owner] if is_named_after(other, owner))
+            if not own:
+                continue
+            if (owner, relative) in allowed:
+                used.add((owner, relative))
+                continue
+            lines = ", ".join(str(number) for name, number in in_file[relative] if name == owner)
+            errors.append(f"{relative} (the file of {', '.join(hosts)}) defines members of {owner} (lines {lines}), whose "
+                          f"own files are {', '.join(own)}: a class's members live in its own files")
+    for owner, relative in sorted(allowed - used):
+        errors.append(f"the table of class files lists {owner} in {relative}, which no longer defines a member of it "
+                      "there")
+    return errors
+
+
 # A declaration at a line's start: a type or namespace with its body or base, an alias, or a
 # function (a return type before the name). Forward declarations and calls are not declarations.
 TYPE_DECLARATION = re.compile(
@@ -436,6 +513,68 @@ def check_prefixes(source_dir, architecture_file):
     return errors
 
 
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"/]+)/[^"]*"', re.M)
+
+
+def folder_includes(source_dir):
+    """{top folder: {top folder it includes: the first file and line that does}} over src/."""
+    root = os.path.join(source_dir, "src")
+    tops = {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))}
+    graph = {top: {} for top in tops}
+    for top in sorted(tops):
+        for folder, _, files in sorted(os.walk(os.path.join(root, top))):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                text = open(path, encoding="utf-8", errors="replace").read()
+                for match in INCLUDE.finditer(text):
+                    target = match.group(1)
+                    if target in tops and target != top and target not in graph[top]:
+                        number = text.count("\n", 0, match.start()) + 1
+                        graph[top][target] = f"{os.path.relpath(path, source_dir)}:{number}"
+    return graph
+
+
+def check_folders_graph(source_dir):
+    """Every cycle of the top folders' include graph, each with the include behind each arrow."""
+    graph = folder_includes(source_dir)
+    # Strongly connected components (Tarjan): a component of more than one folder is a cycle.
+    index, low, stack, on_stack, components = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for target in sorted(graph[node]):
+            if target not in index:
+                visit(target)
+                low[node] = min(low[node], low[target])
+            elif target in on_stack:
+                low[node] = min(low[node], index[target])
+        if low[node] == index[node]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == node:
+                    break
+            if len(component) > 1:
+                components.append(sorted(component))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    errors = []
+    for component in sorted(components):
+        arrows = [f"{source} -> {target} ({graph[source][target]})"
+                  for source in component for target in sorted(graph[source]) if target in component]
+        errors.append(f"the top folders {', '.join(component)} include each other: {'; '.join(arrows)}: "
+                      "a folder includes only the folders below it")
+    return errors
+
+
 def parse_plant(arguments):
     if "--plant" not in arguments:
         return arguments, None
@@ -454,6 +593,10 @@ def main(arguments):
         errors = check_script_headers(arguments[1])
     elif len(arguments) == 3 and arguments[0] == "classes":
         errors = check_class_libraries(arguments[1], arguments[2])
+    elif len(arguments) == 3 and arguments[0] == "class-files":
+        errors = check_class_files(arguments[1], arguments[2])
+    elif len(arguments) == 2 and arguments[0] == "folders":
+        errors = check_folders_graph(arguments[1])
     elif len(arguments) == 3 and arguments[0] == "prefixes":
         errors = check_prefixes(arguments[1], arguments[2])
     else:

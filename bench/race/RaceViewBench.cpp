@@ -12,7 +12,12 @@
 // CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" beside the
 // benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10), the
 // fixed pipeline's variants (1) or general program (0), the opaque geometry near to far (1) or in
-// the scene's order (0).
+// the scene's order (0), the opaque order by the far sides of the pieces with the terrain's
+// program built for its stage's climates (1) or by their centres with the general terrain
+// program (0), the options the game's autodetection gives a capable machine (1: shadows, grass,
+// forests 3, audience 4) or the bench's former ones (0: pixel profile "ps_3_0", no shadows), the
+// shadowed frame's main pass drawn as the scene without shadows is (1) or with a pass of depth
+// first and the pieces in the scene's order (0).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
@@ -25,6 +30,7 @@
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
+#include "scene/DynamicEffect.h"
 #include "stage/RaceSpline.h"
 #include "support/LiveRace.h"
 #include "support/OffscreenGpu.h"
@@ -137,7 +143,9 @@ void fnDressTeams(DBS_CDatabaseData& _roDatabase)
 class CDrawProfile : public Render_CRenderer::IDrawObserver
 {
 public:
-    explicit CDrawProfile(const Bench_COffscreenGpu& _roGpu, const Scene_CNode* _poStageRoot) : m_roGpu(_roGpu), m_poStageRoot(_poStageRoot)
+    CDrawProfile(const Bench_COffscreenGpu& _roGpu, const Render_CRenderer& _roRenderer, const Scene_CNode* _poStageRoot,
+                 const Scene_CCamera* _poCamera)
+        : m_roGpu(_roGpu), m_roRenderer(_roRenderer), m_poStageRoot(_poStageRoot), m_poCamera(_poCamera)
     {
         glGenQueries(1, &m_uiQuery);
     }
@@ -157,7 +165,8 @@ public:
         const double dSeconds = fnNow() - m_dStart;
         GLuint64 ulSamples = 0;
         glGetQueryObjectui64v(m_uiQuery, GL_QUERY_RESULT, &ulSamples);
-        for (SEntry* poEntry : {&m_mapByProgram[_strProgram], &m_mapByBranch[fnBranchOf(_roGeometry)]})
+        const std::string strPass = *m_roRenderer.GetPassName() != '\0' ? m_roRenderer.GetPassName() : "(no pass named)";
+        for (SEntry* poEntry : {&m_mapByPass[strPass], &m_mapByProgram[_strProgram], &m_mapByBranch[fnBranchOf(_roGeometry)]})
         {
             poEntry->m_dSeconds += dSeconds;
             poEntry->m_dPixels += static_cast<double>(ulSamples);
@@ -166,27 +175,42 @@ public:
         m_dTotal += dSeconds;
         m_dPixels += static_cast<double>(ulSamples);
         const Scene_CGeometryData* poData = _roGeometry.GetModelData();
+        const Scene_CBound& roBound = _roGeometry.GetWorldBound();
+        const Scene_CNode* poParent = _roGeometry.GetParent();
+        char szWhere[160];
+        std::snprintf(szWhere, sizeof(szWhere), " (under %s; bound radius %.0f at %.0f)",
+                      poParent != nullptr ? poParent->GetName().c_str() : "-", static_cast<double>(roBound.GetRadius()),
+                      static_cast<double>((roBound.GetCenter() - m_poCamera->GetWorldTranslate()).Length()));
         m_vecDraws.push_back({dSeconds, static_cast<double>(ulSamples), poData != nullptr ? poData->GetVertexCount() : 0,
-                              _strProgram + " " + fnBranchOf(_roGeometry) + "/" + _roGeometry.GetName()});
+                              strPass + ": " + _strProgram + " " + fnBranchOf(_roGeometry) + "/" + _roGeometry.GetName() + szWhere});
     }
     void m_fn_vPrint() const
     {
         const double dFrame = static_cast<double>(s_iWidth) * s_iHeight;
         std::fprintf(stderr, "draw profile: %.1f ms in the draws; %.2f pixels written per pixel of the frame\n", m_dTotal * 1000.0,
                      m_dPixels / dFrame);
-        for (const auto* poMap : {&m_mapByProgram, &m_mapByBranch})
+        for (const auto* poMap : {&m_mapByPass, &m_mapByProgram, &m_mapByBranch})
         {
             std::vector<std::pair<std::string, SEntry>> vecRows(poMap->begin(), poMap->end());
             std::sort(vecRows.begin(), vecRows.end(), [](const auto& _roA, const auto& _roB) { return _roA.second.m_dSeconds > _roB.second.m_dSeconds; });
-            std::fprintf(stderr, "  %s\n", poMap == &m_mapByProgram ? "by program:" : "by branch:");
+            std::fprintf(stderr, "  %s\n", poMap == &m_mapByPass ? "by pass:" : poMap == &m_mapByProgram ? "by program:" : "by branch:");
             for (const auto& [strName, oEntry] : vecRows)
                 std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws %6.3f frames of pixels\n", strName.c_str(),
                              oEntry.m_dSeconds * 1000.0, m_dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / m_dTotal : 0.0, oEntry.m_iDraws,
                              oEntry.m_dPixels / dFrame);
         }
+        double dHiddenSeconds = 0.0;
+        int iHidden = 0;
+        for (const SDraw& roDraw : m_vecDraws)
+            if (roDraw.m_dPixels == 0.0)
+            {
+                dHiddenSeconds += roDraw.m_dSeconds;
+                ++iHidden;
+            }
+        std::fprintf(stderr, "  draws that wrote no pixel: %d, %.1f ms\n", iHidden, dHiddenSeconds * 1000.0);
         std::vector<SDraw> vecSlowest = m_vecDraws;
         std::sort(vecSlowest.begin(), vecSlowest.end(), [](const SDraw& _roA, const SDraw& _roB) { return _roA.m_dSeconds > _roB.m_dSeconds; });
-        vecSlowest.resize(std::min<std::size_t>(vecSlowest.size(), 15));
+        vecSlowest.resize(std::min<std::size_t>(vecSlowest.size(), 30));
         std::fprintf(stderr, "  the slowest draws:\n");
         for (const SDraw& roDraw : vecSlowest)
             std::fprintf(stderr, "    %7.2f ms %6.3f frames of pixels %7d vertices  %s\n", roDraw.m_dSeconds * 1000.0, roDraw.m_dPixels / dFrame,
@@ -208,7 +232,14 @@ private:
         std::string m_strName;
     };
     std::vector<SDraw> m_vecDraws;
-    static double fnNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    // The process's CPU time: with LP_NUM_THREADS=0 the software renderer draws on this thread
+    // alone, and a draw's time is its work, which the machine's other programs do not inflate.
+    static double fnNow()
+    {
+        timespec oTime{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &oTime);
+        return static_cast<double>(oTime.tv_sec) + 1e-9 * static_cast<double>(oTime.tv_nsec);
+    }
     std::string fnBranchOf(const Scene_CGeometry& _roGeometry) const
     {
         // The ancestor just under the stage's root, else the topmost named ancestor.
@@ -225,11 +256,14 @@ private:
         return "other/" + strNamed;
     }
     const Bench_COffscreenGpu& m_roGpu;
+    const Render_CRenderer& m_roRenderer;
     const Scene_CNode* m_poStageRoot;
+    const Scene_CCamera* m_poCamera;
     double m_dStart = 0.0;
     double m_dTotal = 0.0;
     double m_dPixels = 0.0;
     GLuint m_uiQuery = 0;
+    std::map<std::string, SEntry> m_mapByPass;
     std::map<std::string, SEntry> m_mapByProgram;
     std::map<std::string, SEntry> m_mapByBranch;
 };
@@ -327,18 +361,59 @@ void BM_RaceView(benchmark::State& _roState)
         // The third argument 0 draws the opaque geometry in the order of the scene, as before
         // it was drawn near to far.
         oRenderer.SetOpaqueNearToFar(_roState.range(2) != 0);
+        // The fourth argument 0 draws as before the opaque order went by the pieces' far sides
+        // and the terrain's program was built for the climates its stage uses.
+        oRenderer.SetOpaqueByFarSide(_roState.range(3) != 0);
+        oRenderer.SetBuiltInConstants(_roState.range(3) != 0);
         Render_CDeviceCaps::Query(poDevice);
+        // The fifth argument 1 draws at the options the game's autodetection gives a capable
+        // machine (the shipped graphic configuration: pixel profile "ps_2_0", shadows in three
+        // splits of 1024 texels, no post-processing; grass; the stage with forests 3, audience
+        // 4, towns); 0 at the bench's former options (pixel profile "ps_3_0", no shadows,
+        // forests 1, audience 3).
+        const bool bCapable = _roState.range(4) != 0;
         GFContext oContext;
-        oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
+        if (bCapable)
+        {
+            if (!oContext.LoadConfig(VZV_BENCH_GRAPHIC_CONFIG))
+            {
+                _roState.SkipWithError("the shipped graphic configuration does not load");
+                return;
+            }
+            oContext.m_iWidth = s_iWidth;
+            oContext.m_iHeight = s_iHeight;
+            oContext.m_ucGrass = 1;
+            // As the game does once its renderer is made: the shader models the device runs,
+            // and with them the dome's lights (the sun that casts the shadows).
+            oContext.RequestShaderVersions();
+        }
+        else
+            oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
         GFDictionaries oDictionaries;
         CBenchGameWorld oWorld(0.5f * static_cast<float>(s_iHeight) / static_cast<float>(s_iWidth), 5000.0f);
         CStageBuildRun oRun("race-view", true, true);
+        const std::filesystem::path oOptions = std::filesystem::temp_directory_path() / "vzv-bench-race-view-options.xml";
+        if (bCapable)
+        {
+            std::ofstream(oOptions) << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"3\" "
+                                       "isolated=\"1\" audience=\"4\" clouds=\"1\"/><debug no_cache=\"0\" weather=\"good\"/></StageBuilder>";
+            StageBuilder_SetOptionsFile(oOptions.string());
+        }
         if (!oRun.m_fn_bBuild(&oWorld.m_fn_roGetCamera()))
             _roState.SkipWithError("the stage file does not load");
         else
         {
             oWorld.m_fn_poGetRoot()->AttachChild(oRun.m_spRoot.get());
+            // The game builds the stage into the world's root, whose lights are then the stage's
+            // (the dome's, with the sun that casts the shadows): the same here.
+            // (the former options left them on the stage's node.)
+            const std::vector<Scene_CDynamicEffect*> vecStageLights = bCapable ? oRun.m_spRoot->GetEffects() : std::vector<Scene_CDynamicEffect*>();
+            for (Scene_CDynamicEffect* poEffect : vecStageLights)
+            {
+                Scene_fnLinkNodeEffect(oRun.m_spRoot.get(), poEffect, false);
+                Scene_fnLinkNodeEffect(oWorld.m_fn_poGetRoot(), poEffect, true);
+            }
             CRaceSpline oSpline(*oRun.m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
             CBenchLiveRacePair oPair(oGame, oWorld, *oRun.m_spStage, oSpline, false, true);
             IRS2_CNormalRace* poRace = oPair.m_poRace.get();
@@ -348,6 +423,9 @@ void BM_RaceView(benchmark::State& _roState)
             poRoot->UpdateEffects();
             poRoot->UpdateProperties();
             GFRenderingProcess oProcess;
+            // The sixth argument 0 draws the shadowed frame's main pass as before: a pass of depth
+            // first, then every piece in the scene's order.
+            oProcess.SetMainPassAsScene(_roState.range(5) != 0);
             oProcess.Setup(poRoot, oContext);
 
             float fServerDue = 0.0f;
@@ -357,6 +435,7 @@ void BM_RaceView(benchmark::State& _roState)
             double dDraw = 0.0;
             double dServerCpu = 0.0;
             double dRaceSeconds = 0.0;
+            double dSubmitCpu = 0.0;
             int iDraws = 0;
             const auto fnFrame = [&] {
                 const double dStart = fnWallSeconds();
@@ -370,13 +449,17 @@ void BM_RaceView(benchmark::State& _roState)
                 poClient->m_fn_iOnFrame(s_fFrameStep);
                 const double dClientEnd = fnWallSeconds();
                 fClock += s_fFrameStep;
+                const double dSubmitStart = fnThreadCpuSeconds();
                 poRoot->Update(fClock);
                 oRenderer.BeginFrame();
                 oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
                 oProcess.Render(&oWorld.m_fn_roGetCamera(), oContext);
                 iDraws = oRenderer.GetStatistics().m_iDraws;
                 oRenderer.EndFrame();
-                oGpu.m_fn_vFinish();
+                dSubmitCpu += fnThreadCpuSeconds() - dSubmitStart;
+                // Waited for asleep, as the game's swap waits: a thread spinning on the fence would
+                // take a processor from the renderer's workers on a busy machine.
+                glFinish();
                 const double dEnd = fnWallSeconds();
                 dServer += dServerEnd - dStart;
                 dClient += dClientEnd - dServerEnd;
@@ -392,7 +475,7 @@ void BM_RaceView(benchmark::State& _roState)
             poRace->m_fn_vSetRaceSpeed(fRaceSpeed);
             for (int i = 0; i < s_iWarmUpFrames; ++i)
                 fnFrame();
-            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = 0.0;
+            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = dSubmitCpu = 0.0;
             // The software renderer's worker threads rasterise and colour the pixels: their CPU
             // time (the process's less this thread's, which also waits for them) is the pixels'
             // work, which the other programs of a busy machine do not inflate.
@@ -407,6 +490,10 @@ void BM_RaceView(benchmark::State& _roState)
             const double dFrames = static_cast<double>(_roState.iterations());
             const double dWorkersCpu = (fnProcessCpuSeconds() - dProcessCpuStart) - (fnThreadCpuSeconds() - dThreadCpuStart);
             _roState.counters["raster_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dWorkersCpu / dFrames : 0.0;
+            // The drawing's own CPU time on the calling thread: the scene's update, culling and
+            // sorting, and the calls, in which the software renderer shades the vertices and
+            // bins the triangles (the wait for the workers left out).
+            _roState.counters["submit_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dSubmitCpu / dFrames : 0.0;
             const double dTotal = dServer + dClient + dDraw;
             _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
             _roState.counters["share_server"] = dTotal > 0.0 ? dServer / dTotal : 0.0;
@@ -417,10 +504,17 @@ void BM_RaceView(benchmark::State& _roState)
             _roState.counters["riders"] = poClient->m_fn_iGetNumCyclists();
             _roState.counters["reports"] = oReports.m_iCount;
             oReports.m_fn_vPrint("race view");
-            // With VZV_RACE_VIEW_PROFILE set, one more frame drawn with each draw waited for.
+            // With VZV_RACE_VIEW_PROFILE set, two more frames drawn with each draw waited for.
             if (std::getenv("VZV_RACE_VIEW_PROFILE") != nullptr)
             {
-                CDrawProfile oProfile(oGpu, oRun.m_spRoot.get());
+                // A frame first with the queries on and its profile dropped: the software
+                // renderer builds its programs again for drawing with a query.
+                {
+                    CDrawProfile oFirst(oGpu, oRenderer, oRun.m_spRoot.get(), &oWorld.m_fn_roGetCamera());
+                    oRenderer.SetDrawObserver(&oFirst);
+                    fnFrame();
+                }
+                CDrawProfile oProfile(oGpu, oRenderer, oRun.m_spRoot.get(), &oWorld.m_fn_roGetCamera());
                 oRenderer.SetDrawObserver(&oProfile);
                 fnFrame();
                 oRenderer.SetDrawObserver(nullptr);
@@ -437,12 +531,19 @@ void BM_RaceView(benchmark::State& _roState)
                 fnCompareWithReference(_roState, vecPixels);
             }
             oProcess.Release();
+            for (Scene_CDynamicEffect* poEffect : vecStageLights)
+            {
+                Scene_fnLinkNodeEffect(oWorld.m_fn_poGetRoot(), poEffect, false);
+                Scene_fnLinkNodeEffect(oRun.m_spRoot.get(), poEffect, true);
+            }
         }
         CLandscape::s_pForestsNode = nullptr;
         oWorld.m_fn_poGetRoot()->DetachChild(oRun.m_spRoot.get());
         oRun.m_spRoot = nullptr;
         oRun.m_spStage = nullptr;
         TQ_ShaderLib_Release();
+        if (bCapable)
+            std::filesystem::remove(oOptions, oError);
     }
     StageBuilder_Release();
     Render_CDeviceCaps::Reset();
@@ -450,12 +551,18 @@ void BM_RaceView(benchmark::State& _roState)
 }
 // Each timed iteration is a frame; the stage is built again for each race speed. The second
 // argument: the fixed pipeline's variants by switches (1, the game's) or its general program (0);
-// the third: the opaque geometry near to far (1, the game's) or in the order of the scene (0).
+// the third: the opaque geometry near to far (1, the game's) or in the order of the scene (0);
+// the fifth: a capable machine's options (1, the game's default) or the former ones (0); the
+// sixth: the shadowed main pass drawn as the scene (1, the game's) or depth first (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1, 1})
-    ->Args({10, 1, 1})
-    ->Args({1, 1, 0})
-    ->Args({1, 0, 0})
+    ->Args({1, 1, 1, 1, 1, 1})
+    ->Args({10, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 0, 1})
+    ->Args({10, 1, 1, 1, 0, 1})
+    ->Args({1, 1, 1, 0, 0, 1})
+    ->Args({1, 1, 0, 0, 0, 1})
+    ->Args({1, 0, 0, 0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();

@@ -49,15 +49,16 @@ public:
     CStageBuildRun(const CStageBuildRun&) = delete;
     CStageBuildRun& operator=(const CStageBuildRun&) = delete;
 
-    // One build on a new root; false when the stage file does not load.
-    bool m_fn_bBuild(Scene_CCamera* _poCamera = nullptr)
+    // One build of a stage of the season (by its file name) on a new root; false when the stage
+    // file does not load.
+    bool m_fn_bBuild(Scene_CCamera* _poCamera = nullptr, const char* _szStage = g_szBenchSeasonStage)
     {
         m_spRoot = nullptr;
         m_spStage = new CStageData();
-        const std::string strFile = std::string(VZV_BENCH_GAME_DIR) + "/TQ_Stages/" + g_szBenchSeasonStage;
+        const std::string strFile = std::string(VZV_BENCH_GAME_DIR) + "/TQ_Stages/" + _szStage;
         if (m_spStage->fnLoadXml(strFile.c_str()))
             return false;
-        StageBuilder_SetCurrentStageFile(g_szBenchSeasonStage);
+        StageBuilder_SetCurrentStageFile(_szStage);
         m_spStage->fnSetWeather("good");
         m_spRoot = new Scene_CNode();
         m_oBuilt = World_SBuiltStage();

@@ -1,8 +1,13 @@
 // The whole stage build of a season stage with villages, a finish town and a roundabout crossing
 // (every part on, audience 3, good weather): built cold (the disk cache off) and warm (the cache
-// filled by a build before the timing), seconds per build with the share of the main steps; then
-// its frame at 1280 x 720 on Mesa's software renderer from 30 above the road 300 before the
-// finish, milliseconds and draw calls, beside the same stage built without borders and audience.
+// filled by a build before the timing), seconds per build with the share of the main steps, and
+// the loading screen's frames during it: a frame of the offscreen GPU (Mesa's software renderer,
+// 1024 x 768, cleared, shown and waited for) offered at every step and report of progress, at
+// most one each 0.2 s as the game draws them, and the longest time from one frame shown to the
+// next. Then a new stage whose description another stage of the season shares, built after that
+// other's build filled the cache. Last, the frame at 1280 x 720 on Mesa's software renderer from
+// 30 above the road 300 before the finish, milliseconds and draw calls, beside the same stage
+// built without borders and audience.
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "stage/StageBuilder.h"
@@ -16,24 +21,53 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
-// Arguments: 0 cold (cache off), 1 warm (cache on and filled).
+// Two stages of the season with one description under two names.
+constexpr const char* g_szTwinFirst = "top_race13_stage_1.xml";
+constexpr const char* g_szTwinSecond = "ladder_top_race13_stage_1.xml";
+
+// Arguments: 0 cold (cache off), 1 warm (cache on and filled), 2 the second twin with the cache
+// filled by the first (every build of it is its first under its own name).
 void BM_StageBuild(benchmark::State& _roState)
 {
-    const bool bWarm = _roState.range(0) != 0;
-    CStageBuildRun oRun(bWarm ? "warm" : "cold", bWarm, true);
-    if (bWarm && !oRun.m_fn_bBuild())
+    const int iKind = static_cast<int>(_roState.range(0));
+    Bench_COffscreenGpu oGpu("StageBuildBench", 1024, 768);
+    Plat_CGlGpuDevice* poDevice = oGpu.m_fn_poGetDevice();
+    if (poDevice == nullptr)
+    {
+        _roState.SkipWithError("no GL 3.3 core device on this display");
+        return;
+    }
+    const auto fnPresent = [&oGpu, poDevice] {
+        poDevice->m_fn_vClear(true, 0xFF202020u, true, 1.0f);
+        poDevice->m_fn_vSwap();
+        oGpu.m_fn_vFinish();
+    };
+    const char* szStage = iKind == 2 ? g_szTwinSecond : g_szBenchSeasonStage;
+    CStageBuildRun oRun(iKind == 0 ? "cold" : iKind == 1 ? "warm" : "twin", iKind != 0, true);
+    if (iKind != 0 && !oRun.m_fn_bBuild(nullptr, iKind == 2 ? g_szTwinFirst : szStage))
     {
         _roState.SkipWithError("the stage file does not load");
         return;
     }
     std::map<int, double> mapSteps;
     double fTotal = 0.0;
+    double fLongestFrame = 0.0;
+    double fLongestSlice = 0.0;
+    std::string strLongestFrame;
+    std::string strLongestSlice;
+    int iFrames = 0;
     for (auto _ : _roState)
     {
-        if (!oRun.m_fn_bBuild())
+        bool bBuilt = false;
+        {
+            StageBuild_CFrameRun oFrames(fnPresent);
+            bBuilt = oRun.m_fn_bBuild(nullptr, szStage);
+        }
+        if (!bBuilt)
         {
             _roState.SkipWithError("the stage file does not load");
             break;
@@ -43,16 +77,32 @@ void BM_StageBuild(benchmark::State& _roState)
             mapSteps[roTime.m_iStep] += roTime.m_fSeconds;
             fTotal += roTime.m_fSeconds;
         }
+        const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
+        iFrames += roFrames.m_iFrames;
+        if (roFrames.m_fLongestFrame > fLongestFrame)
+        {
+            fLongestFrame = roFrames.m_fLongestFrame;
+            strLongestFrame = roFrames.m_strLongestFrame;
+        }
+        if (roFrames.m_fLongestSlice > fLongestSlice)
+        {
+            fLongestSlice = roFrames.m_fLongestSlice;
+            strLongestSlice = roFrames.m_strLongestSlice;
+        }
     }
     if (fTotal <= 0.0)
         return;
     _roState.counters["seconds"] = benchmark::Counter(fTotal, benchmark::Counter::kAvgIterations);
+    _roState.counters["frames"] = benchmark::Counter(iFrames, benchmark::Counter::kAvgIterations);
+    _roState.counters["longest_frame_s"] = fLongestFrame;
+    _roState.counters["longest_slice_s"] = fLongestSlice;
+    _roState.SetLabel("longest frame in \"" + strLongestFrame + "\", longest slice \"" + strLongestSlice + "\"");
     // The main steps' shares: bloc libraries, road network, landscape, border objects, terrain
     // textures and the optimisation.
     for (const int iStep : {6, 18, 20, 22, 24, 27})
         _roState.counters["share_step_" + std::to_string(iStep)] = mapSteps[iStep] / fTotal;
 }
-BENCHMARK(BM_StageBuild)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_StageBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(2);
 
 // Arguments: 1 with borders and audience, 0 without.
 void BM_StageBuildFrame(benchmark::State& _roState)

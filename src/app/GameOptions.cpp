@@ -541,21 +541,35 @@ App_SScreenSize App_fnChooseWindowSize(int _iDesktopWidth, int _iDesktopHeight)
         const double dRatio = double(_roSize.m_iWidth) / double(_roSize.m_iHeight) / dShape;
         return dRatio > 0.95 && dRatio < 1.05;
     };
-    bool bOfShape = false;
-    long lArea = 0;
-    for (const App_SScreenSize& roSize : g_aoScreenSizes)
-    {
-        if (roSize.m_iWidth > _iDesktopWidth || roSize.m_iHeight > _iDesktopHeight)
-            continue;
-        const bool bSizeOfShape = fnIsOfShape(roSize);
-        const long lSizeArea = long(roSize.m_iWidth) * roSize.m_iHeight;
-        if ((bSizeOfShape && !bOfShape) || (bSizeOfShape == bOfShape && lSizeArea > lArea))
+    // The best size within a room: of the desktop's shape first, then the largest.
+    const auto fnChooseWithin = [&](int _iRoomWidth, int _iRoomHeight, bool _bPlayableOnly, App_SScreenSize& _roChosen) {
+        bool bFound = false;
+        bool bOfShape = false;
+        long lArea = 0;
+        for (const App_SScreenSize& roSize : g_aoScreenSizes)
         {
-            oChosen = roSize;
-            bOfShape = bSizeOfShape;
-            lArea = lSizeArea;
+            if (roSize.m_iWidth > _iRoomWidth || roSize.m_iHeight > _iRoomHeight)
+                continue;
+            if (_bPlayableOnly && (roSize.m_iWidth < g_iPlayableWindowWidth || roSize.m_iHeight < g_iPlayableWindowHeight))
+                continue;
+            const bool bSizeOfShape = fnIsOfShape(roSize);
+            const long lSizeArea = long(roSize.m_iWidth) * roSize.m_iHeight;
+            if (!bFound || (bSizeOfShape && !bOfShape) || (bSizeOfShape == bOfShape && lSizeArea > lArea))
+            {
+                _roChosen = roSize;
+                bFound = true;
+                bOfShape = bSizeOfShape;
+                lArea = lSizeArea;
+            }
         }
-    }
+        return bFound;
+    };
+    // A window with its frame (title bar and borders) inside the desktop, where the desktop
+    // leaves room for one that shows the menus near their design size; on a smaller desktop the
+    // frame may be cut rather than the game shrunk below it.
+    if (fnChooseWithin(_iDesktopWidth - g_iWindowFrameWidth, _iDesktopHeight - g_iWindowFrameHeight, true, oChosen))
+        return oChosen;
+    fnChooseWithin(_iDesktopWidth, _iDesktopHeight, false, oChosen);
     return oChosen;
 }
 
@@ -738,8 +752,8 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
             }
             else
             {
-                // A machine that runs the game well gets the window its desktop holds, and the
-                // shaders its driver's context runs.
+                // A machine that runs the game well gets the window its desktop holds with its
+                // frame, and the shaders its driver's context runs.
                 if (oMachine.m_iDesktopWidth > 0 && oMachine.m_iDesktopHeight > 0)
                 {
                     const App_SScreenSize oSize = App_fnChooseWindowSize(oMachine.m_iDesktopWidth, oMachine.m_iDesktopHeight);

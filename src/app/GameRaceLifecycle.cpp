@@ -33,6 +33,8 @@
 #include "world/scenery/StageDataSky.h"
 #include "world/stagebuild/StageBuild.h"
 
+#include <optional>
+
 namespace {
 
 // The options the race settings come from: the speed key, the on/off settings.
@@ -106,6 +108,9 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // The debug race's path goes with the stage it was laid on, once nothing runs on it.
     if (m_poInRaceServer == nullptr && m_poInRaceClient == nullptr)
         m_poDebugRaceSpline.reset();
+    // The loading screen's frames run no second build.
+    if (!VZ_CHECK(!g_bBuildingStage, "a stage build asked for while one runs: it is left out"))
+        return;
     const double dStart = Plat_fnGetSeconds();
     g_bBuildingStage = true;
     m_iNumJournalPictures = 0;
@@ -145,11 +150,23 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
     g_bBuildingStage = false;
     m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
+    if (m_fn_poGetWorldRoot() == nullptr)
+        return;
+    const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
+    Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")", m_dStageBuildSeconds,
+                              roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
 }
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
 {
+    // The loading screen goes on being drawn between the slices of the stage's load and build.
+    std::optional<StageBuild_CFrameRun> oFrames;
+    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
+        oFrames.emplace([this] { m_fn_vDrawLoadingFrame(); });
+    else
+        oFrames.emplace();
     CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
+    StageBuild_fnOfferFrame("stage file loaded");
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // Called with a world root only: the world is there.
@@ -242,9 +259,6 @@ void Game_Vazuvav::m_fn_vStartClient(DBS_CDatabaseData* _poDatabase)
     m_fn_vBuildStage(poDatabase);
     const int iStage = RegFire0(GetGameStageID());
     const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
-    const int iRace = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
-    if (poDatabase != nullptr)
-        m_oStageDay.m_fn_roGetSprintBonus().m_fn_vLoad(iRace, poDatabase);
     // Without a race path there is nothing to show: the race, if any, runs unseen.
     if (!VZ_CHECK(m_poRaceSpline != nullptr, Basic_fnFormat("stage %d has no race path to show: no race client", iStage)))
         return;
@@ -294,9 +308,8 @@ void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage,
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
     if (poStage != nullptr)
-        m_poInRaceServer = Session_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline,
-                                                m_oStageDay.m_fn_roGetSprintBonus(), _roRequest.m_oSettings,
-                                                m_oServices.m_poNetManager, _roRequest.m_iKind);
+        m_poInRaceServer = m_oStageDay.m_fn_poRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline, _roRequest.m_oSettings,
+                                                          m_oServices.m_poNetManager, _roRequest.m_iKind);
     if (m_poInRaceServer == nullptr)
     {
         // No stage to race on, or no race of its kind: the stage ends at once without results,
@@ -323,7 +336,9 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
 {
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to race the stage of"))
         return;
-    m_poGameManager->m_fn_vPreStage();
+    // The stage day opens as for any race: its race's rules loaded before the race is made on
+    // them, then the pre-stage.
+    m_oStageDay.m_fn_bOpen(*m_poGameManager, _poDatabase);
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
     m_fn_vBuildStage(_poDatabase);

@@ -279,6 +279,17 @@ void Game_Vazuvav::m_fn_vOnFrame()
     m_fn_vPresent();
 }
 
+void Game_Vazuvav::m_fn_vDrawLoadingFrame()
+{
+    // The menus as they stand: their scripts' frame (the loop message) waits for the game's own
+    // frame, since the action under way is not over; the loading screen's text and bar took their
+    // messages when they were sent.
+    if (Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice; poDevice != nullptr && poDevice->m_fn_poGetRenderer() != nullptr)
+        poDevice->m_fn_poGetRenderer()->m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_fn_vDrawMenus();
+    m_fn_vPresent();
+}
+
 void Game_Vazuvav::m_fn_vDrawWorld()
 {
     App_IGameGui* poGui = m_oServices.m_poGui;
@@ -483,26 +494,6 @@ void Game_Vazuvav::m_fn_vCallScriptInts(const char* _szName, std::initializer_li
 }
 
 // ---- Input and cursor -----------------------------------------------------------------------
-
-Plat_LResult App_CGameWindow::s_fn_lWindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
-                                               Plat_LParam _lParam)
-{
-    // The program may have no game object yet, or one that is going: its members must not be
-    // reached then.
-    Game_Vazuvav* poGame = Game_Vazuvav::m_fn_poGetInstance();
-    if (poGame == nullptr)
-        return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-    // A close never destroys the window under the renderer drawing on it (the default would):
-    // the game answers it, and a game object that is going closes its window itself.
-    if (poGame->m_fn_bIsDestroying())
-        return _uiMessage == Plat_eWM_Close ? 0 : Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-    App_CGameWindow& roWindow = poGame->m_fn_roGetWindow();
-    poGame->m_fn_vOnInputMessage(roWindow.GetRenderHWnd(), _uiMessage, _wParam, _lParam);
-    if (_uiMessage == Plat_eWM_Close)
-        return 0;
-    return roWindow.WindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
 
 Plat_LResult Game_Vazuvav::m_fn_vOnInputMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
                                                 Plat_LParam _lParam)

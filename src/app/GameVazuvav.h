@@ -87,8 +87,19 @@ struct App_SScreenSize
     int m_iHeight;
 };
 extern const App_SScreenSize g_aoScreenSizes[14];
-// The largest size the options offer that fits a desktop of that size, of its shape where one
-// fits; 800 x 600 when none does.
+// The room a window's frame takes on a desktop beside the game's own pixels: borders at its
+// sides, the title bar and borders over and under it (the common desktops' frames are 24 to 40
+// pixels high).
+constexpr int g_iWindowFrameWidth = 16; // intended literal: pixels
+constexpr int g_iWindowFrameHeight = 48; // intended literal: pixels
+// The smallest window that shows the menus (laid out on a 1024 x 768 design screen) at nearly
+// their size.
+constexpr int g_iPlayableWindowWidth = 1024; // intended literal: pixels
+constexpr int g_iPlayableWindowHeight = 720; // intended literal: pixels
+// The window a first start takes on a desktop of that usable size (without its panels): the
+// largest size the options offer of at least g_iPlayableWindow... that fits with its frame,
+// of the desktop's shape where one does; on a desktop too small for that, the largest size
+// that fits the desktop itself, of its shape where one does; 800 x 600 when none fits.
 App_SScreenSize App_fnChooseWindowSize(int _iDesktopWidth, int _iDesktopHeight);
 
 // Video memory in bytes as the detection counts it, in MB: raised to a multiple of 64 MB above
@@ -206,6 +217,8 @@ public:
     // The game clock runs its three parts in the frame's draw, menus and present phases, after
     // the race's pose and the cameras; this runs them one after the other.
     void m_fn_vOnFrame();
+    // A frame of the loading screen while the stage builds: the menus drawn as they stand, shown.
+    void m_fn_vDrawLoadingFrame();
     // The draw phase: the GUI's update, the clear and the world through its main camera.
     void m_fn_vDrawWorld();
     // The menus phase: the 2D pass, the menus then the GUI.

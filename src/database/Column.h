@@ -73,7 +73,7 @@ public:
     void iListSet(int _iRowIndex, int _iListIndex, std::int32_t _iValue, bool _bNoNotify = false);
     void fListSet(int _iRowIndex, int _iListIndex, float _fValue, bool _bNoNotify = false);
     // Copies another cell's value into this column's row, converting by this column's type.
-    // Defined with the cell (Cell.cpp), through whose reads it takes the value.
+    // Defined beside the cell (ColumnCell.cpp), through whose reads it takes the value.
     void SetFromCell(int _iRowIndex, const DBS_CCell& _roSource, bool _bNoNotify = false);
 
     // Empties a row in place: integer kinds 0, float kinds 0.0, texts the empty text, lists

@@ -63,7 +63,7 @@ public:
     // Appends a child; null (reported) when it is null or the node is full.
     DBS_CCondition* AddCondition(DBS_CCondition* _poCondition);
     // A new node from the query's pool, appended as child; null when none could be made.
-    // Made by the query, beside its pool (Query.cpp).
+    // Made by the query, from its pool (ConditionQuery.cpp).
     DBS_CCondition* AddOperatorCondition(ECONDITIONTYPE _eOperator);
     DBS_CCondition* Add_iCondition(const char* _szDesc, ECONDITIONTYPE _eType, std::int32_t _iValue);
     DBS_CCondition* Add_fCondition(const char* _szDesc, ECONDITIONTYPE _eType, float _fValue);

@@ -1,5 +1,5 @@
-// The day of a stage: its race's rules and the pre-stage, the stage resolved, and the end of
-// stage with the race's results.
+// The day of a stage: its race's rules and the pre-stage, the stage resolved, raced live or
+// watched with those rules, and the end of stage with the race's results.
 #include "game/StageDay.h"
 
 #include "game/StageRace.h"
@@ -43,6 +43,21 @@ std::unique_ptr<IRS2_CAbstractRace> Session_CStageDay::m_fn_poResolve(GM2_CGameM
         return nullptr;
     Session_fnUseQuickSimulation();
     return Session_fnNewResolvedRace(_poDatabase, iStage, m_oSprintBonus);
+}
+
+Session_SLiveRace Session_CStageDay::m_fn_oRaceLive(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    if (!s_fn_bIsKnownStage(_poDatabase, _iStage))
+        return Session_SLiveRace();
+    return Session_fnNewLiveRace(_poDatabase, _iStage, m_oSprintBonus);
+}
+
+std::unique_ptr<IRS2_CAbstractRace> Session_CStageDay::m_fn_poRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage,
+                                                                          CStageData& _roStage, CRaceSpline* _poSpline,
+                                                                          const Session_SRaceSettings& _roSettings,
+                                                                          Net_CManager* _poNetManager, int _iKind)
+{
+    return Session_fnNewRaceOnStage(_poDatabase, _iStage, _roStage, _poSpline, m_oSprintBonus, _roSettings, _poNetManager, _iKind);
 }
 
 bool Session_CStageDay::s_fn_bHasStopped(const IRS2_CAbstractRace& _roRace)

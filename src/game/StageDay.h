@@ -5,21 +5,27 @@
 //     database when it holds the races, else from the game database), then the manager's
 //     pre-stage runs, unless the stage was opened already (a race left and resolved from its
 //     start);
-//  2. the stage is raced, one of three ways: resolved by the quick simulation as its race object
-//     is built (Resolve), raced live by the race server with the computer teams' tactics
-//     (StageRace.h), or watched in 3D, the window making that race object on the stage it built;
+//  2. the stage is raced with the day's rules, one of three ways: resolved by the quick
+//     simulation as its race object is built (Resolve), raced live by the race server with the
+//     computer teams' tactics (RaceLive), or watched in 3D, raced on the stage the window built
+//     (RaceOnStage): the window supplies only the built stage, its race path and the player's
+//     settings, and shows the race;
 //  3. Close: a race that stopped hands its checkpoints and the rules to the manager's end of
 //     stage; no race (a stage of no race kind, or one that could not be made) or one that has
 //     not stopped (reported) ends the stage without results. The race is the caller's to let go.
 #pragma once
 
+#include "game/StageRace.h"
 #include "rules/BonusSprint.h"
 
 #include <memory>
 
+class CRaceSpline;
+class CStageData;
 class DBS_CDatabaseData;
 class GM2_CGameManager_Abstract;
 class IRS2_CAbstractRace;
+class Net_CManager;
 
 class Session_CStageDay
 {
@@ -32,6 +38,16 @@ public:
     // stage's file with the day's rules (its construction resolves the whole stage and leaves it
     // stopped). Null for a stage the database does not know or of no race kind (reported).
     std::unique_ptr<IRS2_CAbstractRace> m_fn_poResolve(GM2_CGameManager_Abstract& _roManager, DBS_CDatabaseData* _poDatabase);
+    // Step 2 raced live: the stage's file loaded, its race path laid and the race object of its
+    // kind built over it with the day's rules and the tactics, ready to run
+    // (Session_fnNewLiveRace). No race for a stage the database does not know.
+    Session_SLiveRace m_fn_oRaceLive(DBS_CDatabaseData* _poDatabase, int _iStage);
+    // Step 2 watched: the race object of the stage's kind (or of the kind given, not 0) on the
+    // stage and race path the window built, with the day's rules and the settings given, not
+    // simulated (Session_fnNewRaceOnStage). Null, reported, for a stage of no race kind.
+    std::unique_ptr<IRS2_CAbstractRace> m_fn_poRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,
+                                                           CRaceSpline* _poSpline, const Session_SRaceSettings& _roSettings,
+                                                           Net_CManager* _poNetManager, int _iKind = 0);
 
     // Step 3: the manager's end of stage, with the race's results when it stopped.
     void m_fn_vClose(GM2_CGameManager_Abstract& _roManager, IRS2_CAbstractRace* _poRace);

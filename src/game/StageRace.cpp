@@ -9,7 +9,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
 #include "race/server/field/CyclistManager.h"
 #include "race/server/kinds/NormalRace.h"

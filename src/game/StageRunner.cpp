@@ -43,8 +43,8 @@ void Session_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
     std::unique_ptr<IRS2_CAbstractRace>& poRace = oLive.m_poRace;
     if (!m_bLive)
         poRace = m_oDay.m_fn_poResolve(_roManager, poDatabase);
-    else if (Session_CStageDay::s_fn_bIsKnownStage(poDatabase, iStage))
-        oLive = Session_fnNewLiveRace(poDatabase, iStage, m_oDay.m_fn_roGetSprintBonus());
+    else
+        oLive = m_oDay.m_fn_oRaceLive(poDatabase, iStage);
     if (m_bLive && poRace != nullptr && Session_fnRunLiveRace(*poRace))
     {
         const Session_SLiveTally oTally = Session_fnTallyStarters(*poRace, poDatabase);

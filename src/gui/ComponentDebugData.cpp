@@ -1,6 +1,6 @@
 // The edition record of a container: the script lines that placed it, and the new lines its
-// moves and resizes turn into. Its membership of the edition list is kept beside the list
-// (MouseEditionList.cpp).
+// moves and resizes turn into. Its membership of the edition list is in
+// ComponentDebugDataMembership.cpp.
 #include "gui/ComponentDebugData.h"
 
 #include "core/basic/Assert.h"

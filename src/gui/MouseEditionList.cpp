@@ -91,28 +91,6 @@ bool Gui_fnReadScriptLine(const char* _szFile, std::int32_t _iLine, std::string*
 
 // ---- Membership -------------------------------------------------------------------------------
 
-Gui_CComponentDebugData::~Gui_CComponentDebugData()
-{
-    if (!m_bEditable)
-        return;
-    if (VZ_CHECK(m_poMouseEditionList != nullptr, "no editable component list!"))
-        m_poMouseEditionList->m_fn_vRemove(this);
-}
-
-void Gui_CComponentDebugData::m_fn_vSetEditable(bool _bEditable)
-{
-    const std::int32_t bEditable = _bEditable ? 1 : 0;
-    if (bEditable == m_bEditable)
-        return;
-    if (!VZ_CHECK(m_poMouseEditionList != nullptr, "no editable component list!"))
-        return;
-    if (bEditable)
-        m_poMouseEditionList->m_fn_vAdd(this);
-    else
-        m_poMouseEditionList->m_fn_vRemove(this);
-    m_bEditable = bEditable;
-}
-
 void Gui_CMouseEditionList::m_fn_vAdd(Gui_CComponentDebugData* _poDebugData)
 {
     if (_poDebugData != nullptr && std::find(m_apoEditable.begin(), m_apoEditable.end(), _poDebugData) == m_apoEditable.end())

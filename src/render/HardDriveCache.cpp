@@ -429,7 +429,13 @@ bool GFHardDriveCache::LoadObject(const std::string& _strIdentifier, Scene_TPoin
     if (_szSearchPath != nullptr)
         oStream.SetSearchPath(_szSearchPath);
     if (!oStream.Load(poEntry->m_strPath.c_str()) || oStream.GetObjectCount() < 1 || oStream.GetObjectAt(0) == nullptr)
+    {
+        // A damaged entry goes: the caller builds the scene again and stores it anew.
+        VZ_REPORT("oStream.Load(poEntry->m_strPath)", Basic_fnFormat("The cache entry \"%s\" (%s) does not load: it is built again",
+                                                                     _strIdentifier.c_str(), poEntry->m_strPath.c_str()));
+        Remove(_strIdentifier);
         return false;
+    }
     _rspObject = oStream.GetObjectAt(0);
     poEntry->m_iLastAccess = m_fn_iNow();
     return true;

@@ -65,7 +65,8 @@ public:
     // The entry's bytes, whole; false (the vector emptied) when there is none or it cannot be read.
     bool LoadBuffer(const std::string& _strIdentifier, std::vector<std::uint8_t>& _rvecBuffer);
     // The first object of the entry's scene. False when there is none, when the source file
-    // given is newer than the entry (the caller builds it again), or it does not load.
+    // given is newer than the entry (the caller builds it again), or it does not load (a damaged
+    // entry is reported and removed).
     bool LoadObject(const std::string& _strIdentifier, Scene_TPointer<Scene_CObject>& _rspObject, const char* _szSearchPath,
                     Scene_CTexturePalette* _poPalette, const char* _szSourceFile);
     // A texture of the device made from the entry's DDS file, every level uploaded (blocks

@@ -31,6 +31,7 @@
 #include "scene/ZBufferProperty.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
@@ -607,6 +608,8 @@ void Render_CRenderer::m_fn_vApplyConstants(const Scene_CGeometry& _roGeometry, 
     for (int i = 0; i < _roGeometry.GetExtraDataSize(); ++i)
     {
         const Scene_CExtraData* poData = _roGeometry.GetExtraDataAt(i);
+        if (s_fn_bBuiltIn(poData->GetName()))
+            continue;
         std::vector<float> vecValues;
         if (const auto* poFloats = dynamic_cast<const Scene_CFloatsExtraData*>(poData))
             vecValues = poFloats->GetValue();
@@ -699,6 +702,17 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
             fnApply(hProgram);
         }
     }
+    // A geometry's own program built with the constants it names for building in.
+    else if (m_strProgramOverride.empty() && !_roGeometry.GetShaderName().empty())
+    {
+        const std::string strDefines = m_bBuiltInConstants ? s_fn_strBuiltInConstants(_roGeometry) : std::string();
+        const Plat_HGpuProgram hVariant = strDefines.empty() ? 0 : m_poShaders->GetSwitchVariant(strProgram, strDefines);
+        if (hVariant != 0 && hVariant != hProgram)
+        {
+            hProgram = hVariant;
+            fnApply(hProgram);
+        }
+    }
     if (bLines)
         oRender.m_eCull = Plat_EGpuCull::None;
     if (m_bAtFarDepth)
@@ -717,6 +731,23 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     m_fn_vDraw(*poBuffers, hProgram);
     if (m_poDrawObserver != nullptr)
         m_poDrawObserver->OnAfterDraw(_roGeometry, strProgram);
+}
+
+std::string Render_CRenderer::s_fn_strBuiltInConstants(const Scene_CGeometry& _roGeometry)
+{
+    std::string strDefines;
+    for (int i = 0; i < _roGeometry.GetExtraDataSize(); ++i)
+    {
+        const auto* poFloat = dynamic_cast<const Scene_CFloatExtraData*>(_roGeometry.GetExtraDataAt(i));
+        if (poFloat == nullptr || !s_fn_bBuiltIn(poFloat->GetName()))
+            continue;
+        // Whole numbers as integers, so that the program can test their bits.
+        const float fValue = poFloat->GetValue();
+        const bool bWhole = fValue == std::floor(fValue) && std::fabs(fValue) < 16777216.0f;
+        strDefines += "#define " + poFloat->GetName() + " " +
+                      (bWhole ? std::to_string(static_cast<long>(fValue)) : Basic_fnFormat("%.9g", static_cast<double>(fValue))) + "\n";
+    }
+    return strDefines;
 }
 
 std::string Render_CRenderer::m_fn_strSwitchDefines() const
@@ -756,7 +787,7 @@ void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera&
     // Near to far where the order does not change the picture, so that hidden pixels are not
     // coloured; not under an override, whose own depth state the order would have to follow.
     const bool bNearToFar = m_bOpaqueNearToFar && m_poOverride == nullptr;
-    oAccumulator.Finish(bNearToFar);
+    oAccumulator.Finish(bNearToFar, m_bOpaqueByFarSide);
     const std::vector<Scene_CGeometry*>& rvecVisible = oAccumulator.GetVisible();
     // What the scene begins with on a cleared depth that neither tests nor writes depth (the
     // sky) is covered wherever the depth-ordered geometry after it draws: drawn after that

@@ -217,6 +217,10 @@ public:
         virtual void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) = 0;
     };
     void SetDrawObserver(IDrawObserver* _poObserver) { m_poDrawObserver = _poObserver; }
+    // The pass being drawn (a shadow map's split, the main pass's depth, opaque or blended part,
+    // the glow), named by whoever draws it, for the observer's profile by pass.
+    void SetPassName(const char* _szName) { m_szPassName = _szName != nullptr ? _szName : ""; }
+    const char* GetPassName() const { return m_szPassName; }
     // Whether geometry of the fixed pipeline is drawn with the program built for its switches
     // (lighting, maps, decal, alpha test, fog) rather than the general one that tests them per
     // pixel: the same colours for less work per pixel. On by default.
@@ -227,8 +231,20 @@ public:
     // The background a scene begins with (the sky: opaque, neither testing nor writing depth) is
     // then drawn after the geometry that covers it, where the depth is still the cleared one.
     void SetOpaqueNearToFar(bool _bOn) { m_bOpaqueNearToFar = _bOn; }
+    // Whether that order goes by the far side of each piece's bound (on by default) or by its
+    // centre: a large piece reaching far behind the small ones is then drawn after them.
+    void SetOpaqueByFarSide(bool _bOn) { m_bOpaqueByFarSide = _bOn; }
+    // Whether a geometry's "VZ_..." constants are built into its program (on by default) or
+    // the program is drawn as it is, the constants unused.
+    void SetBuiltInConstants(bool _bOn) { m_bBuiltInConstants = _bOn; }
     // Opaque geometry that neither tests nor writes depth, without stencil.
     static bool s_fn_bBackground(const Scene_CGeometry& _roGeometry);
+    // A geometry's float constants named "VZ_..." are built into its own program rather than
+    // set on it: the defines they give ("#define VZ_NAME value", whole numbers as integers),
+    // empty without them. The software renderers run every branch of a program for every pixel:
+    // what a constant switches off costs nothing only when the program is built without it.
+    static bool s_fn_bBuiltIn(const std::string& _strName) { return _strName.rfind("VZ_", 0) == 0; }
+    static std::string s_fn_strBuiltInConstants(const Scene_CGeometry& _roGeometry);
 
 private:
     // The render state and program constants of a property state.
@@ -285,8 +301,11 @@ private:
     Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
     Render_SFrameStatistics m_oStatistics;
     IDrawObserver* m_poDrawObserver = nullptr;
+    const char* m_szPassName = "";
     bool m_bSwitchVariants = true;
     bool m_bOpaqueNearToFar = true;
+    bool m_bOpaqueByFarSide = true;
+    bool m_bBuiltInConstants = true;
     // Whether the target's depth was cleared and nothing drawn since; whether the geometry drawn
     // now goes at the far depth behind what was drawn (the background drawn last).
     bool m_bDepthCleared = false;

@@ -607,7 +607,10 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
         }
         // 5. The plain way, also when no main light casts the shadows.
         if (ms_bShadowsActive == 0 || ms_pMainLight == nullptr || ms_pShadowBuffer == nullptr)
+        {
+            m_spRenderer->SetPassName("main");
             m_spRenderer->RenderScene(*m_spScene, *_pCamera);
+        }
         else
         {
             // 6.
@@ -622,6 +625,7 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
         if (_roContext.m_bPostProcessing && _roContext.m_bGlow && m_bAllowPostProcessing && ms_pGlowPass != nullptr)
         {
             const Scene_CColor oBackground = m_spRenderer->GetBackgroundColor();
+            m_spRenderer->SetPassName("glow");
             const bool bGlow = ms_pGlowPass->Render();
             m_spRenderer->SetBackgroundColor(oBackground);
             if (!bGlow)
@@ -633,6 +637,7 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
             if (!bOwnTarget && !m_spRenderer->IsInTarget())
                 m_spRenderer->BeginUsingDefaultRenderTarget(0);
         }
+        m_spRenderer->SetPassName("");
     }
     if (bOwnTarget)
         m_spRenderer->EndUsingRenderTarget();
@@ -743,6 +748,9 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     for (unsigned i = 0; i < n; ++i)
     {
         GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender", __LINE__);
+        static constexpr const char* s_aszSplits[s_iMaxShadowMaps] = {"shadow split 0", "shadow split 1", "shadow split 2",
+                                                                       "shadow split 3"};
+        m_spRenderer->SetPassName(s_aszSplits[std::min<unsigned>(i, s_iMaxShadowMaps - 1)]);
         m_fn_vFitLightCamera(i, &m_pkSplitCorners[static_cast<std::size_t>(i) * 8u], oD, _roContext);
         if (i == 0 && ms_pWindController != nullptr)
             ms_pWindController->Update(0.0f, nullptr);
@@ -798,19 +806,44 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     m_kCullingProcess.Cull(_pCamera, m_spScene.get());
     m_spRenderer->SetCameraData(*_pCamera);
     m_spRenderer->SetShadowedLight(ms_pMainLight);
+    if (m_bMainPassAsScene)
+    {
+        // The scene drawn as without shadows, the maps' atlas given to what the view shows: the
+        // opaque geometry near to far and the sky behind what covers it, so that hidden pixels
+        // are rejected by the depth test before they are coloured, without a pass of depth
+        // first that rasterises every piece twice. The frame's depth is still the cleared one
+        // (the maps went into the atlas): said again so that the sky may be drawn last.
+        GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender scene", __LINE__);
+        m_spRenderer->SetPassName("main");
+        Scene_CTexture* poAtlas = ms_pShadowBuffer->GetDepthTexture();
+        for (const std::vector<Scene_CGeometry*>* poList : {&m_kCullingProcess.m_kOpaqueGeometry, &m_kCullingProcess.m_kBlendedGeometry})
+            for (Scene_CGeometry* poGeometry : *poList)
+                if (Scene_CTextureMap* poMap = fnShadowMapOf(*poGeometry))
+                    poMap->m_spTexture = poAtlas;
+        m_spRenderer->SetColorMask(PLAT_GPU_WRITE_ALL);
+        m_spRenderer->ClearBuffer(Render_CRenderer::s_uiClearZBuffer);
+        m_spRenderer->RenderScene(*m_spScene, *_pCamera);
+        m_spRenderer->SetShadowedLight(nullptr);
+        m_spRenderer->SetColorMask(uiFormerMask);
+        m_spRenderer->SetPassName("");
+        return;
+    }
     {
         GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender depth", __LINE__);
+        m_spRenderer->SetPassName("main depth");
         m_spRenderer->SetColorMask(0);
         for (Scene_CGeometry* poGeometry : m_kCullingProcess.m_kOpaqueGeometry)
             m_spRenderer->RenderImmediate(*poGeometry);
     }
     {
         GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender opaque", __LINE__);
+        m_spRenderer->SetPassName("main opaque");
         m_spRenderer->SetColorMask(PLAT_GPU_WRITE_ALL);
         m_fn_vDrawPass(m_kCullingProcess.m_kOpaqueGeometry, false);
     }
     {
         GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender blended", __LINE__);
+        m_spRenderer->SetPassName("main blended");
         // Far to near along the view.
         m_vecSorted.clear();
         for (Scene_CGeometry* poGeometry : m_kCullingProcess.m_kBlendedGeometry)
@@ -826,6 +859,7 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     }
     m_spRenderer->SetShadowedLight(nullptr);
     m_spRenderer->SetColorMask(uiFormerMask);
+    m_spRenderer->SetPassName("");
 }
 
 void GFRenderingProcess::m_fn_vDrawPass(const std::vector<Scene_CGeometry*>& _vecGeometry, bool _bBlended)

@@ -229,6 +229,11 @@ public:
     bool IsPostProcessingAllowed() const { return m_bAllowPostProcessing; }
     // For tests and the ordinary path's callers: the count of maps only.
     void SetShadowMapCount(unsigned _uiCount) { m_uiShadowMapCount = _uiCount; }
+    // Whether the shadowed frame's main pass draws the scene as the frame without shadows does
+    // (opaque near to far, the sky behind what covers it) rather than a pass of depth first and
+    // then every piece in the scene's order: the same picture for fewer pixels coloured. On by
+    // default.
+    void SetMainPassAsScene(bool _bOn) { m_bMainPassAsScene = _bOn; }
 
 private:
     // Draws into the atlas (a frame of its own when outside one) and back.
@@ -243,6 +248,7 @@ private:
     Render_CRenderer* m_spRenderer = nullptr;
     Scene_TPointer<Scene_CNode> m_spScene;
     bool m_bAllowPostProcessing = false;
+    bool m_bMainPassAsScene = true;
     std::unique_ptr<GFAmbientSH> m_pAmbientSH;
     unsigned m_uiShadowMapCount = 0;
     unsigned m_uiAtlasWidth = 0;

@@ -74,15 +74,18 @@ Render_CShaderLibrary::~Render_CShaderLibrary()
 Plat_HGpuProgram Render_CShaderLibrary::GetSwitchVariant(const std::string& _strName, const std::string& _strDefines)
 {
     const bool bShadowed = _strName == s_szShadowReceiver;
-    if (!bShadowed && _strName != s_szFixedFunction)
+    const bool bBuiltIn = bShadowed || _strName == s_szFixedFunction;
+    const auto itSources = m_mapSources.find(_strName);
+    if (!bBuiltIn && itSources == m_mapSources.end())
         return 0;
     const auto oKey = std::make_pair(_strName, _strDefines);
     const auto it = m_mapVariants.find(oKey);
     if (it != m_mapVariants.end())
         return it->second;
     const std::string strPrefix = _strDefines + (bShadowed ? g_szReceiveShadows : "");
-    const Plat_HGpuProgram hProgram = m_roDevice.m_fn_hCreateProgram((strPrefix + Render_g_szFixedFunctionVert).c_str(),
-                                                                     (strPrefix + Render_g_szFixedFunctionFrag).c_str());
+    const Plat_HGpuProgram hProgram =
+        bBuiltIn ? m_roDevice.m_fn_hCreateProgram((strPrefix + Render_g_szFixedFunctionVert).c_str(), (strPrefix + Render_g_szFixedFunctionFrag).c_str())
+                 : m_roDevice.m_fn_hCreateProgram((strPrefix + itSources->second.first).c_str(), (strPrefix + itSources->second.second).c_str());
     if (VZ_CHECK(hProgram != 0, Basic_fnFormat("Renderer : a variant of \"%s\" is refused, drawn with the program itself", _strName.c_str())))
         for (const SSampler& roSampler : g_aoSamplers)
             m_roDevice.m_fn_bSetSampler(hProgram, roSampler.m_szName, roSampler.m_iUnit);
@@ -104,7 +107,21 @@ bool Render_CShaderLibrary::AttachShader(const std::string& _strName, const char
     rhSlot = hProgram;
     m_mapSources[_strName] = {_szVertex, _szFragment};
     m_setReported.erase(_strName);
+    m_fn_vForgetVariants(_strName);
     return true;
+}
+
+void Render_CShaderLibrary::m_fn_vForgetVariants(const std::string& _strName)
+{
+    for (auto it = m_mapVariants.begin(); it != m_mapVariants.end();)
+        if (it->first.first == _strName)
+        {
+            if (it->second != 0)
+                m_roDevice.m_fn_vReleaseProgram(it->second);
+            it = m_mapVariants.erase(it);
+        }
+        else
+            ++it;
 }
 
 void Render_CShaderLibrary::DetachShader(const std::string& _strName)
@@ -115,6 +132,7 @@ void Render_CShaderLibrary::DetachShader(const std::string& _strName)
     m_roDevice.m_fn_vReleaseProgram(it->second);
     m_mapPrograms.erase(it);
     m_mapSources.erase(_strName);
+    m_fn_vForgetVariants(_strName);
 }
 
 int Render_CShaderLibrary::AttachFolder(const std::string& _strFolder)

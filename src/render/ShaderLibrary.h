@@ -54,9 +54,9 @@ public:
     // The program of a name; an empty name is "FixedFunction", an unknown one too (reported
     // once per name).
     Plat_HGpuProgram GetProgram(const std::string& _strName);
-    // The variant of a built-in program ("FixedFunction" or its shadowed one) with the defines
-    // given before its sources, built the first time it is asked for; 0 when it cannot be built
-    // (reported once), or for another name.
+    // The variant of a program ("FixedFunction", its shadowed one or one attached from its
+    // sources) with the defines given before its sources, built the first time it is asked for;
+    // 0 when it cannot be built (reported once), or for a name without sources.
     Plat_HGpuProgram GetSwitchVariant(const std::string& _strName, const std::string& _strDefines);
 
     // A value every program gets from its next draw; its kind from its count of floats (1,
@@ -82,6 +82,8 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_mapSources;
     std::set<std::string> m_setReported;
     std::map<std::string, SConstant> m_mapGlobals;
+    // Releases the variants of a program whose sources changed or went.
+    void m_fn_vForgetVariants(const std::string& _strName);
     // The variants built, by base name and defines (0: refused).
     std::map<std::pair<std::string, std::string>, Plat_HGpuProgram> m_mapVariants;
     // The folder the programs of files come from ("" before one is attached).

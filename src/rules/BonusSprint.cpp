@@ -11,7 +11,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "rules/ServiceSupport.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <algorithm>
 #include <cstring>

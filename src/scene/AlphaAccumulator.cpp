@@ -31,7 +31,7 @@ bool Scene_CAlphaAccumulator::s_fn_bDepthOrdered(const Scene_CGeometry& _roGeome
     return true;
 }
 
-void Scene_CAlphaAccumulator::Finish(bool _bOpaqueNearToFar)
+void Scene_CAlphaAccumulator::Finish(bool _bOpaqueNearToFar, bool _bByFarSide)
 {
     const Scene_CPoint3 oEye = GetCamera().GetWorldTranslate();
     const Scene_CPoint3 oDirection = GetCamera().GetWorldDirection();
@@ -42,7 +42,7 @@ void Scene_CAlphaAccumulator::Finish(bool _bOpaqueNearToFar)
         // order they were found in); the others stay between the runs.
         m_vecDepths.resize(m_vecVisible.size());
         for (std::size_t i = 0; i < m_vecVisible.size(); ++i)
-            m_vecDepths[i] = {fnDepth(m_vecVisible[i]), m_vecVisible[i]};
+            m_vecDepths[i] = {fnDepth(m_vecVisible[i]) + (_bByFarSide ? m_vecVisible[i]->GetWorldBound().GetRadius() : 0.0f), m_vecVisible[i]};
         for (std::size_t uiBegin = 0; uiBegin < m_vecVisible.size();)
         {
             std::size_t uiEnd = uiBegin;

@@ -6,7 +6,10 @@
 // stencil, no blending) hides what lies behind it whatever the order, so each run of it between
 // two pieces of any other kind (the sky drawn without depth, a decal that writes none) is sorted
 // by depth along the view, and the pixels it hides are rejected by the depth test before their
-// colour is computed. The other pieces stay where they were, between the runs.
+// colour is computed. The other pieces stay where they were, between the runs. The depth of a
+// piece is that of its far side (its bound's centre plus its radius): a large piece that reaches
+// far behind the others (the terrain, the road of a whole stage) is drawn after the small ones in
+// front of it, whose pixels hide its own. By the bound's centre when asked (as before).
 #pragma once
 
 #include "scene/Culler.h"
@@ -22,7 +25,7 @@ public:
     void Append(Scene_CGeometry& _roGeometry) override;
     // Puts the sorted blended geometry after the opaque in the visible list; the opaque
     // geometry near to far where the order does not change the picture when asked.
-    void Finish(bool _bOpaqueNearToFar = false);
+    void Finish(bool _bOpaqueNearToFar = false, bool _bByFarSide = true);
     // Whether a geometry hides what lies behind it whatever the order it is drawn in.
     static bool s_fn_bDepthOrdered(const Scene_CGeometry& _roGeometry);
 

@@ -106,7 +106,7 @@ public:
     // anchor not on the road is reported and the point appended. Answers the point's id.
     int fnInsertPoint(CRoadPoint* _poPoint, int _iAnchorID, bool _bAfter);
 
-    // Sections of the road build (RoadSections.cpp). The last point of the section beginning at
+    // Sections of the road build (RoadOnStage.cpp). The last point of the section beginning at
     // point _iBegin: a section stops at a special piece, a change of town kind, an intersection
     // and, on a circuit, at the first waypoint. An index outside the road is reported.
     int fnGetSectionEnd(const CStageData& _roStage, int _iBegin) const;

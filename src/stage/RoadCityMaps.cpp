@@ -232,49 +232,6 @@ void CRoad::fnIntersectPolyline(const Scene_CPoint3& _roP, const Scene_CPoint3& 
     }
 }
 
-Scene_TPointer<CRoad> CRoadNetwork::fnAddCityRoad(const CRoad& _roRoad, std::map<int, int>& _rmapPointIDs) const
-{
-    Scene_TPointer<CRoad> spRoad = new CRoad();
-    spRoad->fnTakeNextFreeID();
-    spRoad->fnSetRoadType(_roRoad.fnGetRoadType());
-    for (const Scene_TPointer<CRoadPoint>& rpoPoint : _roRoad.fnGetPoints())
-        spRoad->fnAddPoint(rpoPoint->fnCloneWithNewID(_rmapPointIDs));
-    return spRoad;
-}
-
-void CRoadNetwork::fnBuildCityMaps(CStageData& _roStage)
-{
-    std::vector<Scene_TPointer<CRoad>> vecNewRoads;
-    for (std::size_t i = 0; i < m_vecRoads.size(); ++i)
-    {
-        const Scene_TPointer<CRoad> spRoad = m_vecRoads[i];
-        spRoad->fnBuildCityMap(_roStage, vecNewRoads, m_iCityMapCounter);
-    }
-    for (const Scene_TPointer<CRoad>& rpoRoad : vecNewRoads)
-        m_vecRoads.push_back(rpoRoad);
-}
-
-int CRoadNetwork::fnGetBuildingGroup(const Scene_CPoint3& _roMiddle, float _fRadius)
-{
-    const std::pair<int, Scene_CPoint3>* poNearest = nullptr;
-    float fNearest = _fRadius;
-    for (const std::pair<int, Scene_CPoint3>& roGroup : m_vecBuildingGroups)
-    {
-        Scene_CPoint3 oStep = roGroup.second - _roMiddle;
-        oStep.z = 0.0f;
-        const float fDistance = oStep.Length();
-        if (fDistance < fNearest)
-        {
-            fNearest = fDistance;
-            poNearest = &roGroup;
-        }
-    }
-    if (poNearest != nullptr)
-        return poNearest->first;
-    m_vecBuildingGroups.emplace_back(++m_iCityMapCounter, _roMiddle);
-    return m_iCityMapCounter;
-}
-
 void CRoad::fnBuildCityMap(CStageData& _roStage, std::vector<Scene_TPointer<CRoad>>& _rvecNewRoads, int& _riCounter)
 {
     std::map<int, int> mapPointIDs;

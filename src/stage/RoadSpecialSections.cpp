@@ -155,17 +155,3 @@ void CRoad::fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection 
     for (const int iOldID : vecOldPoints)
         fnRemovePoint(iOldID);
 }
-
-void CRoadNetwork::fnClearWaypointRefs(int _iWaypointID)
-{
-    for (const Scene_TPointer<CRoad>& rpoRoad : m_vecRoads)
-        for (const Scene_TPointer<CRoadPoint>& rpoPoint : rpoRoad->fnGetPoints())
-            if (rpoPoint->fnGetWaypointID() == _iWaypointID)
-                rpoPoint->fnSetWaypointID(0);
-}
-
-void CRoadNetwork::fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection _eKind)
-{
-    for (const Scene_TPointer<CRoad>& rpoRoad : m_vecRoads)
-        rpoRoad->fnInsertSpecialSections(_roStage, _eKind);
-}

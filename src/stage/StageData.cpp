@@ -270,6 +270,7 @@ struct SCurrentStage
 {
     Scene_TPointer<CStageData> m_spStage;
     std::string m_strFileName;
+    std::string m_strContentKey;
 };
 
 SCurrentStage& fnCurrentStage()
@@ -293,14 +294,33 @@ CStageData* StageBuilder_GetStageData(const char* _szFileName)
     if (roCurrent.m_spStage->fnLoadXml(_szFileName))
         File_fnNoteUnloadedInstallationFile(_szFileName, "stage description");
     roCurrent.m_strFileName = _szFileName;
+    roCurrent.m_strContentKey.clear();
     return roCurrent.m_spStage.get();
 }
 
 void StageBuilder_ReleaseStageData() { fnCurrentStage().m_spStage = nullptr; }
 
-void StageBuilder_SetCurrentStageFile(const std::string& _strPath) { fnCurrentStage().m_strFileName = _strPath; }
+void StageBuilder_SetCurrentStageFile(const std::string& _strPath)
+{
+    fnCurrentStage().m_strFileName = _strPath;
+    fnCurrentStage().m_strContentKey.clear();
+}
 
 std::string StageBuilder_GetCurrentStageFile() { return fnCurrentStage().m_strFileName; }
+
+void StageBuilder_SetCurrentStageContent(const std::string& _strContentKey) { fnCurrentStage().m_strContentKey = _strContentKey; }
+
+std::string StageBuilder_GetStageCacheName()
+{
+    const SCurrentStage& roCurrent = fnCurrentStage();
+    return roCurrent.m_strContentKey.empty() ? roCurrent.m_strFileName : roCurrent.m_strContentKey;
+}
+
+std::string StageBuilder_GetStageCacheSource()
+{
+    const SCurrentStage& roCurrent = fnCurrentStage();
+    return roCurrent.m_strContentKey.empty() ? roCurrent.m_strFileName : std::string();
+}
 
 bool CStageData_HasPavement(const char* _szFileName)
 {

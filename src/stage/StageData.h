@@ -62,6 +62,10 @@ public:
     bool fnLoadXml(const char* _szPath);
     // The same from a description held in memory, named as its file would be.
     bool fnLoadXmlText(const char* _szText, const char* _szName);
+    // What the disk cache of built scenes knows the stage's scene by: a digest of the description
+    // as read ("" before a read, and after one that failed). Two files of the same description
+    // give the same key, whatever their names, so the scene one built serves the other.
+    const std::string& fnGetContentKey() const { return m_strContentKey; }
     // Writes the stage: the profile of the file it was read from as it stood, then what this
     // object holds. False on success, true when the file could not be written.
     bool fnSaveXml(const char* _szPath);
@@ -328,7 +332,7 @@ public:
     // points at least 8 units apart, in the order begin to end, progress counted from 0.
     void fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const;
 
-    // --- The race along a road section (RoadSections.cpp) ---------------------------------
+    // --- The race along a road section (StageDataRoadSections.cpp) ---------------------
     // Whether two waypoints follow each other in the race (the last and the first on a
     // circuit); false when either id is 0.
     bool fnAreWaypointsAdjacent(int _iFirstID, int _iSecondID) const;
@@ -397,6 +401,7 @@ private:
     bool m_fn_bCheckSplineIndex(int _iSplineIndex) const;
 
     std::string m_strFileName;
+    std::string m_strContentKey;
     float m_fVersion = 1.0f;
     bool m_bSceneBuilt = false;
     std::unique_ptr<TiXmlDocument> m_poXmlDocument;
@@ -460,5 +465,14 @@ CStageData* StageBuilder_GetStageData(const char* _szFileName);
 void StageBuilder_ReleaseStageData();
 void StageBuilder_SetCurrentStageFile(const std::string& _strPath);
 std::string StageBuilder_GetCurrentStageFile();
+// The stage whose scene is being built names its entries in the disk cache by its content key;
+// a new current stage file drops it (an empty key does too).
+void StageBuilder_SetCurrentStageContent(const std::string& _strContentKey);
+// The stage's part of a disk cache identifier: the content key of the stage being built, else
+// the current stage file.
+std::string StageBuilder_GetStageCacheName();
+// The file an entry must be no older than: the current stage file while the entries are named by
+// it; none ("") once they are named by the stage's content, which an edit changes.
+std::string StageBuilder_GetStageCacheSource();
 // Whether the stage of that file has cobbles (false for a file that does not load).
 bool CStageData_HasPavement(const char* _szFileName);

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -100,6 +102,23 @@ struct CStageData::SReading
     bool m_bProfileRead = false;
 };
 
+namespace {
+
+// The content key of a description: "stage-" and the 64-bit FNV-1a digest of its text as the
+// document prints it, in hexadecimal.
+std::string fnContentKey(const std::string& _strText)
+{
+    std::uint64_t uiHash = 14695981039346656037ull;
+    for (const char c : _strText)
+    {
+        uiHash ^= static_cast<unsigned char>(c);
+        uiHash *= 1099511628211ull;
+    }
+    return Basic_fnFormat("stage-%016llx", static_cast<unsigned long long>(uiHash));
+}
+
+} // namespace
+
 bool CStageData::fnLoadXml(const char* _szPath)
 {
     const std::string strPath = _szPath != nullptr ? _szPath : "";
@@ -117,12 +136,14 @@ bool CStageData::fnLoadXmlText(const char* _szText, const char* _szName)
 
 bool CStageData::m_fn_bReadDocument(bool _bParsed, const std::string& _strPath)
 {
+    m_strContentKey.clear();
     if (!_bParsed)
     {
         VZ_REPORT("m_poXmlDocument->LoadFile()", Basic_fnFormat("Failed to load stage xml file %s", _strPath.c_str()));
         m_strFileName = _strPath;
         return true;
     }
+    m_strContentKey = fnContentKey(m_poXmlDocument->m_fn_strPrint());
 
     SReading oReading;
     const TiXmlElement oRoot = m_poXmlDocument->RootElement();

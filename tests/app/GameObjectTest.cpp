@@ -691,6 +691,81 @@ TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksG
     }
 }
 
+// Two stage days in a row, of two races, the first simulated and the second watched in 3D: the
+// watched race pays its checkpoints by its own race's rules, loaded as its day opened, not by
+// those the day before left loaded.
+TEST_F(GameObjectTest, AWatchedRaceIsMadeWithTheRulesOfItsOwnStageDay)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+    oServices.m_bNoReplay = true;
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    DBS_CAccessor oRaceOf(&roDatabase, STA_stage_fkIDrace);
+
+    // The first day: a road stage simulated, its race's rules loaded.
+    const int iFirstStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iFirstStage, 0);
+    const int iFirstRace = oRaceOf.iGet(EROW_Key, iFirstStage);
+    oGame.m_fn_iDoAction(26);
+    oGame.m_fn_iDoAction(27);
+    // The next road stage of another race (those of the first race simulated on the way).
+    int iStage = 0;
+    for (int i = 0; i < 60 && iStage == 0; ++i)
+    {
+        const int iNext = fnToFirstRoadStage(oGame, roDatabase);
+        ASSERT_NE(iNext, 0);
+        if (oRaceOf.iGet(EROW_Key, iNext) != iFirstRace)
+            iStage = iNext;
+        else
+        {
+            oGame.m_fn_iDoAction(26);
+            oGame.m_fn_iDoAction(27);
+        }
+    }
+    ASSERT_NE(iStage, 0) << "no road stage of a second race";
+    // That race's rules, its own: every checkpoint pays these bonus seconds, which no shipped
+    // rules file pays.
+    {
+        // The installation copy is the working folder.
+        std::ofstream oRules("Classifications/watched_day.xml");
+        ASSERT_TRUE(oRules.is_open());
+        oRules << "<classifications>\n";
+        for (const char* szType : {"mountain_hc", "mountain_1", "mountain_2", "mountain_3", "mountain_4", "sprint_bonif",
+                                   "timetrial_split", "finish_classic", "finish_flat", "finish_hill", "finish_mountainstage",
+                                   "finish_mountain_hc", "finish_mountain_1", "finish_mountain_2", "finish_mountain_3",
+                                   "finish_race", "finish_itt", "finish_ttt", "finish_itt_mountain"})
+            oRules << "<sprint_type type=\"" << szType
+                   << "\"><sprint_bonus source_in=\"SPRINT\" type_in=\"TIME\" source_out=\"RACE\" type_out=\"TIME\">"
+                      "<b bonus=\"-17\"/><b bonus=\"-11\"/><b bonus=\"-3\"/></sprint_bonus></sprint_type>\n";
+        oRules << "</classifications>\n";
+    }
+    DBS_CAccessor(&roDatabase, STA_race_gene_sz_sprint_bonus_file).szSet(EROW_Key, oRaceOf.iGet(EROW_Key, iStage), "watched_day.xml");
+
+    oGame.m_fn_iDoAction(25);
+    ASSERT_EQ(oGame.m_fn_iGetState(), 25);
+    IRS2_CAbstractRace* poRace = oGame.m_fn_poGetInRaceServer();
+    ASSERT_NE(poRace, nullptr);
+    ASSERT_EQ(poRace->m_fn_iGetStageID(), iStage);
+    const IRS2_CSprintList& roSprints = poRace->m_fn_roGetSprintList();
+    ASSERT_GT(roSprints.m_fn_iGetNumSprints(), 0);
+    for (int i = 0; i < roSprints.m_fn_iGetNumSprints(); ++i)
+    {
+        const IRS2_CSprint* poSprint = roSprints.m_fn_poGetSprint(i);
+        ASSERT_NE(poSprint, nullptr) << "checkpoint " << i;
+        EXPECT_EQ(poSprint->m_fn_iGetNumBonusValues(IRS2_eClassificationKind_Time), 3) << "checkpoint " << i;
+        EXPECT_FLOAT_EQ(poSprint->m_fn_fGetBonusValue(IRS2_eClassificationKind_Time, 0), -17.0f) << "checkpoint " << i;
+        EXPECT_FLOAT_EQ(poSprint->m_fn_fGetBonusValue(IRS2_eClassificationKind_Time, 1), -11.0f) << "checkpoint " << i;
+        EXPECT_FLOAT_EQ(poSprint->m_fn_fGetBonusValue(IRS2_eClassificationKind_Time, 2), -3.0f) << "checkpoint " << i;
+    }
+    // The end of the stage pays by the same rules (kept in milliseconds).
+    const int iArrival = roSprints.m_fn_poGetSprint(roSprints.m_fn_iGetNumSprints() - 1)->m_fn_iGetSprintType();
+    const std::vector<GM2_SSprintBonus>& vecRules = oGame.m_fn_roGetSprintBonus().m_fn_roGetRules(iArrival);
+    ASSERT_EQ(vecRules.size(), 1u);
+    EXPECT_EQ(vecRules.front().m_vBonus, (std::vector<std::int32_t>{-17000, -11000, -3000}));
+}
+
 namespace {
 
 // The names of a node's children, in order.

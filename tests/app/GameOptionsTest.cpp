@@ -358,19 +358,25 @@ TEST_F(GameOptionsTest, TheVideoMemoryLimitsTheLevels)
     }
 }
 
-TEST(GameOptionsWindowTest, TheWindowIsTheLargestSizeOfTheDesktopsShapeThatFits)
+TEST(GameOptionsWindowTest, TheWindowIsTheLargestSizeOfTheDesktopsShapeThatFitsWithItsFrame)
 {
     const struct
     {
         int m_iDesktopWidth, m_iDesktopHeight;
         int m_iWidth, m_iHeight;
     } aoCases[] = {
-        {1024, 768, 1024, 768},   // intended literal: pixels
+        {1920, 1080, 1600, 900},  // a whole desktop: the frame's room is left
         {1920, 1040, 1600, 900},  // a wide desktop less its panel
         {2560, 1400, 1920, 1080}, // intended literal: pixels
-        {1280, 1024, 1280, 1024}, // intended literal: pixels
+        {1920, 1200, 1680, 1050}, // intended literal: pixels
+        {1680, 1050, 1440, 900},  // intended literal: pixels
+        {1280, 1024, 1024, 768},  // intended literal: none of its shape fits with a frame
+        {1936, 1128, 1920, 1080}, // exactly the frame's room
+        {1936, 1127, 1600, 900},  // a pixel short of it
+        // Desktops too small for a playable window with its frame: the largest that fits them.
+        {1024, 768, 1024, 768},   // intended literal: pixels
         {1366, 740, 1280, 720},   // intended literal: pixels
-        {1680, 1050, 1680, 1050}, // intended literal: pixels
+        {1366, 768, 1280, 720},   // intended literal: pixels
         {1100, 700, 800, 600},    // no size of its shape fits: the largest that does
         {700, 500, 800, 600},     // none fits at all
         {0, 0, 800, 600},         // intended literal: pixels

@@ -5,10 +5,19 @@
 
 #include "HubWalk.h"
 
+#include "app/GameVazuvav.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "world/stagebuild/StageBuild.h"
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,6 +45,64 @@ inline AppTestkit_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolde
     oSetup.m_iMaxFrames = 20000;
     return oSetup;
 }
+
+// The loading screen while the stage builds, seen from the build's reports of progress: the first
+// report holds the build longer than the loading screen's period, so a frame is due at the next
+// point where the build offers one; the frames the game presents are counted from that report to
+// the build's last. With a frame watcher, each report after a new frame hands it the harness.
+class CBuildFramesWatch
+{
+public:
+    explicit CBuildFramesWatch(AppTestkit_CProgramHarness& _roRun, std::function<void(AppTestkit_CProgramHarness&)> _fnAtFrame = {})
+        : m_roRun(_roRun), m_fnAtFrame(std::move(_fnAtFrame))
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CBuildFramesWatch::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    ~CBuildFramesWatch() { Reg_fnDisconnect(UpdateProgress(), &m_oSlot); }
+    CBuildFramesWatch(const CBuildFramesWatch&) = delete;
+    CBuildFramesWatch& operator=(const CBuildFramesWatch&) = delete;
+
+    // "" when frames were presented during the build, else what was seen.
+    std::string m_fn_strCheck() const
+    {
+        if (m_iFirst < 0)
+            return "the stage build reported no progress";
+        if (m_iLast <= m_iFirst)
+            return "no frame was presented while the stage built (" + std::to_string(m_iReports) + " reports after the first; the build's run drew " +
+                   std::to_string(StageBuild_fnGetLastFrameTimes().m_iFrames) + " in " + std::to_string(StageBuild_fnGetLastFrameTimes().m_fSeconds) +
+                   " s, its longest slice \"" + StageBuild_fnGetLastFrameTimes().m_strLongestSlice + "\")";
+        return "";
+    }
+
+private:
+    int m_fn_iUpdate(int, int, float, float, const char*)
+    {
+        Game_Vazuvav* poGame = m_roRun.m_fn_roGetParts().m_poGame;
+        if (poGame == nullptr || !poGame->m_fn_bIsBuildingStage())
+            return 0;
+        const int iFrames = poGame->m_fn_iGetFramesPresented();
+        if (m_iFirst < 0)
+        {
+            m_iFirst = iFrames;
+            m_iLast = iFrames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return 0;
+        }
+        ++m_iReports;
+        if (iFrames > m_iLast && m_fnAtFrame)
+            m_fnAtFrame(m_roRun);
+        m_iLast = iFrames;
+        return 0;
+    }
+
+    AppTestkit_CProgramHarness& m_roRun;
+    std::function<void(AppTestkit_CProgramHarness&)> m_fnAtFrame;
+    int m_iFirst = -1;
+    int m_iLast = -1;
+    int m_iReports = 0;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
 
 // The steps from the title to the race screen with the client showing the player's riders.
 inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun)

@@ -93,7 +93,20 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     oRun.m_fn_vWaitForScreen("title-screen", "title");
     oRun.m_fn_vKey("title-screenshot", g_iKeyScreenshot);
     oRun.m_fn_vWaitUntil("title-screenshot-taken", fnScreenshotsTaken(1), 10);
+    // Each frame presented while the stage builds shows the loading screen's bar.
+    std::string strLoadingFrames = "no frame read while the stage built";
+    CBuildFramesWatch oBuildFrames(oRun, [&strLoadingFrames](AppTestkit_CProgramHarness& _roRun) {
+        AppTestkit_SFrameRect oBar;
+        if (!_roRun.m_fn_bControlRect("loading.bar", &oBar))
+            strLoadingFrames = "a frame presented while the stage built has no loading bar";
+        else if (_roRun.m_fn_iLitPixels(oBar) == 0)
+            strLoadingFrames = "the loading bar of a frame presented while the stage built is dark";
+        else if (strLoadingFrames.rfind("no frame", 0) == 0)
+            strLoadingFrames.clear();
+    });
     fnToTheRace(oRun);
+    oRun.m_fn_vCheck("frames-while-the-stage-built", [&oBuildFrames](AppTestkit_CProgramHarness&) { return oBuildFrames.m_fn_strCheck(); });
+    oRun.m_fn_vCheck("loading-screen-while-the-stage-built", [&strLoadingFrames](AppTestkit_CProgramHarness&) { return strLoadingFrames; });
     oRun.m_fn_vWaitFrames("race-drawn", 10);
     // In the race, F12 and the screen's button each take one.
     oRun.m_fn_vKey("race-screenshot-key", g_iKeyScreenshot);

@@ -101,8 +101,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     // how fast the machine draws a frame.
     oSetup.m_dFixedFrameSeconds = 1.0 / 20.0;
     AppTestkit_CProgramHarness oRun(std::move(oSetup), oDisplay);
+    // The loading screen goes on being presented while the stage builds.
+    CBuildFramesWatch oBuildFrames(oRun);
 
     fnToTheRace(oRun);
+    oRun.m_fn_vCheck("frames-while-the-stage-built", [&oBuildFrames](AppTestkit_CProgramHarness&) { return oBuildFrames.m_fn_strCheck(); });
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
     oRun.m_fn_vCheck("race-phase", fnRacePhase(g_iRacePhaseRace));
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The architecture checks catch what they are for, on small fixtures of their own: a table of
-libraries and towers with a library graph, a source tree with an include cycle and one with a
-class defined in two libraries, and one with a prefix declared by two libraries. Each case
+libraries and towers with a library graph, a source tree with an include cycle, one with a
+class defined in two libraries, one with a member in another class's file, and one with a prefix
+declared by two libraries. Each case
 plants one fault and names the line the check must print (or none for a sound fixture)."""
 import importlib.util
 import os
@@ -264,6 +265,53 @@ class ClassLibrariesTest(unittest.TestCase):
                 self.assertEqual(errors, [] if expected is None else [expected])
 
 
+class ClassFilesTest(unittest.TestCase):
+    """A member of a class that has files of its own, defined in the file of another class, is
+    refused; a class living beside the one its file is named after, a concern file named after
+    its class and a pair the table of class files lists are not, and a row of that table no
+    longer needed is named."""
+    TABLE = """<!-- layers -->
+| 0 | books | src/books | |
+<!-- /layers -->
+<!-- class files -->
+| Class | File | Why |
+|---|---|---|
+%s<!-- /class files -->
+"""
+    SOURCES = {
+        "src/books/Ledger.h": "#pragma once\nclass Books_CLedger\n{\n    void Add();\n    void Print();\n};\n"
+                              "struct Books_SLine\n{\n    void Clear();\n};\n",
+        "src/books/Page.h": "#pragma once\nclass Books_CPage\n{\n    void Turn();\n    void Fold();\n};\n",
+        "src/books/Ledger.cpp": "void Books_CLedger::Add()\n{\n}\n\nvoid Books_SLine::Clear()\n{\n}\n",
+        "src/books/Page.cpp": "void Books_CPage::Turn()\n{\n}\n",
+    }
+    # (name, sources added or replaced, rows of the table, the lines the check must print)
+    CASES = [
+        ("each class in its files, a helper beside its class", {"src/books/LedgerPrint.cpp": "void Books_CLedger::Print()\n{\n}\n",
+                                                                "src/books/PageFolds.cpp": "void Books_CPage::Fold()\n{\n}\n"}, "", []),
+        ("a member in another class's file", {"src/books/Ledger.cpp": "void Books_CLedger::Add()\n{\n}\n\n"
+                                                                     "void Books_CPage::Fold()\n{\n}\n"}, "",
+         ["src/books/Ledger.cpp (the file of Books_CLedger) defines members of Books_CPage (lines 5), whose own files are "
+          "src/books/Page.cpp: a class's members live in its own files"]),
+        ("a pair the table lists", {"src/books/Ledger.cpp": "void Books_CLedger::Add()\n{\n}\n\nvoid Books_CPage::Fold()\n{\n}\n"},
+         "| Books_CPage | src/books/Ledger.cpp | the fixture's |\n", []),
+        ("a row no longer needed", {}, "| Books_CPage | src/books/Ledger.cpp | the fixture's |\n",
+         ["the table of class files lists Books_CPage in src/books/Ledger.cpp, which no longer defines a member of it there"]),
+    ]
+
+    def test_planted_members(self):
+        for name, sources, rows, expected in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="ClassFiles.") as scratch:
+                for path, text in dict(self.SOURCES, **sources).items():
+                    os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                    with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                        source.write(text)
+                table_file = os.path.join(scratch, "ARCHITECTURE.md")
+                with open(table_file, "w", encoding="utf-8") as table:
+                    table.write(self.TABLE % rows)
+                self.assertEqual(architecture.check_class_files(scratch, table_file), expected)
+
+
 class PrefixesTest(unittest.TestCase):
     """A prefix declared by two libraries is refused unless a row of the table of prefixes holds
     both; forward declarations, calls, comments and a name repeated above are not declarations,
@@ -335,6 +383,37 @@ class TextEncodingTest(unittest.TestCase):
             with self.subTest(source=source):
                 found = text_encoding.literals_with_other_bytes(source)
                 self.assertEqual([fault[0] for fault in found], [] if line is None else [line])
+
+
+class FolderGraphTest(unittest.TestCase):
+    """The top folders include each other one way; a cycle names the include behind each arrow."""
+    SOURCES = {
+        "src/books/Ledger.h": '#pragma once\n#include <string>\n',
+        "src/tills/Till.cpp": '#include "books/Ledger.h"\n#include "tills/Drawer.h"\n',
+        "src/tills/Drawer.h": "#pragma once\n",
+        "src/shop/Shop.cpp": '#include "tills/Till.h"\n#include "books/Ledger.h"\n',
+    }
+    # (name, a file planted over the sources, the line the check must print or None)
+    CASES = [
+        ("one way", {}, None),
+        ("a folder includes one above it", {"src/books/Ledger.cpp": '#include "books/Ledger.h"\n\n#include "shop/Shop.h"\n'},
+         "the top folders books, shop, tills include each other: books -> shop (src/books/Ledger.cpp:3); "
+         "shop -> books (src/shop/Shop.cpp:2); shop -> tills (src/shop/Shop.cpp:1); tills -> books (src/tills/Till.cpp:1)"),
+    ]
+
+    def test_planted_includes(self):
+        for name, planted, expected in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="FolderGraph.") as scratch:
+                for path, text in dict(self.SOURCES, **planted).items():
+                    os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                    with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                        source.write(text)
+                errors = architecture.check_folders_graph(scratch)
+                if expected is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertIn(expected, errors[0])
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "rules/BonusSprint.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

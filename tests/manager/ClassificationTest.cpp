@@ -7,7 +7,7 @@
 #include "rules/ManagerSignals.h"
 #include "rules/BonusSprint.h"
 #include "manager/results/results/Process_Classification.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"
 

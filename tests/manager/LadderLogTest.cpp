@@ -6,7 +6,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/results/results/Process_Classification.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include "core/timer/SystemTime.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

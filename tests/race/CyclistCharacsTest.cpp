@@ -10,7 +10,7 @@
 #include "database/Accessor.h"
 #include "database/Row.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <gtest/gtest.h>
 

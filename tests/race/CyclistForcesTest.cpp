@@ -3,7 +3,7 @@
 // loops, and a rider riding a whole flat course to the arrival.
 #include "RaceHarness.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <gtest/gtest.h>
 

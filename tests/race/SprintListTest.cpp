@@ -2,7 +2,7 @@
 // the list and of a record, the total mountain points, and the race's classification table.
 #include "RaceHarness.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,76 @@ TEST_F(RendererTest, ProgramsByNameTakeTheGeometrysConstantsBeforeTheGlobals)
     m_fn_vFrame(*spShape, *spCamera);
     EXPECT_EQ(m_oDevice.m_fn_afGetUniform(hBillboards, "u_vBillboardTable"), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(m_oDevice.m_fn_afGetUniform(hBillboards, "g_vTime"), std::vector<float>{0.5f});
+}
+
+TEST_F(RendererTest, AGeometrysBuiltInConstantsChooseAVariantOfItsProgramBuiltOncePerValue)
+{
+    Render_CShaderLibrary& roShaders = m_oRenderer.GetShaderLibrary();
+    ASSERT_TRUE(roShaders.AttachShader("Layered", "void main() {}", "void main() {}"));
+    const Plat_HGpuProgram hBase = roShaders.GetProgram("Layered");
+    // Three squares one behind the other: no constant, a mask of 6 twice (and a constant set as
+    // usual), a mask of 3 with a fraction beside it.
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    const float afMasks[4] = {-1.0f, 6.0f, 6.0f, 3.0f};
+    std::vector<Scene_CTriShape*> vecShapes;
+    for (int i = 0; i < 4; ++i)
+    {
+        Scene_TPointer<Scene_CTriShape> spShape = fnSquare(5.0f + static_cast<float>(i), Scene_CGeometryData::eStatic);
+        spShape->SetShaderName("Layered");
+        if (afMasks[i] >= 0.0f)
+            spShape->AddExtraData(new Scene_CFloatExtraData("VZ_MASK", afMasks[i]));
+        spShape->AddExtraData(new Scene_CFloatExtraData("uTint", 0.25f));
+        if (i == 3)
+            spShape->AddExtraData(new Scene_CFloatExtraData("VZ_SCALE", 0.5f));
+        spRoot->AttachChild(spShape.get());
+        vecShapes.push_back(spShape.get());
+    }
+    spRoot->Update();
+    spRoot->UpdateProperties();
+    EXPECT_EQ(Render_CRenderer::s_fn_strBuiltInConstants(*vecShapes[0]), "");
+    EXPECT_EQ(Render_CRenderer::s_fn_strBuiltInConstants(*vecShapes[1]), "#define VZ_MASK 6\n");
+    EXPECT_EQ(Render_CRenderer::s_fn_strBuiltInConstants(*vecShapes[3]), "#define VZ_MASK 3\n#define VZ_SCALE 0.5\n");
+
+    // The programs the frame's draws went out with, near to far.
+    const auto fnPrograms = [&] {
+        m_oDevice.m_fn_vClearTrace();
+        m_fn_vFrame(*spRoot, *fnCamera());
+        std::vector<Plat_HGpuProgram> vecPrograms;
+        for (const std::string& rstrLine : m_oDevice.m_fn_raszGetTrace())
+        {
+            unsigned uiProgram = 0;
+            if (std::sscanf(rstrLine.c_str(), "draw3d program %u", &uiProgram) == 1)
+                vecPrograms.push_back(uiProgram);
+        }
+        return vecPrograms;
+    };
+    const std::vector<Plat_HGpuProgram> vecFirst = fnPrograms();
+    ASSERT_EQ(vecFirst.size(), 4u);
+    EXPECT_EQ(vecFirst[0], hBase);
+    EXPECT_NE(vecFirst[1], hBase);
+    EXPECT_EQ(vecFirst[2], vecFirst[1]);
+    EXPECT_NE(vecFirst[3], hBase);
+    EXPECT_NE(vecFirst[3], vecFirst[1]);
+    // Built into the program, not set on it; the other constants are.
+    EXPECT_TRUE(m_oDevice.m_fn_afGetUniform(vecFirst[1], "VZ_MASK").empty());
+    EXPECT_EQ(m_oDevice.m_fn_afGetUniform(vecFirst[1], "uTint"), std::vector<float>{0.25f});
+    // Built once: the next frame draws with the same programs, none made.
+    EXPECT_EQ(fnPrograms(), vecFirst);
+    EXPECT_EQ(m_fn_uiCount("program "), 0u);
+
+    // Switched off, every square is drawn with the program itself.
+    m_oRenderer.SetBuiltInConstants(false);
+    EXPECT_EQ(fnPrograms(), std::vector<Plat_HGpuProgram>(4, hBase));
+    m_oRenderer.SetBuiltInConstants(true);
+    // New sources make new variants: the former ones are not drawn again.
+    ASSERT_TRUE(roShaders.AttachShader("Layered", "void main() { }", "void main() { }"));
+    const std::vector<Plat_HGpuProgram> vecAfter = fnPrograms();
+    ASSERT_EQ(vecAfter.size(), 4u);
+    EXPECT_EQ(vecAfter[0], roShaders.GetProgram("Layered"));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(std::count(vecFirst.begin(), vecFirst.end(), vecAfter[static_cast<std::size_t>(i)]), 0) << i;
+    // A program without sources has no variant.
+    EXPECT_EQ(roShaders.GetSwitchVariant("Gone", "#define VZ_MASK 1\n"), 0u);
 }
 
 TEST_F(RendererTest, TheLibrarysFolderNotesAProgramMissingAFileOnceAndAProgramWithoutFiles)

@@ -224,9 +224,13 @@ TEST_F(RenderingProcessTest, AShadowedFrameGivesTheShadersItsSplitsAndDrawsItsPa
     const Plat_HGpuTarget hAtlas = GFRenderingProcess::GetShadowBuffer()->GetTarget();
     ASSERT_NE(hAtlas, 0u);
     const std::string strAtlas = "set target " + std::to_string(hAtlas);
-    for (int iFrame = 0; iFrame < 2; ++iFrame)
+    // Frames 0 and 1 draw the main pass as the scene (the default), 2 and 3 with a pass of depth
+    // first and the pieces in the scene's order.
+    for (int iFrame = 0; iFrame < 4; ++iFrame)
     {
         SCOPED_TRACE(iFrame);
+        const bool bAsScene = iFrame < 2;
+        oProcess.SetMainPassAsScene(bAsScene);
         m_oDevice.m_fn_vClearTrace();
         oProcess.Render(m_spCamera.get(), m_oContext);
         const std::vector<std::string>& vecTrace = m_oDevice.m_fn_raszGetTrace();
@@ -244,7 +248,7 @@ TEST_F(RenderingProcessTest, AShadowedFrameGivesTheShadersItsSplitsAndDrawsItsPa
             if (strLine.rfind("group ", 0) == 0)
             {
                 vecGroups.push_back(strLine.substr(0, strLine.find(" @")));
-                bInBlended = strLine.find("blended") != std::string::npos;
+                bInBlended = strLine.find(bAsScene ? "scene" : "blended") != std::string::npos;
             }
             if (bInBlended && strLine.rfind("draw3d ", 0) == 0)
                 vecBlendedDraws.push_back(strLine.substr(strLine.find(" count ")));
@@ -254,13 +258,19 @@ TEST_F(RenderingProcessTest, AShadowedFrameGivesTheShadersItsSplitsAndDrawsItsPa
         {
             EXPECT_EQ(iMade, 0);
         }
-        const std::vector<std::string> vecWanted = {"group GFRenderingProcess::ShadowedRender", "group GFRenderingProcess::ShadowedRender",
-                                                    "group GFRenderingProcess::ShadowedRender depth",
-                                                    "group GFRenderingProcess::ShadowedRender opaque",
-                                                    "group GFRenderingProcess::ShadowedRender blended"};
+        const std::vector<std::string> vecWanted =
+            bAsScene ? std::vector<std::string>{"group GFRenderingProcess::ShadowedRender", "group GFRenderingProcess::ShadowedRender",
+                                                "group GFRenderingProcess::ShadowedRender scene"}
+                     : std::vector<std::string>{"group GFRenderingProcess::ShadowedRender", "group GFRenderingProcess::ShadowedRender",
+                                                "group GFRenderingProcess::ShadowedRender depth",
+                                                "group GFRenderingProcess::ShadowedRender opaque",
+                                                "group GFRenderingProcess::ShadowedRender blended"};
         EXPECT_EQ(vecGroups, vecWanted);
-        // Far (two triangles) before near (one).
-        EXPECT_EQ(vecBlendedDraws, (std::vector<std::string>{" count 6", " count 3"}));
+        // The ground once (as the scene) or twice (its depth first), then the blended far (two
+        // triangles) before near (one).
+        const std::vector<std::string> vecWantedDraws =
+            bAsScene ? std::vector<std::string>{" count 6", " count 6", " count 3"} : std::vector<std::string>{" count 6", " count 3"};
+        EXPECT_EQ(vecBlendedDraws, vecWantedDraws);
     }
     EXPECT_EQ(m_fn_rvecGlobal("g_vSplitDepth"), (std::vector<float>{21.0f, 41.0f, 100.0f, 100.0f}));
     EXPECT_EQ(m_fn_rvecGlobal("g_vShadowTexelSize"), (std::vector<float>{1.0f / 512.0f, 1.0f / 256.0f}));

@@ -243,3 +243,27 @@ TEST(SceneCull, OpaqueGeometryThatWritesDepthIsDrawnNearToFarBetweenThePiecesWho
                                                  "blended, kept in order", "e", "f", "glass"};
     EXPECT_EQ(fnOrder(false), vecAsFound);
 }
+
+TEST(SceneCull, NearToFarGoesByTheFarSideSoThatALargePieceReachingBehindComesAfterTheSmallOnes)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    // The ground: its centre nearer than the riders on it, its far side far behind them.
+    Scene_CTriShape* poGround = SceneTest_fnMakeQuad(0.5f);
+    poGround->SetScale(40.0f);
+    Scene_CTriShape* poFarRider = SceneTest_fnMakeQuad(35.0f);
+    Scene_CTriShape* poNearRider = SceneTest_fnMakeQuad(25.0f);
+    for (Scene_CTriShape* poShape : {poGround, poFarRider, poNearRider})
+        spRoot->AttachChild(poShape);
+    spRoot->Update(0.0f);
+    spRoot->UpdateProperties();
+    ASSERT_GT(poGround->GetWorldBound().GetRadius(), 20.0f);
+    const auto fnOrder = [&](bool _bByFarSide) {
+        Scene_CAlphaAccumulator oAccumulator(*spCamera);
+        oAccumulator.Process(*spRoot);
+        oAccumulator.Finish(true, _bByFarSide);
+        return oAccumulator.GetVisible();
+    };
+    EXPECT_EQ(fnOrder(true), (std::vector<Scene_CGeometry*>{poNearRider, poFarRider, poGround}));
+    EXPECT_EQ(fnOrder(false), (std::vector<Scene_CGeometry*>{poGround, poNearRider, poFarRider}));
+}

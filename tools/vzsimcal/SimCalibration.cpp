@@ -13,7 +13,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "platform/MessageBox.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/server/kinds/AbstractRace.h"

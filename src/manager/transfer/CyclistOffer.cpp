@@ -177,20 +177,72 @@ bool CCyclistOffer::m_fn_bIsFormerTeam(int _iTeam)
     if (m_iTeam != DYN_team_LOOSER_TEAM)
         return false;
     if (m_iFormerTeam == 0)
-    {
-        m_iFormerTeam = -1;
-        const int iYear = RegFire0(fn_poEvent_GetCurrentYear());
-        DBS_CDatabaseData* poDatabase = GM2_fnTransferDatabase();
-        DBS_CAccessor oCyclist(poDatabase, DYN_team_history_fkIDcyclist);
-        DBS_CAccessor oYear(poDatabase, DYN_team_history_gene_i_year);
-        for (int i = 0; i < oCyclist.GetNumRows(); ++i)
-            if (oCyclist.iGet(EROW_Index, i) == m_iCyclist && oYear.iGet(EROW_Index, i) == iYear)
-            {
-                m_iFormerTeam = DBS_CAccessor(poDatabase, DYN_team_history_fkIDteam).iGet(EROW_Index, i);
-                break;
-            }
-    }
+        m_iFormerTeam = GM2_fnTransferTeamHistoryIndex().m_fn_iGetTeam(
+            GM2_fnTransferDatabase(), m_iCyclist, RegFire0(fn_poEvent_GetCurrentYear()));
     return _iTeam == m_iFormerTeam;
+}
+
+CTeamHistoryIndex::CScope::CScope() { ++GM2_fnTransferTeamHistoryIndex().m_iNumScopes; }
+
+CTeamHistoryIndex::CScope::~CScope()
+{
+    CTeamHistoryIndex& roIndex = GM2_fnTransferTeamHistoryIndex();
+    if (--roIndex.m_iNumScopes == 0)
+        roIndex.m_fn_vClear();
+}
+
+int CTeamHistoryIndex::m_fn_iGetTeam(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iYear)
+{
+    if (_poDatabase == nullptr)
+        return -1;
+    DBS_CAccessor oCyclist(_poDatabase, DYN_team_history_fkIDcyclist);
+    DBS_CAccessor oYear(_poDatabase, DYN_team_history_gene_i_year);
+    DBS_CAccessor oTeam(_poDatabase, DYN_team_history_fkIDteam);
+    const int iNumRows = oCyclist.GetNumRows();
+    if (m_iNumScopes == 0)
+    {
+        for (int i = 0; i < iNumRows; ++i)
+            if (oCyclist.iGet(EROW_Index, i) == _iCyclist && oYear.iGet(EROW_Index, i) == _iYear)
+                return oTeam.iGet(EROW_Index, i);
+        return -1;
+    }
+    DBS_CTable* poTable = oCyclist.GetFirstTable();
+    for (int iPass = 0; iPass < 2; ++iPass)
+    {
+        if (_poDatabase != m_poDatabase || poTable != m_poTable || iNumRows < m_iNumIndexedRows)
+        {
+            m_fn_vClear();
+            m_poDatabase = _poDatabase;
+            m_poTable = poTable;
+        }
+        for (; m_iNumIndexedRows < iNumRows; ++m_iNumIndexedRows)
+            m_oFirstRow.try_emplace(s_fn_iKey(oCyclist.iGet(EROW_Index, m_iNumIndexedRows),
+                                              oYear.iGet(EROW_Index, m_iNumIndexedRows)),
+                                    m_iNumIndexedRows);
+        const auto oFound = m_oFirstRow.find(s_fn_iKey(_iCyclist, _iYear));
+        if (oFound == m_oFirstRow.end())
+            return -1;
+        const int iRow = oFound->second;
+        if (oCyclist.iGet(EROW_Index, iRow) == _iCyclist && oYear.iGet(EROW_Index, iRow) == _iYear)
+            return oTeam.iGet(EROW_Index, iRow);
+        // A row rewritten within the pass: index the history again from its first row.
+        m_fn_vClear();
+    }
+    return -1;
+}
+
+void CTeamHistoryIndex::m_fn_vClear()
+{
+    m_poDatabase = nullptr;
+    m_poTable = nullptr;
+    m_iNumIndexedRows = 0;
+    m_oFirstRow.clear();
+}
+
+CTeamHistoryIndex& GM2_fnTransferTeamHistoryIndex()
+{
+    static CTeamHistoryIndex s_oIndex;
+    return s_oIndex;
 }
 
 int CCyclistOffer::m_fn_iGetTeamInterest(int _iTeamLevel) const

@@ -5,7 +5,54 @@
 
 #include "manager/transfer/AffiliationStatus.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 class CTeamOffer;
+class DBS_CDatabase;
+class DBS_CDatabaseData;
+class DBS_CTable;
+
+// The team history by rider and year: the team of a rider's first history row of a year, the
+// answer a scan of the history from its first row gives. A market pass (a day of the market, a
+// pool resolved) holds a scope; inside it the history is indexed once and kept in step as it
+// grows (the rows added since the last look-up are indexed at the next one); another
+// database or table, a shorter table, or a row found that no longer names its rider and year
+// starts the index again. Outside every scope each look-up scans, and nothing outlives the
+// outermost scope: a game loaded or a database freed between passes is never seen through a
+// stale index.
+class CTeamHistoryIndex
+{
+public:
+    class CScope
+    {
+    public:
+        CScope();
+        ~CScope();
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+    };
+
+    // The team of the rider's first history row of that year; -1 when he has none.
+    int m_fn_iGetTeam(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iYear);
+    int m_fn_iGetNumIndexedRows() const { return m_iNumIndexedRows; }
+
+private:
+    static std::int64_t s_fn_iKey(int _iCyclist, int _iYear)
+    {
+        return (static_cast<std::int64_t>(_iCyclist) << 32) | static_cast<std::uint32_t>(_iYear);
+    }
+    void m_fn_vClear();
+
+    int m_iNumScopes = 0;
+    DBS_CDatabase* m_poDatabase = nullptr;
+    DBS_CTable* m_poTable = nullptr;
+    int m_iNumIndexedRows = 0;
+    std::unordered_map<std::int64_t, int> m_oFirstRow;
+};
+
+// The market's one index of the game's team history.
+CTeamHistoryIndex& GM2_fnTransferTeamHistoryIndex();
 
 class CCyclistOffer
 {

@@ -315,6 +315,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
     m_fn_vLogStart();
     if (m_fn_bHasMarket())
     {
+        // Every pool of the day looks the riders' former teams up in one index.
+        const CTeamHistoryIndex::CScope oHistoryIndex;
         m_fn_vComputeTeamTransferLevels();
         if (Basic_fnIsDebug())
         {

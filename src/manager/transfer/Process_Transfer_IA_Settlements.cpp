@@ -184,6 +184,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vOnInterSeason()
         return;
     }
     m_poNews->m_fn_vBegin();
+    const CTeamHistoryIndex::CScope oHistoryIndex;
     const int iPlayerTeam = GM2_fnTransferGetPlayerTeam();
     DBS_CAccessor oDone(GM2_fnTransferDatabase(), DYN_cyclist_gene_i_candidate_mark);
     oDone.iSetAllRows(0);

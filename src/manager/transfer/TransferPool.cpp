@@ -45,6 +45,7 @@ void CTransferPool::m_fn_vResolveCyclists()
 
 void CTransferPool::m_fn_vResolve()
 {
+    const CTeamHistoryIndex::CScope oHistoryIndex;
     m_fn_vResolveTeams();
     m_fn_vResolveCyclists();
 }

@@ -11,7 +11,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/SimulationLog.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunction.h"

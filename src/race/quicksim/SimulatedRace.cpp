@@ -13,7 +13,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/GeneralClassificationRace.h"
 #include "race/quicksim/SimulatedFeedback.h"

@@ -12,7 +12,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionLib.h"
 #include "race/server/cyclist/Cyclist.h"

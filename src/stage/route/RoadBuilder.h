@@ -64,7 +64,7 @@ public:
     // fewer than 2 points or a segment of no length is reported and gets none of them.
     void fnBuildSplines();
 
-    // Records a mark of the section (RoadSections.cpp): kind 0 the start line ("start", only its
+    // Records a mark of the section (RoadBuilder.cpp): kind 0 the start line ("start", only its
     // fraction on a circuit), 1 the time-trial start ("start_clm"), both setting the start
     // fraction; 2 "last_km", 3 "mountain_last_km". Another kind is reported and adds nothing.
     void fnAddMark(int _iKind, float _fFraction, bool _bCircuit);

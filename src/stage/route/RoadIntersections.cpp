@@ -69,27 +69,59 @@ void RoadIntersections::fnAddGroundTriangles(const CIntersection& _roIntersectio
     auto fnAdd = [&](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) {
         _rvecTriangles.insert(_rvecTriangles.end(), {_roA, P, _roB});
     };
+    // Between an end corner _roMain of this road's piece and one _roOther of the other road's,
+    // the ground is cut to the corner where the two pieces' edges meet, so that the ground
+    // stays closed in the angle between the two roads (nothing is drawn there but the ground).
+    // When the edges do not meet within both pieces, the straight line between the two corners.
+    const Scene_CPoint3 oMainWay = A1 - A0;
+    const Scene_CPoint3 oOtherWay = C1 - C0;
+    auto fnAddCorner = [&](const Scene_CPoint3& _roMain, const Scene_CPoint3& _roOther) {
+        const float fDenominator = oMainWay.x * oOtherWay.y - oMainWay.y * oOtherWay.x;
+        if (std::fabs(fDenominator) > 1e-6f * oMainWay.Length() * oOtherWay.Length())
+        {
+            // _roMain + s * oMainWay = _roOther + t * oOtherWay, in the ground's plane.
+            const Scene_CPoint3 d = _roOther - _roMain;
+            const float s = (d.x * oOtherWay.y - d.y * oOtherWay.x) / fDenominator;
+            const float t = (d.x * oMainWay.y - d.y * oMainWay.x) / fDenominator;
+            // Within this road's piece (its corner at one end) and the other's (from one of its
+            // ends at t = 0 back over its length).
+            const float fTolerance = 1e-4f;
+            const bool bInMain = (&_roMain == &A0 || &_roMain == &B0) ? s >= -fTolerance && s <= 1.0f + fTolerance
+                                                                       : s >= -1.0f - fTolerance && s <= fTolerance;
+            const bool bInOther = (&_roOther == &C1 || &_roOther == &D1) ? t <= fTolerance && t >= -1.0f - fTolerance
+                                                                         : t >= -fTolerance && t <= 1.0f + fTolerance;
+            if (bInMain && bInOther)
+            {
+                Scene_CPoint3 oMeet = _roMain + oMainWay * s;
+                oMeet.z = P.z;
+                fnAdd(_roMain, oMeet);
+                fnAdd(oMeet, _roOther);
+                return;
+            }
+        }
+        fnAdd(_roMain, _roOther);
+    };
     const int iShape = _roIntersection.fnGetShape();
     fnAdd(A0, B0);
     fnAdd(A1, B1);
     fnAdd(C1, D1);
     if (iShape > 3)
     {
-        fnAdd(B0, D1);
-        fnAdd(B1, C1);
+        fnAddCorner(B0, D1);
+        fnAddCorner(B1, C1);
     }
     else
     {
-        fnAdd(A0, C1);
-        fnAdd(A1, D1);
+        fnAddCorner(A0, C1);
+        fnAddCorner(A1, D1);
     }
     if (_roIntersection.fnGetType() == CStageConstant_EIntersection_X)
     {
         fnAdd(C0, D0);
         if (iShape <= 3)
         {
-            fnAdd(B0, C0);
-            fnAdd(B1, D0);
+            fnAddCorner(B0, C0);
+            fnAddCorner(B1, D0);
         }
     }
     else if (iShape > 3)

@@ -71,32 +71,6 @@ void fnCorrectBridgeEnd(CRoadPoint& _roPoint, const Scene_CPoint3& _roFrom, cons
 
 } // namespace
 
-void RoadBuilder::fnAddMark(int _iKind, float _fFraction, bool _bCircuit)
-{
-    switch (_iKind)
-    {
-    case 0:
-        // A circuit's start line is its finish gantry: only its place is kept.
-        if (!_bCircuit)
-            m_vecMarks.push_back({"start", _fFraction});
-        m_fStartFraction = _fFraction;
-        break;
-    case 1:
-        m_vecMarks.push_back({"start_clm", _fFraction});
-        m_fStartFraction = _fFraction;
-        break;
-    case 2:
-        m_vecMarks.push_back({"last_km", _fFraction});
-        break;
-    case 3:
-        m_vecMarks.push_back({"mountain_last_km", _fFraction});
-        break;
-    default:
-        VZ_REPORT("false", "case not implemented");
-        break;
-    }
-}
-
 RoadSections RoadSections::fnBuild(CRoad& _roRoad, const CStageData& _roStage)
 {
     RoadSections oSections;

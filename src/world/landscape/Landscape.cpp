@@ -73,6 +73,10 @@ std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
     poCopy->m_usTileCells = m_usTileCells;
     poCopy->m_oReferencePoint = m_oReferencePoint;
     poCopy->m_uiCacheFlags = m_uiCacheFlags;
+    poCopy->m_uiClimatesUsed = m_uiClimatesUsed;
+    poCopy->m_iClimateBlocks = m_iClimateBlocks;
+    poCopy->m_iClimateTexels = m_iClimateTexels;
+    poCopy->m_vecClimateBlocks = m_vecClimateBlocks;
     poCopy->m_fLiveTreeRangeFactor = m_fLiveTreeRangeFactor;
     for (int iKind = 0; iKind < CLIMAT_MAX; ++iKind)
         poCopy->m_aszClimateTextures[iKind] = m_aszClimateTextures[iKind];

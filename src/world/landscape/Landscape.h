@@ -598,6 +598,19 @@ public:
     Scene_TPointer<Scene_CTexture> m_spTextureA1;
     Scene_TPointer<Scene_CTexture> m_spTextureA2;
     Scene_TPointer<Scene_CTexture> m_spTextureA3;
+    // The climates whose weight is above 0 somewhere in the layers (bit k for climate k): the
+    // terrain's program reads only these. All of them until a bake says otherwise.
+    std::uint32_t m_uiClimatesUsed = 0xFFu;
+    // The same by square blocks of s_iClimateBlock texels of the layers, row by row
+    // (m_iClimateBlocks across and down); empty before a bake.
+    static constexpr int s_iClimateBlock = 8;
+    int m_iClimateBlocks = 0;
+    int m_iClimateTexels = 0;
+    std::vector<std::uint8_t> m_vecClimateBlocks;
+    // The climates weighed somewhere under a geometry of the terrain (by the rectangle its
+    // texture coordinates of the bake span, with the texels the filter reads beside it); those
+    // of the whole layers without them.
+    std::uint32_t m_fn_uiClimatesUnder(const Scene_CGeometry& _roGeometry) const;
     // The properties every piece of terrain shares (material, texturing), in order.
     std::vector<Scene_TPointer<Scene_CProperty>> m_vecTerrainProperties;
 

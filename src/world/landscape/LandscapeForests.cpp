@@ -7,6 +7,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "core/xml/XmlDocument.h"
@@ -189,8 +191,12 @@ void CLandscape::RunForestPasses()
     auto oStart = std::chrono::steady_clock::now();
     int iCounter = 0;
     for (int iX = 0; iX < m_iNumCellsX; ++iX)
+    {
         for (int iY = 0; iY < m_iNumCellsY; ++iY)
             AddForestInTile(iX, iY, bAutomatic, false, iCounter++);
+        // A column of cells is a slice of the build's work.
+        RegFire1(BuildSlice(), "Landscape::Forests");
+    }
     Log_fnText(Basic_fnFormat("AddforestinTile1:Time=%3.3f s", fnSeconds(oStart)));
 
     if (!bAutomatic)

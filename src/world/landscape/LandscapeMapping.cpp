@@ -9,6 +9,8 @@
 #include "world/scenery/BlocPasses.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 void CLandscape::MapTerrainVertex(const Scene_CPoint3& _roWorld, const Scene_CPoint3& _roNormal, Scene_CTexCoord _aoUV[3],
                                   Scene_CColor& _roColour) const
@@ -84,6 +86,38 @@ void CLandscape::MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPo
         MapTerrainTexturesTree(rspNode.get());
 }
 
+std::uint32_t CLandscape::m_fn_uiClimatesUnder(const Scene_CGeometry& _roGeometry) const
+{
+    const Scene_CGeometryData* poData = _roGeometry.GetModelData();
+    const std::size_t uiBlocks = static_cast<std::size_t>(m_iClimateBlocks) * static_cast<std::size_t>(m_iClimateBlocks);
+    if (poData == nullptr || poData->m_vecUVSets.empty() || poData->m_vecUVSets[0].empty() || uiBlocks == 0 ||
+        m_vecClimateBlocks.size() != uiBlocks)
+        return m_uiClimatesUsed;
+    float afMin[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float afMax[2] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (const Scene_CTexCoord& roUV : poData->m_vecUVSets[0])
+    {
+        if (!std::isfinite(roUV.u) || !std::isfinite(roUV.v))
+            return m_uiClimatesUsed;
+        afMin[0] = std::min(afMin[0], roUV.u);
+        afMin[1] = std::min(afMin[1], roUV.v);
+        afMax[0] = std::max(afMax[0], roUV.u);
+        afMax[1] = std::max(afMax[1], roUV.v);
+    }
+    // The texels a bilinear filter reads for those coordinates, two beside them for safety; the
+    // edge's texels beyond the layers (their texture clamps).
+    const float fTexels = static_cast<float>(m_iClimateTexels);
+    const auto fnBlock = [&](float _fUV, float _fSide) {
+        const float fTexel = std::clamp(std::floor(_fUV * fTexels) + _fSide, 0.0f, fTexels - 1.0f);
+        return static_cast<int>(fTexel) / s_iClimateBlock;
+    };
+    std::uint32_t uiClimates = 0;
+    for (int iY = fnBlock(afMin[1], -2.0f); iY <= fnBlock(afMax[1], 2.0f); ++iY)
+        for (int iX = fnBlock(afMin[0], -2.0f); iX <= fnBlock(afMax[0], 2.0f); ++iX)
+            uiClimates |= m_vecClimateBlocks[static_cast<std::size_t>(iY) * static_cast<std::size_t>(m_iClimateBlocks) + static_cast<std::size_t>(iX)];
+    return uiClimates;
+}
+
 void CLandscape::ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const
 {
     _roGeometry.SetShaderName("LandscapeLayers");
@@ -99,6 +133,10 @@ void CLandscape::ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const
     }
     _roGeometry.RemoveExtraData("uLayers");
     _roGeometry.AddExtraData(new Scene_CFloatExtraData("uLayers", bLayers ? 1.0f : 0.0f));
+    // Built into the program: the climates no layer weighs anywhere are not read.
+    _roGeometry.RemoveExtraData("VZ_CLIMATES");
+    if (bLayers)
+        _roGeometry.AddExtraData(new Scene_CFloatExtraData("VZ_CLIMATES", static_cast<float>(m_fn_uiClimatesUnder(_roGeometry))));
     ShaderMapSetter oSetter{false};
     VisitNodes(&_roGeometry, oSetter);
 }

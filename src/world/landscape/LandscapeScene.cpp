@@ -6,6 +6,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "framework/grass/GrassScene.h"
 #include "platform/FileSystem.h"
 #include "render/GFContext.h"
@@ -105,6 +107,7 @@ void CLandscape::BuildScene()
     Landscape_fnReportProgress(11, "Landscape::Clouds");
     BuildClouds();
     BuildTerrainProperties();
+    RegFire1(BuildSlice(), "Landscape::Clouds");
     if (m_spJunctionNode != nullptr)
         MapJunctionGeometry(m_spJunctionNode.get());
 
@@ -125,7 +128,10 @@ void CLandscape::BuildScene()
     if (m_spHeights != nullptr && m_usTileCells != 0)
         for (int iTileX = 0; iTileX < m_iNumTilesX; ++iTileX)
             for (int iTileY = 0; iTileY < m_iNumTilesY; ++iTileY)
+            {
                 m_spTerrainNode->AttachChild(BuildTerrainTile(iTileX, iTileY).get());
+                RegFire1(BuildSlice(), "Landscape::Geometry");
+            }
 
     m_pScene->AttachChild(BuildTopViewCamera().get());
     m_uiCacheFlags = 0;
@@ -346,8 +352,11 @@ void CLandscape::CreateForests2()
         return;
     }
 
+    RegFire1(BuildSlice(), "Landscape::Forests");
     BeginForestPlacement(*poKit, *m_poControllerModels);
+    RegFire1(BuildSlice(), "Landscape::Forests");
     RunForestPasses();
+    RegFire1(BuildSlice(), "Landscape::Forests");
 
     m_pSpeedGrassNode = new Scene_CNode();
     m_pSpeedGrassNode->SetName("FieldGrass");
@@ -359,6 +368,7 @@ void CLandscape::CreateForests2()
         Log_fnText(Basic_fnFormat("BuildGrass:Num Blades in fields =%d=%dMb in memory", iCount,
                                   static_cast<int>(static_cast<long long>(iCount) * 120 / 1048576)));
         m_vecFieldGrassBlades.clear();
+        RegFire1(BuildSlice(), "Landscape::Forests");
     }
 
     EndForestPlacement();

@@ -47,7 +47,7 @@ std::string fnSkyFile(const CStageData* _poStage)
 
 std::string CLandscape::GetJunctionCacheName()
 {
-    return StageBuilder_BuildCacheKey() + StageBuilder_GetCurrentStageFile() + ".boolean.nif";
+    return StageBuilder_BuildCacheKey() + StageBuilder_GetStageCacheName() + ".boolean.nif";
 }
 
 void CLandscape::BuildSeaAndJunction()
@@ -83,9 +83,9 @@ void CLandscape::BuildSeaAndJunction()
     if (m_uiCacheFlags < 2 && poCache != nullptr)
     {
         Scene_TPointer<Scene_CObject> spObject;
-        const std::string strStageFile = StageBuilder_GetCurrentStageFile();
-        if (poCache->LoadObject(strCacheName, spObject, nullptr, nullptr, strStageFile.c_str()) && spObject != nullptr &&
-            spObject->AsNode() != nullptr)
+        const std::string strStageFile = StageBuilder_GetStageCacheSource();
+        if (poCache->LoadObject(strCacheName, spObject, nullptr, nullptr, strStageFile.empty() ? nullptr : strStageFile.c_str()) &&
+            spObject != nullptr && spObject->AsNode() != nullptr)
         {
             Log_fnWriteLine("* using landscape nif cache");
             m_spJunctionNode = spObject->AsNode();

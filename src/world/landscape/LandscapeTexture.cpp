@@ -7,6 +7,9 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
 #include "render/GFContext.h"
 #include "render/HardDriveCache.h"
@@ -72,7 +75,7 @@ void DiamondStep(int _iSize, int _iRow, int _iColumn, int _iStep, float _fAmplit
 
 std::vector<std::string> CLandscape::GetLandscapeTextureNames()
 {
-    const std::string strStem = StageBuilder_BuildCacheKey() + StageBuilder_GetCurrentStageFile();
+    const std::string strStem = StageBuilder_BuildCacheKey() + StageBuilder_GetStageCacheName();
     std::vector<std::string> vecNames;
     for (const char* szSuffix : LANDSCAPE_TEXTURE_SUFFIXES)
         vecNames.push_back(strStem + szSuffix);
@@ -143,7 +146,9 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
         for (int iY = 0; iY <= iSize; ++iY)
             oScaledTerrain.SetHeight(iX, iY, roGrid(iX, iY));
     poGrid.reset();
+    RegFire1(BuildSlice(), "Landscape::Texture");
     oScaledTerrain.ComputeCellNormals();
+    RegFire1(BuildSlice(), "Landscape::Texture");
 
     const std::size_t uiTexels = static_cast<std::size_t>(iSize) * static_cast<std::size_t>(iSize);
     std::vector<std::uint8_t> avecBlocks[4];
@@ -187,10 +192,17 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
         return static_cast<std::size_t>(_iKind) < m_vclimats.size() ? m_vclimats[static_cast<std::size_t>(_iKind)].m_ui8Weight : 0;
     };
     CRandomUnique oRandom;
+    std::uint32_t uiClimatesUsed = 0;
+    const int iBlocks = (iSize + s_iClimateBlock - 1) / s_iClimateBlock;
+    std::vector<std::uint8_t> vecClimateBlocks(_bLayers ? static_cast<std::size_t>(iBlocks) * static_cast<std::size_t>(iBlocks) : 0, 0);
     std::size_t uiByte = 0;
+    // The rows are worked in bands, each a slice of the build's work.
+    constexpr int iSliceRows = 64;
     for (int iY = 0; iY < iSize; ++iY)
         for (int iX = 0; iX < iSize; ++iX, uiByte += 4)
         {
+            if (iX == 0 && iY % iSliceRows == iSliceRows - 1)
+                RegFire1(BuildSlice(), "Landscape::Texture");
             const float fHeight = (oScaledTerrain.GetHeight(iX, iY) + oScaledTerrain.GetHeight(iX + 1, iY) +
                                    oScaledTerrain.GetHeight(iX, iY + 1) + oScaledTerrain.GetHeight(iX + 1, iY + 1)) /
                                       4.0f +
@@ -215,11 +227,16 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
             rvecMain[uiByte + 3] = ui8ShadeMain;
             if (!_bLayers)
                 continue;
+            std::uint32_t uiHere = 0;
             for (int iK = 0; iK < 4; ++iK)
             {
                 avecBlocks[1][uiByte + static_cast<std::size_t>(iK)] = fnWeight(iK);
                 avecBlocks[2][uiByte + static_cast<std::size_t>(iK)] = fnWeight(4 + iK);
+                uiHere |= (fnWeight(iK) != 0 ? 1u << iK : 0u) | (fnWeight(4 + iK) != 0 ? 1u << (4 + iK) : 0u);
             }
+            uiClimatesUsed |= uiHere;
+            vecClimateBlocks[static_cast<std::size_t>(iY / s_iClimateBlock) * static_cast<std::size_t>(iBlocks) +
+                             static_cast<std::size_t>(iX / s_iClimateBlock)] |= static_cast<std::uint8_t>(uiHere);
             avecBlocks[3][uiByte] = ui8ShadeA1;
             avecBlocks[3][uiByte + 1] = fnWeight(CLIMAT_FIELD1);
             avecBlocks[3][uiByte + 2] = fnWeight(CLIMAT_FIELD2);
@@ -228,10 +245,21 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
     const long long llMilliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - oStart).count();
     Log_fnText(Basic_fnFormat("CreateLandscapeTexture:Time=%3.3f s", static_cast<double>(llMilliseconds) * 0.001));
+    if (_bLayers)
+    {
+        m_uiClimatesUsed = uiClimatesUsed;
+        m_iClimateBlocks = iBlocks;
+        m_iClimateTexels = iSize;
+        m_vecClimateBlocks = std::move(vecClimateBlocks);
+        Log_fnText(Basic_fnFormat("CreateLandscapeTexture:climates used 0x%02x", uiClimatesUsed));
+    }
 
     Scene_TPointer<Scene_CTexture>* apspSlots[4] = {&m_spTexture, &m_spTextureA1, &m_spTextureA2, &m_spTextureA3};
     for (int iBlock = 0; iBlock < (_bLayers ? 4 : 1); ++iBlock)
+    {
+        RegFire1(BuildSlice(), "Landscape::Texture");
         *apspSlots[iBlock] = CreateTextureFromPixels(vecNames[static_cast<std::size_t>(iBlock)], avecBlocks[iBlock], iSize);
+    }
 }
 
 Scene_TPointer<Scene_CTexture> CLandscape::CreateTextureFromPixels(const std::string& _strName, const std::vector<std::uint8_t>& _rvecPixels,

@@ -47,8 +47,9 @@ Scene_TPointer<Scene_CObject> fnLoadCached(const std::string& _strEntry, const c
     if (poCache == nullptr)
         return spObject;
     const std::string strSearch = StageBuilder_GetDataPath() + _szFolder;
-    const std::string strSource = StageBuilder_GetCurrentStageFile();
-    if (!poCache->LoadObject(_strEntry, spObject, strSearch.c_str(), CBlocManager::GetTexturePalette().get(), strSource.c_str()))
+    const std::string strSource = StageBuilder_GetStageCacheSource();
+    if (!poCache->LoadObject(_strEntry, spObject, strSearch.c_str(), CBlocManager::GetTexturePalette().get(),
+                             strSource.empty() ? nullptr : strSource.c_str()))
         spObject = nullptr;
     return spObject;
 }
@@ -154,7 +155,7 @@ Scene_TPointer<Scene_CNode> RoadNetworkScene::fnNewNode(const char* _szName, Sce
 
 std::string RoadNetworkScene::fnGetCacheEntry(const char* _szExtension)
 {
-    return StageBuilder_GetCacheKey() + StageBuilder_GetCurrentStageFile() + _szExtension;
+    return StageBuilder_GetCacheKey() + StageBuilder_GetStageCacheName() + _szExtension;
 }
 
 void RoadNetworkScene::fnDisableAlphaSorting(Scene_CObject* _poObject)

@@ -264,7 +264,6 @@ RoadSceneBuild_SCorner RoadSceneBuild::fnGetCorner(const CRoad& _roRoad, const R
         oCorner.m_oInner += oInto * (fOther * roEnd.m_fInvSin);
         oCorner.m_oOuter += oInto * ((fOther + _fSidewalk) * roEnd.m_fInvSin);
     }
-    oCorner.m_fInnerOffset = (oCorner.m_oInner - p).Dot(oInto);
     oCorner.m_fOuterOffset = (oCorner.m_oOuter - p).Dot(oInto);
     return oCorner;
 }
@@ -425,8 +424,6 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, World_SBuiltStage& _roBui
     {
         const float fStart = aoCorners[0][iSide].m_fOuterOffset + afRowBack[0];
         const float fEnd = aoCorners[1][iSide].m_fOuterOffset + afRowBack[1];
-        const float fStreetStart = aoCorners[0][iSide].m_fInnerOffset;
-        const float fStreetEnd = aoCorners[1][iSide].m_fInnerOffset;
         bool bStreets = false;
         if (K <= 2)
         {
@@ -453,8 +450,10 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, World_SBuiltStage& _roBui
             bStreets = true;
         }
         if (bStreets && poStreet != nullptr)
-            RoadBuilderScene::fnBuildStreetBlocs(_roBuilder, poStreet, K, _roLibrary, s_iStreetModule, W, fStreetStart, fStreetEnd,
-                                                 iSide, true);
+            // The sidewalk runs the section's whole length: at a crossing the section begins where
+            // the crossing's piece (a road without sidewalk) ends, and its ground is cut wider than
+            // the road from there on; a sidewalk begun further in left the ground open between.
+            RoadBuilderScene::fnBuildStreetBlocs(_roBuilder, poStreet, K, _roLibrary, s_iStreetModule, W, 0.0f, 0.0f, iSide, true);
     }
 
     // Border runs along the sidewalks, when the templates have a selection for the town.

@@ -32,12 +32,11 @@ struct RoadSceneBuild_SBorders
 };
 
 // The corner points of one section end on one side: inner (the road's edge) and outer (the
-// sidewalk's), and the distances along the road from the end to them.
+// sidewalk's), and the distance along the road from the end to the outer one.
 struct RoadSceneBuild_SCorner
 {
     Scene_CPoint3 m_oInner;
     Scene_CPoint3 m_oOuter;
-    float m_fInnerOffset = 0.0f;
     float m_fOuterOffset = 0.0f;
 };
 

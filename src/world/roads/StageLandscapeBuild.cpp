@@ -3,6 +3,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/memory/MemManager.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/signal/Mutex.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
@@ -87,6 +89,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     roLandscape.InitClimates();
     roLandscape.LoadFieldCultures();
     roLandscape.RegenTerrain(oMin.x, oMin.y, oMin.z, oMax.x, oMax.y, oMax.z, g_fCellSize, g_iRegenUnused, 0);
+    RegFire1(BuildSlice(), "Landscape::Init");
 
     if (CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork())
     {
@@ -96,6 +99,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
     roLandscape.StoreMainRoadPoints(rvecPath);
     roLandscape.AddRoadPoints(rvecPath, g_iRoadPointStep);
+    RegFire1(BuildSlice(), "Landscape::Init");
     roLandscape.m_szKitName = _roStage.fnGetKit();
 
     fnProgress(4, "Landscape::modelling");
@@ -108,6 +112,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     roLandscape.AddForestZones(_roStage);
 
     World_fnBuildImprintConstraints(_roStage, vecBorderPoints, oMin, oMax, _poStageNode);
+    RegFire1(BuildSlice(), "Landscape::imprint");
     fnCheckMemory();
     roLandscape.BuildSeaAndJunction();
     fnCheckMemory();
@@ -122,6 +127,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
 
     AudienceContext_fnGet().m_spCamera = _poCamera;
     roLandscape.BuildScene();
+    RegFire1(BuildSlice(), "Landscape::vegetation");
 
     const int iForests = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Forests);
     if (iForests != 0)
@@ -129,9 +135,12 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
         if (_poStageNode != nullptr)
         {
             _poStageNode->Update(0.0f);
+            RegFire1(BuildSlice(), "Landscape::vegetation");
             StageScene_fnApplyToNodesC(_poStageNode, iForests, roLandscape);
+            RegFire1(BuildSlice(), "Landscape::vegetation");
         }
         roLandscape.BuildVegetation();
+        RegFire1(BuildSlice(), "Landscape::vegetation");
     }
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugGrass) != 0)
         roLandscape.BuildGrassNearSpline();

@@ -28,15 +28,6 @@ CStageData* AI_fnStageOf(const Actor* _poActor)
 
 // --- The actors' behaviours --------------------------------------------------------------------
 
-Actor::~Actor() { delete m_poAI; }
-
-void Actor::SetAI(AI* _poAI)
-{
-    if (_poAI != m_poAI)
-        delete m_poAI;
-    m_poAI = _poAI;
-}
-
 void AudienceActor::SetAudienceType(int _iType)
 {
     AI* poAI = nullptr;

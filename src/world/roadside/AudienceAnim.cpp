@@ -3,6 +3,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/tools/Random.h"
 #include "scene/Stream.h"
 #include "stage/StageBuilder.h"
@@ -111,6 +113,7 @@ bool AudienceAnim::LoadDirectory(const std::string& _strFolder, int _iType, int 
         if (poSet->Load(strName, _iNumAnims, fFps, g_fTransitionTime, _iType == AudienceActor_eWiding ? &g_vecWidingPairs : nullptr,
                         _puiBytes, _puiVertices) != 0)
             m_avecSets[static_cast<std::size_t>(_iType)].push_back(std::move(poSet));
+        RegFire1(BuildSlice(), "audience animations");
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "scene/BillboardNode.h"
 #include "scene/ExtraData.h"
 #include "scene/Optimize.h"
@@ -111,7 +113,9 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
                 ++i;
         }
 
-    // Static and widing spectators, one per remaining record.
+    RegFire1(BuildSlice(), "audience node");
+    // Static and widing spectators, one per remaining record, in slices of the build's work.
+    constexpr std::size_t uiSliceActors = 4096;
     std::vector<QuadTreeItem> vecItems;
     if (VZ_CHECK(!rvecStatic.empty() || rvecRecords.empty(), "No static spectator set: the spots make no spectator"))
         for (std::size_t i = 0; i < rvecRecords.size(); ++i)
@@ -132,9 +136,13 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
             poActor->SetTranslate(roRecord.GetPosition());
             poActor->SetRotate(roRecord.GetRotation());
             m_vecActors.push_back(std::move(poActor));
+            if (i % uiSliceActors == uiSliceActors - 1)
+                RegFire1(BuildSlice(), "audience node");
         }
 
+    RegFire1(BuildSlice(), "audience node");
     ComputeAudienceSplineCoords();
+    RegFire1(BuildSlice(), "audience node");
 
     // Walkers and runners with no place on the race path stand still.
     int aiCounts[AudienceActor_eNumTypes] = {};
@@ -167,6 +175,7 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
         }
     }
 
+    RegFire1(BuildSlice(), "audience node");
     m_poQTAudience = std::make_unique<QuadTree>();
     m_poQTAudience->GetRoot()->GetSceneNode()->SetName("QT Audience");
     if (!vecItems.empty())

@@ -1,6 +1,7 @@
 #include "world/roadside/RoadBorderBuilderNetwork.h"
 
 #include "core/basic/Assert.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Mutex.h"
@@ -52,7 +53,10 @@ bool RoadBorderBuilderNetwork::Build(RoadBorderData* _poData, const RoadBorderOb
             continue;
         RoadBorderObjSelection oSelection(_poContainers);
         for (const Scene_TPointer<RoadBorderBuilder>& spBuilder : m_vecRoads[static_cast<std::size_t>(i)])
+        {
             spBuilder->BuildObjects(_poData, &oSelection, _poLandscape, _fStageVersion, _rvecIsolated);
+            RegFire1(BuildSlice(), "Building border objects");
+        }
     }
     return true;
 }

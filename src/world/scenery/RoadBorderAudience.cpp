@@ -96,7 +96,7 @@ void RoadBorderAudienceRecord::Read(const std::uint8_t* _pucBytes)
 
 std::string RoadBorderAudienceData::GetCacheKey()
 {
-    return StageBuilder_GetCacheKey() + StageBuilder_GetCurrentStageFile() + ".audience";
+    return StageBuilder_GetCacheKey() + StageBuilder_GetStageCacheName() + ".audience";
 }
 
 bool RoadBorderAudienceData::SaveToCache(const std::string& _strKey) const

@@ -3,6 +3,10 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "core/file/InstallationFiles.h"
 #include "platform/Clock.h"
 #include "render/HardDriveCache.h"
@@ -44,6 +48,7 @@
 #include "world/scenery/StageOptimize.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -107,6 +112,101 @@ void fnRecordBorderRuns(const RoadBorderBuilderNetwork& _roNetwork)
         }
 }
 
+// Offers a frame at each report of the build's progress and at each end of a slice of a long
+// step's work.
+class CProgressFrames
+{
+public:
+    CProgressFrames()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+        m_oSliceSlot.m_fn_vSetDelegate(this, &CProgressFrames::m_fn_iSlice);
+        Reg_fnConnect(BuildSlice(), &m_oSliceSlot);
+    }
+    ~CProgressFrames()
+    {
+        Reg_fnDisconnect(UpdateProgress(), &m_oSlot);
+        Reg_fnDisconnect(BuildSlice(), &m_oSliceSlot);
+    }
+    CProgressFrames(const CProgressFrames&) = delete;
+    CProgressFrames& operator=(const CProgressFrames&) = delete;
+    int m_fn_iUpdate(int, int, float, float, const char* _szText)
+    {
+        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
+        return 0;
+    }
+    int m_fn_iSlice(const char* _szText)
+    {
+        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
+        return 0;
+    }
+
+private:
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+    Reg_CSlot<int(const char*)> m_oSliceSlot;
+};
+
+// The loading screen's frames are paced on the machine's own clock: the game's clock may stand
+// still within a frame.
+double fnWallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The run of frames under way.
+struct SFrameRun
+{
+    int m_iDepth = 0;
+    StageBuild_tdfnPresentFrame m_fnPresent;
+    double m_fPeriod = StageBuild_CFrameRun::s_fDefaultPeriod;
+    bool m_bPresenting = false;
+    double m_fStart = 0.0;
+    double m_fLastFrame = 0.0;
+    double m_fLastOffer = 0.0;
+    // The reports of progress and the ends of slices offer frames while the run lives.
+    std::unique_ptr<CProgressFrames> m_poOffers;
+    // What runs since the last offer.
+    std::string m_strSlice;
+    StageBuild_SFrameTimes m_oTimes;
+};
+
+SFrameRun& fnFrameRun()
+{
+    static SFrameRun s_oRun;
+    return s_oRun;
+}
+
+StageBuild_SFrameTimes& fnLastFrameTimes()
+{
+    static StageBuild_SFrameTimes s_oTimes;
+    return s_oTimes;
+}
+
+// A frame shown (or the run's end) at _fNow, ending the slice under way.
+void fnCloseFrame(SFrameRun& _roRun, double _fNow)
+{
+    const double fFrame = _fNow - _roRun.m_fLastFrame;
+    if (fFrame > _roRun.m_oTimes.m_fLongestFrame)
+    {
+        _roRun.m_oTimes.m_fLongestFrame = fFrame;
+        _roRun.m_oTimes.m_strLongestFrame = _roRun.m_strSlice;
+    }
+    _roRun.m_fLastFrame = _fNow;
+}
+
+// The slice under way ends at _fNow.
+void fnCloseSlice(SFrameRun& _roRun, double _fNow)
+{
+    const double fSlice = _fNow - _roRun.m_fLastOffer;
+    if (fSlice > _roRun.m_oTimes.m_fLongestSlice)
+    {
+        _roRun.m_oTimes.m_fLongestSlice = fSlice;
+        _roRun.m_oTimes.m_strLongestSlice = _roRun.m_strSlice;
+    }
+    _roRun.m_fLastOffer = _fNow;
+}
+
 // Logs the step as it starts and files the time of the one before.
 class CStepClock
 {
@@ -120,6 +220,7 @@ public:
         fnClose();
         Log_fnWriteLine("stage build step %d: %s", _iStep, _szName);
         fnTimes().push_back({_iStep, _szName, 0.0});
+        StageBuild_fnOfferFrame(_szName);
         m_fStart = Plat_fnGetSeconds();
     }
     void fnClose()
@@ -252,6 +353,63 @@ float StageBuild_fnGetDensityFactor(int _iAudienceOption)
 
 const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes() { return fnTimes(); }
 
+StageBuild_CFrameRun::StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresent, double _fPeriod)
+{
+    SFrameRun& roRun = fnFrameRun();
+    m_bOuter = roRun.m_iDepth == 0;
+    ++roRun.m_iDepth;
+    if (!m_bOuter)
+        return;
+    const double fNow = fnWallSeconds();
+    roRun.m_fnPresent = std::move(_fnPresent);
+    roRun.m_fPeriod = _fPeriod;
+    roRun.m_bPresenting = false;
+    roRun.m_fStart = fNow;
+    roRun.m_fLastFrame = fNow;
+    roRun.m_fLastOffer = fNow;
+    roRun.m_strSlice = "start";
+    roRun.m_oTimes = StageBuild_SFrameTimes();
+    roRun.m_poOffers = std::make_unique<CProgressFrames>();
+}
+
+StageBuild_CFrameRun::~StageBuild_CFrameRun()
+{
+    SFrameRun& roRun = fnFrameRun();
+    --roRun.m_iDepth;
+    if (!m_bOuter)
+        return;
+    const double fNow = fnWallSeconds();
+    fnCloseSlice(roRun, fNow);
+    fnCloseFrame(roRun, fNow);
+    roRun.m_oTimes.m_fSeconds = fNow - roRun.m_fStart;
+    fnLastFrameTimes() = roRun.m_oTimes;
+    roRun.m_fnPresent = nullptr;
+    roRun.m_poOffers.reset();
+}
+
+void StageBuild_fnOfferFrame(const char* _szLabel)
+{
+    SFrameRun& roRun = fnFrameRun();
+    if (roRun.m_iDepth == 0 || roRun.m_bPresenting)
+        return;
+    const double fNow = fnWallSeconds();
+    fnCloseSlice(roRun, fNow);
+    if (roRun.m_fnPresent && fNow - roRun.m_fLastFrame >= roRun.m_fPeriod)
+    {
+        roRun.m_bPresenting = true;
+        roRun.m_fnPresent();
+        roRun.m_bPresenting = false;
+        ++roRun.m_oTimes.m_iFrames;
+        const double fShown = fnWallSeconds();
+        fnCloseFrame(roRun, fShown);
+        // The frame's own drawing is no slice's work.
+        roRun.m_fLastOffer = fShown;
+    }
+    roRun.m_strSlice = _szLabel != nullptr ? _szLabel : "";
+}
+
+const StageBuild_SFrameTimes& StageBuild_fnGetLastFrameTimes() { return fnLastFrameTimes(); }
+
 const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns() { return fnBorderRuns(); }
 
 bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack, float _fHeight)
@@ -335,6 +493,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     // The record starts empty, as a stage newly loaded has no scene: what a former build left
     // there (a sky controller on a sky gone with its root) is not this build's.
     _roBuilt = World_SBuiltStage();
+    StageBuild_CFrameRun oFrames;
     CStepClock oClock;
     fnBorderRuns().clear();
 
@@ -350,6 +509,9 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
         _poRoot->AttachProperty(poWireframe);
     }
     oClock.fnStep(4, "cache access");
+    // The entries are named by the stage's content: another stage of the same description
+    // finds them too.
+    StageBuilder_SetCurrentStageContent(_roStage.fnGetContentKey());
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_NoCache) != 0)
     {
         GFHardDriveCache* poCache = GFHardDriveCache_fnGet();

@@ -5,11 +5,13 @@
 // podium, border objects and their spectators, the disk cache written, the blocs optimised,
 // prelighting and fog, and the scene-built flag. Options switch steps off; the road and border
 // parts come from the disk cache of built stages when it holds them. No step stops the build:
-// what is missing is reported and left out. Main thread only.
+// what is missing is reported and left out. Main thread only. The build offers the loading
+// screen a frame between its slices (each step and each report of its progress).
 #pragma once
 
 #include "scene/Point3.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,3 +78,43 @@ struct StageBuild_SBorderRun
 // The border runs of the last build, in build order; none when its border objects were not built
 // (the option off, or the border part taken from the cache).
 const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns();
+
+// The loading screen's frames while a stage builds. A run of frames lives as long as its object:
+// the program makes one with its presenter (drawing and showing one frame of the loading
+// screen) around the whole build; the build makes its own, which joins the run under way (or,
+// alone, only times the slices). Offers come from each step of the build and, while the run
+// lives, from each report of progress and each end of a slice a long step signals (BuildSlice);
+// at each the presenter draws a frame when the last one shown is at least the period old. The
+// slices between two offers are kept short, so that a frame never waits long. A presenter never
+// runs inside itself.
+using StageBuild_tdfnPresentFrame = std::function<void()>;
+class StageBuild_CFrameRun
+{
+public:
+    static constexpr double s_fDefaultPeriod = 0.2;
+    explicit StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresent = {}, double _fPeriod = s_fDefaultPeriod);
+    ~StageBuild_CFrameRun();
+    StageBuild_CFrameRun(const StageBuild_CFrameRun&) = delete;
+    StageBuild_CFrameRun& operator=(const StageBuild_CFrameRun&) = delete;
+
+private:
+    bool m_bOuter = false;
+};
+// A point where the build may stop for a frame; the label names the slice that starts there.
+// Nothing happens outside a run.
+void StageBuild_fnOfferFrame(const char* _szLabel);
+
+// The frames of the last run: the frames drawn, the longest time from one frame shown to the
+// next (the run's start and end count as frames shown) and the slice it ended in; the longest
+// slice of work between two offers (the frames' own drawing left out) and its label; the run's
+// seconds.
+struct StageBuild_SFrameTimes
+{
+    int m_iFrames = 0;
+    double m_fLongestFrame = 0.0;
+    std::string m_strLongestFrame;
+    double m_fLongestSlice = 0.0;
+    std::string m_strLongestSlice;
+    double m_fSeconds = 0.0;
+};
+const StageBuild_SFrameTimes& StageBuild_fnGetLastFrameTimes();

@@ -5,7 +5,7 @@
 
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "support/FileMutator.h"
 #include "support/LogCapture.h"
 

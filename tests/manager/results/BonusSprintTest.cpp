@@ -6,7 +6,7 @@
 #include "gamedata/Schema.h"
 #include "database/Accessor.h"
 #include "manager/ManagerTestSupport.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
 #include <filesystem>

@@ -366,6 +366,61 @@ TEST_F(TransferTest, OnlyARiderWithoutTeamHasAFormerTeamLookedUpOnce)
     EXPECT_EQ(oNoHistory.m_iFormerTeam, -1);
 }
 
+TEST_F(TransferTest, TheTeamHistoryIndexAnswersAsTheScanAndFollowsTheHistoryAsItGrows)
+{
+    DBS_CDatabaseData* poDatabase = m_poDatabase.get();
+    CTeamHistoryIndex& roIndex = GM2_fnTransferTeamHistoryIndex();
+    const auto fnScan = [&](int _iCyclist, int _iYear) {
+        DBS_CAccessor oCyclist(poDatabase, DYN_team_history_fkIDcyclist);
+        for (int i = 0; i < oCyclist.GetNumRows(); ++i)
+            if (oCyclist.iGet(EROW_Index, i) == _iCyclist &&
+                DBS_CAccessor(poDatabase, DYN_team_history_gene_i_year).iGet(EROW_Index, i) == _iYear)
+                return DBS_CAccessor(poDatabase, DYN_team_history_fkIDteam).iGet(EROW_Index, i);
+        return -1;
+    };
+    const auto fnAddRow = [&](int _iCyclist, int _iTeam, int _iYear) {
+        const int iRow = DBS_CAccessor(poDatabase, DYN_team_history).AddRow(EROW_Index, 0);
+        DBS_CAccessor(poDatabase, DYN_team_history_fkIDcyclist).iSet(EROW_Index, iRow, _iCyclist);
+        DBS_CAccessor(poDatabase, DYN_team_history_fkIDteam).iSet(EROW_Index, iRow, _iTeam);
+        DBS_CAccessor(poDatabase, DYN_team_history_gene_i_year).iSet(EROW_Index, iRow, _iYear);
+    };
+    const auto fnExpectAsTheScan = [&](const char* _szWhen) {
+        for (int iCyclist : {7, 12, 13, 99})
+            for (int iYear : {2005, 2006, 2007, 2008})
+                EXPECT_EQ(roIndex.m_fn_iGetTeam(poDatabase, iCyclist, iYear), fnScan(iCyclist, iYear))
+                    << _szWhen << ": rider " << iCyclist << " in " << iYear;
+    };
+
+    // Outside a pass every look-up scans and nothing is kept.
+    fnExpectAsTheScan("outside a pass");
+    EXPECT_EQ(roIndex.m_fn_iGetNumIndexedRows(), 0);
+    {
+        const CTeamHistoryIndex::CScope oPass;
+        // Of the rider's rows of a year the first answers.
+        EXPECT_EQ(roIndex.m_fn_iGetTeam(poDatabase, 12, 2007), 2);
+        EXPECT_EQ(roIndex.m_fn_iGetNumIndexedRows(), 4);
+        fnExpectAsTheScan("indexed");
+        // Rows added while the pass runs are indexed at the next look-up, and a later row of a
+        // rider and year already seen does not take the first one's place.
+        fnAddRow(13, 5, 2008);
+        fnAddRow(12, 6, 2007);
+        {
+            const CTeamHistoryIndex::CScope oNested;
+            EXPECT_EQ(roIndex.m_fn_iGetTeam(poDatabase, 13, 2008), 5);
+        }
+        EXPECT_EQ(roIndex.m_fn_iGetNumIndexedRows(), 6);
+        fnExpectAsTheScan("grown");
+        // A row rewritten in place: the index does not answer from what the row said, and
+        // indexes the history again.
+        m_fn_vSet(DYN_team_history_gene_i_year, 3, 2005);
+        EXPECT_EQ(roIndex.m_fn_iGetTeam(poDatabase, 12, 2007), 1);
+        fnExpectAsTheScan("rewritten");
+    }
+    // The last pass's end forgets the index.
+    EXPECT_EQ(roIndex.m_fn_iGetNumIndexedRows(), 0);
+    EXPECT_TRUE(m_fn_astrTakeReports().empty());
+}
+
 TEST_F(TransferTest, TheWishesTheMenusAndTheSignalAnswerGive)
 {
     m_fn_vSetRanks(12, 40, 40, 40, 40);

@@ -6,7 +6,7 @@
 #include "TestGame.h"
 
 #include "core/tools/Random.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/server/field/CyclistManager.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/raceclient/ClientLibrary.h"

@@ -6,7 +6,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
 #include "race/server/kinds/QuickSimulator.h"
 #include "race/server/kinds/NormalRace.h"

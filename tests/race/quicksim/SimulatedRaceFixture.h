@@ -10,7 +10,7 @@
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
 #include "rules/ManagerSignals.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"
 

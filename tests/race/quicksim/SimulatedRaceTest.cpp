@@ -9,7 +9,7 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/XmlFunction.h"

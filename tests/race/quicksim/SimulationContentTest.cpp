@@ -348,3 +348,26 @@ TEST_F(SimulationContentTest, ABetterRiderScoresHigherWhenLuckIsOff)
             EXPECT_GT(afScores[1], afScores[0]) << szRelief << " " << szName;
         }
 }
+
+// The recovery states from the freshest to the most spent are 1, 2, 3, 7, 4, 5, 6 (7 is the even
+// one, which neither helps nor hurts a rider's day): a tour's fatigue give-ups follow that order
+// on every relief, the even state no more often than state 4 and no less than state 3.
+TEST_F(SimulationContentTest, RidersGiveUpMoreOftenTheWorseTheirRecoveryState)
+{
+    const int aiBySeverity[] = {1, 2, 3, 7, 4, 5, 6};
+    for (const char* szRelief : g_aszSimReliefs)
+    {
+        const auto poLib = m_fn_poLoad(szRelief, "Events");
+        XmlFunction* poGiveUp = poLib->m_fn_poGetFunction("ProbaToWithdrawInTour");
+        ASSERT_NE(poGiveUp, nullptr) << szRelief;
+        float fPrevious = 0.0f;
+        for (int iState : aiBySeverity)
+        {
+            *poLib->m_fn_pfGetVariable("Recup") = static_cast<float>(iState);
+            const float fProbability = poGiveUp->m_fn_fEvaluate();
+            EXPECT_GT(fProbability, fPrevious) << szRelief << ", recovery state " << iState;
+            EXPECT_LT(fProbability, 0.1f) << szRelief << ", recovery state " << iState;
+            fPrevious = fProbability;
+        }
+    }
+}

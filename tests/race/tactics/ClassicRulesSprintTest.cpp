@@ -2,7 +2,7 @@
 // sprinter's wheel, and the lead-out man moves up, leads his sprinter out and stops at the end.
 #include "OneDayRulesWorld.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/tactics/oneday/ClassicRules.h"
 
 #include <gtest/gtest.h>

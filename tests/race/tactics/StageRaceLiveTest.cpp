@@ -20,7 +20,7 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/results/results/Process_ClassifPalmares.h"
 #include "manager/results/results/Process_Classification.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/server/kinds/NormalRace.h"
 #include "support/LogCapture.h"
 

@@ -9,7 +9,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/field/StrategicGroup.h"
 

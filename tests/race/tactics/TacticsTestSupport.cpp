@@ -3,7 +3,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/server/field/CyclistManager.h"
 
 #include <map>

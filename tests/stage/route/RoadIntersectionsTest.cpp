@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A record at the origin heading +y between two roads of those types.
@@ -56,16 +58,22 @@ TEST(RoadIntersections, CrossingPiecesRunAcrossBothRoadsAndFromTheCrossingOnAtAT
 
 TEST(RoadIntersections, GroundTrianglesCoverTheCrossingByItsTypeAndShape)
 {
+    // The corner between the two roads is cut to where their edges meet: a T's two corners and
+    // an X's four each take two triangles; roads along each other (N) keep one.
     const struct
     {
         int m_iType;
         int m_iShape;
         std::size_t m_uiTriangles;
-    } aoCases[] = {{CStageConstant_EIntersection_X, 1, 8}, {CStageConstant_EIntersection_X, 3, 8}, {CStageConstant_EIntersection_X, 5, 6},
-                   {CStageConstant_EIntersection_T_Minor, 1, 6}, {CStageConstant_EIntersection_T_Major, 5, 6}};
+    } aoCases[] = {{CStageConstant_EIntersection_X, 1, 12}, {CStageConstant_EIntersection_X, 3, 8}, {CStageConstant_EIntersection_X, 5, 8},
+                   {CStageConstant_EIntersection_T_Minor, 1, 8}, {CStageConstant_EIntersection_T_Major, 5, 8},
+                   {CStageConstant_EIntersection_T_Major, 0, 8}, {CStageConstant_EIntersection_T_Major, 2, 8},
+                   {CStageConstant_EIntersection_T_Major, 4, 8}, {CStageConstant_EIntersection_T_Major, 6, 8},
+                   {CStageConstant_EIntersection_X, 2, 12}};
     for (const auto& roCase : aoCases)
     {
-        CIntersection oIntersection = fnRecord(roCase.m_iType, roCase.m_iShape);
+        // A Nationale (9 wide) and a Departementale (7.5).
+        CIntersection oIntersection = fnRecord(roCase.m_iType, roCase.m_iShape, 0, 1);
         RoadIntersections::fnSetCrossingPairs(oIntersection);
         std::vector<Scene_CPoint3> vecTriangles;
         RoadIntersections::fnAddGroundTriangles(oIntersection, vecTriangles);
@@ -78,6 +86,34 @@ TEST(RoadIntersections, GroundTrianglesCoverTheCrossingByItsTypeAndShape)
         {
             const Scene_CPoint3 oClosing = vecTriangles[vecTriangles.size() - 3];
             EXPECT_EQ(oClosing.x > 0.0f, roCase.m_iShape <= 3) << roCase.m_iShape;
+        }
+        // Nothing is cut but the two pieces: each triangle lies whole in one of them (the
+        // ground between the roads, where no piece is drawn, stays closed).
+        const auto fnInPiece = [](const std::vector<std::pair<Scene_CPoint3, Scene_CPoint3>>& _rvecPairs, const Scene_CPoint3& _roPoint) {
+            const Scene_CPoint3 aoCorners[4] = {_rvecPairs[0].first, _rvecPairs[0].second, _rvecPairs[1].second, _rvecPairs[1].first};
+            float fSign = 0.0f;
+            for (int i = 0; i < 4; ++i)
+            {
+                const Scene_CPoint3& a = aoCorners[i];
+                const Scene_CPoint3& b = aoCorners[(i + 1) % 4];
+                const float fSide = (b.x - a.x) * (_roPoint.y - a.y) - (b.y - a.y) * (_roPoint.x - a.x);
+                const float fLength = std::hypot(b.x - a.x, b.y - a.y);
+                if (std::fabs(fSide) <= 1e-3f * fLength)
+                    continue;
+                if (fSign != 0.0f && (fSide > 0.0f) != (fSign > 0.0f))
+                    return false;
+                fSign = fSide;
+            }
+            return true;
+        };
+        for (std::size_t i = 0; i + 2 < vecTriangles.size(); i += 3)
+        {
+            bool bInOne = false;
+            for (const auto* pvecPairs : {&oIntersection.m_vecPairs, &oIntersection.m_vecOtherPairs})
+                bInOne = bInOne || (fnInPiece(*pvecPairs, vecTriangles[i]) && fnInPiece(*pvecPairs, vecTriangles[i + 1]) &&
+                                    fnInPiece(*pvecPairs, vecTriangles[i + 2]));
+            EXPECT_TRUE(bInOne) << roCase.m_iType << " " << roCase.m_iShape << " triangle " << i / 3 << ": (" << vecTriangles[i].x << ", "
+                                << vecTriangles[i].y << ") (" << vecTriangles[i + 2].x << ", " << vecTriangles[i + 2].y << ")";
         }
     }
 }
@@ -125,7 +161,7 @@ TEST(RoadIntersections, EachCrossingIsTreatedOnceFromTheRoadOfTheLowerType)
     EXPECT_TRUE(poLocaleTemp->m_vecIntersections[0].first.m_vecPairs.empty());
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_vecPairs.size(), 2u);
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_vecOtherPairs.size(), 2u);
-    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 8u);
+    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 12u);
     // A Locale is no road for a roundabout: the request is dropped without a word.
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_iRoundabout, 0);
     EXPECT_EQ(oReports.m_fn_uiCount("Roundabout"), 0u);
@@ -133,7 +169,7 @@ TEST(RoadIntersections, EachCrossingIsTreatedOnceFromTheRoadOfTheLowerType)
     // Made afresh by every pass; the dressing is asked once per crossing.
     CDressing oDressing;
     RoadIntersections::fnBuild(*spStage, &oDressing);
-    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 8u);
+    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 12u);
     EXPECT_EQ(oDressing.m_vecBorders.size(), 1u);
     EXPECT_EQ(oDressing.m_vecBlocs.size(), 1u);
 }

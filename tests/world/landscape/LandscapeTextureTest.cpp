@@ -7,10 +7,12 @@
 #include "render/HardDriveCache.h"
 #include "render/RenderTextures.h"
 #include "render/Renderer.h"
+#include "scene/ValueExtraData.h"
 #include "stage/StageServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -426,4 +428,73 @@ TEST_F(LandscapeTexture, TheGamesClimateTexturesLoadWithoutAReportAndBakeTheirOw
             ASSERT_EQ(fnG(uiTexel), static_cast<int>(uiExpected >> 8 & 0xFF));
             ASSERT_EQ(fnB(uiTexel), static_cast<int>(uiExpected >> 16 & 0xFF));
         }
+}
+
+TEST_F(LandscapeTexture, AGeometryOfTheTerrainNamesEveryClimateWeighedUnderItAndNoneFarFromIt)
+{
+    auto poLandscape = m_fn_poHills();
+    // Before a bake every climate counts.
+    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
+    spData->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, {});
+    spData->m_vecUVSets = {{{0.1f, 0.1f}, {0.2f, 0.1f}, {0.1f, 0.2f}}};
+    Scene_TPointer<Scene_CTriShape> spShape(new Scene_CTriShape(spData.get()));
+    EXPECT_EQ(poLandscape->m_fn_uiClimatesUnder(*spShape), 0xFFu);
+
+    poLandscape->CreateLandscapeTextureLayers();
+    const std::vector<std::uint32_t>& rvecA1 = fnPixels(poLandscape->m_spTextureA1);
+    const std::vector<std::uint32_t>& rvecA2 = fnPixels(poLandscape->m_spTextureA2);
+    const int iTexels = 64;
+    ASSERT_EQ(rvecA1.size(), static_cast<std::size_t>(iTexels * iTexels));
+    // The climates weighed in the texels of a rectangle (clamped to the layers).
+    const auto fnWeighed = [&](int _iX0, int _iY0, int _iX1, int _iY1) {
+        std::uint32_t uiClimates = 0;
+        const auto fnClamp = [&](int _iTexel) { return std::clamp(_iTexel, 0, iTexels - 1); };
+        for (int iY = fnClamp(_iY0); iY <= fnClamp(_iY1); ++iY)
+            for (int iX = fnClamp(_iX0); iX <= fnClamp(_iX1); ++iX)
+            {
+                const std::size_t uiTexel = static_cast<std::size_t>(iY * iTexels + iX);
+                const int aiWeights[8] = {fnR(rvecA1[uiTexel]), fnG(rvecA1[uiTexel]), fnB(rvecA1[uiTexel]), fnA(rvecA1[uiTexel]),
+                                          fnR(rvecA2[uiTexel]), fnG(rvecA2[uiTexel]), fnB(rvecA2[uiTexel]), fnA(rvecA2[uiTexel])};
+                for (int iKind = 0; iKind < 8; ++iKind)
+                    uiClimates |= aiWeights[iKind] != 0 ? 1u << iKind : 0u;
+            }
+        return uiClimates;
+    };
+    const std::uint32_t uiWhole = fnWeighed(0, 0, iTexels - 1, iTexels - 1);
+    EXPECT_EQ(poLandscape->m_uiClimatesUsed, uiWhole);
+    EXPECT_NE(uiWhole, 0xFFu) << "the hills weigh some climates nowhere";
+
+    // Rectangles of the bake's coordinates: the whole, the first field's cells, the valley far
+    // from both fields, one texel, and coordinates beyond the edge (the texture clamps).
+    struct SCase
+    {
+        float m_fU0, m_fV0, m_fU1, m_fV1;
+    };
+    const SCase aoCases[] = {{0.0f, 0.0f, 1.0f, 1.0f},     {0.07f, 0.07f, 0.2f, 0.2f},  {0.6f, 0.3f, 0.9f, 0.45f},
+                             {0.5f, 0.5f, 0.5f, 0.5f},     {-0.5f, 1.2f, -0.2f, 1.5f}, {0.3f, 0.8f, 0.95f, 1.0f}};
+    bool bNarrower = false;
+    for (const SCase& roCase : aoCases)
+    {
+        spData->m_vecUVSets = {{{roCase.m_fU0, roCase.m_fV0}, {roCase.m_fU1, roCase.m_fV0}, {roCase.m_fU0, roCase.m_fV1}, {roCase.m_fU1, roCase.m_fV1}}};
+        const std::uint32_t uiUnder = poLandscape->m_fn_uiClimatesUnder(*spShape);
+        const auto fnTexel = [&](float _fUV) { return std::clamp(static_cast<int>(std::floor(_fUV * static_cast<float>(iTexels))), 0, iTexels - 1); };
+        // What a bilinear filter reads for the rectangle: the texel of each coordinate and its
+        // neighbours. Every climate there is named.
+        const std::uint32_t uiRead = fnWeighed(fnTexel(roCase.m_fU0) - 1, fnTexel(roCase.m_fV0) - 1, fnTexel(roCase.m_fU1) + 1, fnTexel(roCase.m_fV1) + 1);
+        EXPECT_EQ(uiUnder & uiRead, uiRead) << roCase.m_fU0 << " " << roCase.m_fV0;
+        // No climate that weighs nothing within a block and a margin of the rectangle.
+        const int iNear = CLandscape::s_iClimateBlock + 2;
+        const std::uint32_t uiNear =
+            fnWeighed(fnTexel(roCase.m_fU0) - iNear, fnTexel(roCase.m_fV0) - iNear, fnTexel(roCase.m_fU1) + iNear, fnTexel(roCase.m_fV1) + iNear);
+        EXPECT_EQ(uiUnder & ~uiNear, 0u) << roCase.m_fU0 << " " << roCase.m_fV0;
+        bNarrower = bNarrower || uiUnder != uiWhole;
+    }
+    EXPECT_TRUE(bNarrower) << "a part of the hills names fewer climates than the whole";
+
+    // The terrain's material hands them to its program to be built in.
+    poLandscape->BuildTerrainProperties();
+    poLandscape->ApplyLandscapeMaterial(*spShape);
+    const auto* poClimates = dynamic_cast<const Scene_CFloatExtraData*>(spShape->GetExtraData("VZ_CLIMATES"));
+    ASSERT_NE(poClimates, nullptr);
+    EXPECT_EQ(poClimates->GetValue(), static_cast<float>(poLandscape->m_fn_uiClimatesUnder(*spShape)));
 }

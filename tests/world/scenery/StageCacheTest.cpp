@@ -137,7 +137,7 @@ TEST_F(StageCache, PendingPartsAreSavedInOrderAndTheBorderPartBringsTheAudience)
         World_SBuiltStage oBuilt;
         // The key of the stage made last (a new stage resets the build's key).
         strAudienceKey = RoadBorderAudienceData::GetCacheKey();
-        EXPECT_EQ(strAudienceKey, StageBuilder_GetCacheKey() + StageBuilder_GetCurrentStageFile() + ".audience");
+        EXPECT_EQ(strAudienceKey, StageBuilder_GetCacheKey() + StageBuilder_GetStageCacheName() + ".audience");
         oBuilt.m_poAudienceData = &oAudience;
         oBuilt.fnAddPendingCacheObject("road part", oStage.fnGetRoadNetwork()->GetScenePart(0, false).get());
         World_fnSavePendingCacheObjects(oStage, oBuilt);

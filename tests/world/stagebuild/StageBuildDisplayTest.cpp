@@ -241,7 +241,12 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     // Without the sky, hardly anything of the clear colour shows along the road and its edges:
     // the road's pieces reach the ground on either side (a piece narrower than the road leaves a
     // strip open between its edge and the ground, through towns and fields alike, some 16 % of
-    // this corridor). What still shows, about 1 %, are the corners of the town's side streets.
+    // this corridor), and the crossings cut the ground only under their two road pieces (a cut
+    // straight from one piece's corner to the other's left the angle between a main road and its
+    // side street open, about 1 %), and a town street's sidewalk runs from the crossing's piece on
+    // (begun a few metres further in, it left a band open at the mouth, 0.3 %). What still shows,
+    // about 0.13 %, are single pixels at the road's edges: the sidewalk stands 0.15 above the road
+    // with no kerb face, and a glancing view sees through that step.
     ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
     m_oBuilt.m_spSkyNode->SetAppCulled(true);
     const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw("StageFinishGoodWithoutSky.tga");
@@ -257,7 +262,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
             uiOpen += (vecWithoutSky[i] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
         }
     EXPECT_GT(uiEdges, 1000u);
-    EXPECT_LT(uiOpen * 50, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
+    EXPECT_LT(uiOpen * 400, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
 
     // The town's nearest building shows its walls lit once, not darkened by a second bake (which
     // left its walls in the shade below a tenth of their colour).

@@ -3,6 +3,7 @@
 // only while it builds, the scene-built flag, the temporary road and its removal, the run-out,
 // the description dumps, the second build from the disk cache and the gaps reported once.
 #include "core/basic/Assert.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <regex>
@@ -247,6 +249,134 @@ TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBor
     EXPECT_EQ(s_poFirst->m_vecBorder, s_poSecond->m_vecBorder);
     EXPECT_TRUE(s_poSecond->m_spStage->fnIsSceneBuilt());
     EXPECT_EQ(s_poFirst->m_spStage->fnGetSpline().size(), s_poSecond->m_spStage->fnGetSpline().size());
+}
+
+TEST_F(StageBuildTest, AnotherStageOfTheSameDescriptionTakesItsSceneFromTheCacheTheFirstLeft)
+{
+    // The description of "stage.xml" under another name: its first build finds every part.
+    const SBuild oTwin = fnBuild(fnSectionsStageText(), "twin.xml");
+    EXPECT_FALSE(oTwin.m_spStage->fnGetContentKey().empty());
+    EXPECT_EQ(oTwin.m_spStage->fnGetContentKey(), s_poFirst->m_spStage->fnGetContentKey());
+    for (const char* szLine : {"* using road nif cache", "* using border object nif cache", "* using audience data cache"})
+        EXPECT_NE(oTwin.m_strLog.find(szLine), std::string::npos) << szLine;
+    EXPECT_EQ(oTwin.m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_EQ(oTwin.m_vecBorder, s_poFirst->m_vecBorder);
+    EXPECT_EQ(oTwin.m_spStage->fnGetSpline().size(), s_poFirst->m_spStage->fnGetSpline().size());
+
+    // Another finish is another description: built, not taken.
+    const SBuild oOther = fnBuild(fnSectionsStageText(R"(<sprint type="finish_mountain" name="Finish"/>)"), "other.xml");
+    EXPECT_NE(oOther.m_spStage->fnGetContentKey(), s_poFirst->m_spStage->fnGetContentKey());
+    EXPECT_EQ(fnStageBuildOccurrences(oOther.m_strLog, "* using road nif cache"), 0u);
+    EXPECT_NE(oOther.m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_TRUE(oOther.m_spStage->fnIsSceneBuilt());
+}
+
+TEST_F(StageBuildTest, ADamagedCacheEntryIsReportedAndTheSceneBuiltAgainAsBefore)
+{
+    GFHardDriveCache& roCache = *GFHardDriveCache_fnGet();
+    const std::string strKey = s_poFirst->m_spStage->fnGetContentKey();
+    std::vector<std::string> vecDamaged;
+    for (const auto& [strIdentifier, roEntry] : roCache.GetEntries())
+        if (strIdentifier.find(strKey) != std::string::npos &&
+            (strIdentifier.ends_with(".road.nif") || strIdentifier.ends_with(".border.nif")))
+        {
+            // Half a file, then bytes of no scene.
+            const auto uiSize = std::filesystem::file_size(roEntry.m_strPath);
+            std::filesystem::resize_file(roEntry.m_strPath, uiSize / 2);
+            std::ofstream(roEntry.m_strPath, std::ios::binary | std::ios::app) << "no scene here";
+            vecDamaged.push_back(strIdentifier);
+        }
+    ASSERT_EQ(vecDamaged.size(), 2u);
+    const SBuild oAgain = fnBuild(fnSectionsStageText(), "stage.xml");
+    for (const std::string& rstrIdentifier : vecDamaged)
+        EXPECT_NE(oAgain.m_strLog.find("The cache entry \"" + rstrIdentifier + "\""), std::string::npos) << rstrIdentifier;
+    EXPECT_NE(oAgain.m_strLog.find("does not load: it is built again"), std::string::npos);
+    EXPECT_EQ(fnStageBuildOccurrences(oAgain.m_strLog, "* using road nif cache"), 0u);
+    EXPECT_NE(oAgain.m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_EQ(oAgain.m_vecBorder, s_poFirst->m_vecBorder);
+    // Stored anew: the next build takes them.
+    const SBuild oThen = fnBuild(fnSectionsStageText(), "stage.xml");
+    EXPECT_NE(oThen.m_strLog.find("* using road nif cache"), std::string::npos);
+    EXPECT_NE(oThen.m_strLog.find("* using border object nif cache"), std::string::npos);
+    EXPECT_EQ(oThen.m_strLog.find("does not load"), std::string::npos);
+    EXPECT_EQ(oThen.m_vecBorder, s_poFirst->m_vecBorder);
+}
+
+// Counts the ends of slices a build's long steps signal.
+class CSliceCount
+{
+public:
+    CSliceCount()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CSliceCount::m_fn_iSlice);
+        Reg_fnConnect(BuildSlice(), &m_oSlot);
+    }
+    ~CSliceCount() { Reg_fnDisconnect(BuildSlice(), &m_oSlot); }
+    CSliceCount(const CSliceCount&) = delete;
+    CSliceCount& operator=(const CSliceCount&) = delete;
+    int m_fn_iSlice(const char*)
+    {
+        ++m_iSlices;
+        return 0;
+    }
+    int m_iSlices = 0;
+
+private:
+    Reg_CSlot<int(const char*)> m_oSlot;
+};
+
+TEST_F(StageBuildTest, TheLoadingScreenIsOfferedAFrameAtEveryStepProgressReportAndSliceOnceItsPeriodHasPassed)
+{
+    // A period of 0: a frame at every offer, each drawn while the step it follows is named last.
+    std::vector<std::string> vecDrawnIn;
+    int iDepth = 0;
+    int iDeepest = 0;
+    SBuild oBuild;
+    CSliceCount oSlices;
+    {
+        StageBuild_CFrameRun oRun(
+            [&] {
+                iDeepest = std::max(iDeepest, ++iDepth);
+                // A frame's own work offers no frame inside it.
+                StageBuild_fnOfferFrame("inside the frame");
+                vecDrawnIn.push_back(StageBuild_fnGetLastTimes().empty() ? "" : StageBuild_fnGetLastTimes().back().m_strName);
+                --iDepth;
+            },
+            0.0);
+        oBuild = fnBuild(fnSectionsStageText(), "frames.xml");
+    }
+    const StageBuild_SFrameTimes& roTimes = StageBuild_fnGetLastFrameTimes();
+    EXPECT_EQ(iDeepest, 1);
+    const std::vector<StageBuild_SStepTime>& rvecSteps = StageBuild_fnGetLastTimes();
+    ASSERT_FALSE(rvecSteps.empty());
+    // Every step offers its frame as it starts, and every report of progress and end of a slice
+    // one more.
+    EXPECT_EQ(static_cast<std::size_t>(roTimes.m_iFrames), vecDrawnIn.size());
+    EXPECT_EQ(vecDrawnIn.size(), rvecSteps.size() + static_cast<std::size_t>(oBuild.m_iProgressCalls + oSlices.m_iSlices));
+    for (const StageBuild_SStepTime& roStep : rvecSteps)
+        EXPECT_NE(std::find(vecDrawnIn.begin(), vecDrawnIn.end(), roStep.m_strName), vecDrawnIn.end()) << roStep.m_strName;
+    EXPECT_GT(roTimes.m_fSeconds, 0.0);
+    EXPECT_LE(roTimes.m_fLongestFrame, roTimes.m_fSeconds);
+    EXPECT_LE(roTimes.m_fLongestSlice, roTimes.m_fLongestFrame);
+    EXPECT_FALSE(roTimes.m_strLongestFrame.empty());
+
+    // A period longer than the build: no frame; the run's one frame is the whole build, and the
+    // longest slice is one of the steps or of the reports.
+    bool bDrawn = false;
+    {
+        StageBuild_CFrameRun oRun([&bDrawn] { bDrawn = true; }, 1.0e9);
+        fnBuild(fnSectionsStageText(), "frames.xml");
+    }
+    EXPECT_FALSE(bDrawn);
+    EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_iFrames, 0);
+    EXPECT_DOUBLE_EQ(StageBuild_fnGetLastFrameTimes().m_fLongestFrame, StageBuild_fnGetLastFrameTimes().m_fSeconds);
+    EXPECT_FALSE(StageBuild_fnGetLastFrameTimes().m_strLongestSlice.empty());
+
+    // Outside a run an offer does nothing; a build alone times its slices without frames.
+    StageBuild_fnOfferFrame("alone");
+    fnBuild(fnSectionsStageText(), "frames.xml");
+    EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_iFrames, 0);
+    EXPECT_GT(StageBuild_fnGetLastFrameTimes().m_fLongestSlice, 0.0);
 }
 
 TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)

@@ -16,7 +16,7 @@
 #include "rules/ClassificationOwnerIndex.h"
 #include "rules/ManagerSignals.h"
 #include "rules/ServiceSupport.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "core/memory/MemBlock.h"
 #include "core/signal/Slot.h"
 #include "core/tools/Random.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/common/InRacePacket.h"
 #include "race/server/cyclist/ActorServer.h"
 #include "race/server/field/PropertyManager.h"

@@ -3,7 +3,7 @@
 // value read, the value gained in this race and the rank.
 #pragma once
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"

@@ -4,7 +4,7 @@
 // TourAttackRules.h).
 #include "race/tactics/stagerace/TourAttackRules.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/field/Peloton.h"

@@ -1,7 +1,7 @@
 // The terms the stage race's attack rules share (see TourAttackTerms.h).
 #include "race/tactics/stagerace/TourAttackTerms.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "race/server/cyclist/Cyclist.h"

@@ -3,7 +3,7 @@
 // a free group and the domestiques are shared out among them.
 #include "race/tactics/strategy/NormalStrategy.h"
 
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"

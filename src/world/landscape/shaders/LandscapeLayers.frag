@@ -7,7 +7,8 @@
 // Constants: uBaseMap and uDetailMap with uMaps.x and uMaps.z 1 when they are there; shader
 // maps 0 to 2 the layers, 11 to 13 the specular maps, 14 the climate textures side by side
 // (four across, two down: climate k at column k % 4, row k / 4); uLayers 1 when the layers are
-// there; the first light (the sun) and the eye.
+// there; the first light (the sun) and the eye. Built with VZ_CLIMATES (bit k for climate k),
+// only the climates it names are read: those no layer weighs anywhere add nothing.
 in vec4 vColor;
 in vec2 vBaseUV;
 in vec2 vDetailUV;
@@ -32,6 +33,17 @@ uniform vec3 uEye;
 
 out vec4 oColor;
 
+#ifdef VZ_CLIMATES
+const int s_iClimates = VZ_CLIMATES;
+#else
+const int s_iClimates = 255;
+#endif
+
+bool fnClimateUsed(int _iKind)
+{
+    return (s_iClimates & (1 << _iKind)) != 0;
+}
+
 // Climate k's texel: its tile of the side-by-side texture, kept half a texel inside its edges.
 vec3 fnClimate(int _iKind, vec2 _vRepeat)
 {
@@ -52,7 +64,7 @@ vec3 fnLayers()
     float fTotal = 0.0;
     for (int iKind = 0; iKind < 8; ++iKind)
     {
-        if (afWeights[iKind] <= 0.0)
+        if (!fnClimateUsed(iKind) || afWeights[iKind] <= 0.0)
             continue;
         vSum += afWeights[iKind] * fnClimate(iKind, vClimateUV);
         fTotal += afWeights[iKind];
@@ -66,8 +78,13 @@ vec3 fnLayers()
         vec3 vToSun = -normalize(uLightPlace[0].xyz);
         vec3 vToEye = normalize(uEye - vWorld);
         float fReflection = pow(max(dot(vec3(0.0, 0.0, 1.0), normalize(vToSun + vToEye)), 0.0), 24.0);
-        float fShine = vA1.g * dot(texture(uShaderMap11, vClimateUV).rgb, vec3(1.0 / 3.0)) + vA1.a * dot(texture(uShaderMap12, vClimateUV).rgb, vec3(1.0 / 3.0)) +
-                       vA2.g * dot(texture(uShaderMap13, vClimateUV).rgb, vec3(1.0 / 3.0));
+        float fShine = 0.0;
+        if (fnClimateUsed(1))
+            fShine += vA1.g * dot(texture(uShaderMap11, vClimateUV).rgb, vec3(1.0 / 3.0));
+        if (fnClimateUsed(3))
+            fShine += vA1.a * dot(texture(uShaderMap12, vClimateUV).rgb, vec3(1.0 / 3.0));
+        if (fnClimateUsed(5))
+            fShine += vA2.g * dot(texture(uShaderMap13, vClimateUV).rgb, vec3(1.0 / 3.0));
         vGround += 0.35 * fReflection * fShine * uLightColor[0];
     }
     return vGround;

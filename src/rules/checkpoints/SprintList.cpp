@@ -1,5 +1,5 @@
 // The checkpoint records and the race's classification table.
-#include "race/checkpoints/SprintList.h"
+#include "rules/checkpoints/SprintList.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
