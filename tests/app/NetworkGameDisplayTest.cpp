@@ -32,6 +32,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -987,6 +988,15 @@ SRunResult fnRunRacePlayer(const char* _szRun, bool _bPortHeld)
 // game), tried again each second for up to that many seconds; -1 when it cannot be had.
 constexpr int g_iPortWaitSeconds = 600;
 
+// The race's port the programs of this test run take: the one the run is given (VZV_RACE_PORT),
+// else the game's own.
+std::uint16_t fnRacePort()
+{
+    const char* szPort = std::getenv("VZV_RACE_PORT");
+    const int iPort = szPort != nullptr ? std::atoi(szPort) : 0;
+    return iPort > 0 && iPort < 65536 ? static_cast<std::uint16_t>(iPort) : ActorBase::s_usDefaultServerPort;
+}
+
 int fnHoldUdpPort(std::uint16_t _usPort)
 {
     for (int iTry = 0; iTry <= g_iPortWaitSeconds; ++iTry)
@@ -1548,8 +1558,8 @@ TEST(NetworkGameDisplay, APlayerWhoLeavesTheRaceTheHostRacesWaitsForItsEndAndGoe
 {
     // The player follows the host's race on its port: free of any other program of this machine
     // (a race of another game) when the host starts.
-    const int iProbe = fnHoldUdpPort(ActorBase::s_usDefaultServerPort);
-    ASSERT_GE(iProbe, 0) << "another program of this machine holds the race's port " << ActorBase::s_usDefaultServerPort;
+    const int iProbe = fnHoldUdpPort(fnRacePort());
+    ASSERT_GE(iProbe, 0) << "another program of this machine holds the race's port " << fnRacePort();
     close(iProbe);
     const SChild oHostRun = fnStart("race-host", [] { return fnRunRaceHost("race-host", false); });
     const SRunResult oPlayer = fnFinish(fnStart("race-player", [] { return fnRunRacePlayer("race-player", false); }));
@@ -1562,8 +1572,8 @@ TEST(NetworkGameDisplay, APlayerWhoLeavesTheRaceTheHostRacesWaitsForItsEndAndGoe
 // its results without trying; both go on in the game.
 TEST(NetworkGameDisplay, ARaceWhosePortIsHeldIsReportedAndItsPlayerWaitsForItsResults)
 {
-    const int iHolder = fnHoldUdpPort(ActorBase::s_usDefaultServerPort);
-    ASSERT_GE(iHolder, 0) << "another program of this machine holds the race's port " << ActorBase::s_usDefaultServerPort;
+    const int iHolder = fnHoldUdpPort(fnRacePort());
+    ASSERT_GE(iHolder, 0) << "another program of this machine holds the race's port " << fnRacePort();
     const SChild oHostRun = fnStart("held-host", [] { return fnRunRaceHost("held-host", true); });
     const SRunResult oPlayer = fnFinish(fnStart("held-player", [] { return fnRunRacePlayer("held-player", true); }));
     const SRunResult oHost = fnFinish(oHostRun);
