@@ -34,7 +34,7 @@ set(VZV_CAREER_SAVE ${PROJECT_BINARY_DIR}/fixtures/career7.cdb)
 option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "GAME;DISPLAY;CAREER_SAVE" "LABEL;PREFIX;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME;DISPLAY;CAREER_SAVE" "LABEL;PREFIX" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_DISPLAY)
     set(ARG_LABEL display)
@@ -62,9 +62,13 @@ function(vzv_add_test name)
   if(ARG_LABEL)
     list(APPEND properties LABELS ${ARG_LABEL})
   endif()
-  # Tests that hold a machine-wide resource (a fixed network port) never run side by side.
+  # Tests that hold a machine-wide resource (a fixed network port) never run side by side. The
+  # discovered tests' properties cannot carry a list (several locks): a script CTest reads after
+  # the discovery gives them the locks.
   if(ARG_RESOURCE_LOCK)
-    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set(locks_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+    file(WRITE ${locks_script}
+      "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\nendif()\n")
   endif()
   if(ARG_CAREER_SAVE)
     target_compile_definitions(${name} PRIVATE VZV_CAREER_SAVE="${VZV_CAREER_SAVE}")
@@ -84,4 +88,7 @@ function(vzv_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})
+  if(ARG_RESOURCE_LOCK)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_script})
+  endif()
 endfunction()

@@ -80,7 +80,7 @@ const std::vector<std::string> g_astrExportNames = {
     "SendSoundEvent", "SendEvent", "SendEvent2", "SendEvent2ClientOnly", "NotifyRaceStop", "GameManager_FireStateLeave",
     "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
     "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins", "fnLaunchDebugRace_Init", "fnLaunchDebugRace_Loop",
-    "NotifyWindowClose",
+    "NotifyWindowClose", "NotifyRaceUnfollowed",
 };
 
 // The menu engine's sizes: kits, sprites, the texture format mode, the near and far planes and

@@ -341,6 +341,10 @@ void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage,
     m_bTacticsRegistered = true;
     if (m_oServices.m_fnSetScriptRace)
         m_oServices.m_fnSetScriptRace(m_poInRaceServer.get());
+    // A network game's race that could not take its port (reported by the race) cannot be
+    // followed from the players' programs: the scripts tell the host and his players.
+    if (m_poInRaceServer->m_fn_bServesRemoteClients() && !m_poInRaceServer->m_fn_bListens())
+        m_fn_vCallScriptInts("NotifyRaceUnfollowed", {static_cast<int>(m_poInRaceServer->m_fn_usGetServerPort())});
 }
 
 std::string Game_Vazuvav::m_fn_strGetReplayFolder() const

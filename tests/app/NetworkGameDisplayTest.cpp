@@ -6,14 +6,24 @@
 // do his other pages' requests (a rider followed, a member of staff hired; one for the host's team
 // refused); both turn five days together, and both copies then hold the same rows. A ladder
 // season of two lists only the ladder's teams, refuses to start on a ladder file changed by one
-// byte, saves and logs its race day, and resumes from that save.
+// byte, saves and logs its race day, and resumes from that save. The host watches a race day's
+// stage in 3D and the player follows it from his program; the player leaves it, waits for the
+// host's race to end, and goes on in the game with its results and the next day; the host saves
+// the career. With the race's port held by another program, the race reports it, the host is
+// told, and the player waits for its results without following it.
 #include "DatabaseText.h"
 #include "HarnessDisplays.h"
 #include "NewGameWalk.h"
 #include "TeamTestScript.h"
 
+#include "race/common/ActorBase.h"
+#include "race/common/InRacePacket.h"
+#include "raceclient/race/RaceAbstract.h"
+
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +32,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -685,6 +696,325 @@ SRunResult fnRunPlayer()
     return oResult;
 }
 
+// ---- A race the host races and the player leaves ---------------------------------------------------
+
+constexpr int g_iStateRace3D = 25;
+constexpr int g_iStateResults = 30;
+constexpr int g_iRaceFrames = 6000;
+
+// The finish's screens, each passed by its "next"; at most this many clicks lead to the results.
+const char* const g_aszFinishNexts[] = {"race.sprints.next", "race.podium.next", "race.moments.next", "race.replay.next"};
+constexpr int g_iMostFinishClicks = 12;
+// The name the host saves the career under once the race is over.
+const char* const g_szRaceSaveName = "NetRace";
+
+// The "next" of the finish's screen the player sees ("" for none): the screens passed stay
+// parked left of the frame.
+std::string fnShownFinishNext(AppTestkit_CProgramHarness& _roRun)
+{
+    if (_roRun.m_fn_iGetState() != g_iStateRace3D)
+        return "";
+    for (const char* szNext : g_aszFinishNexts)
+    {
+        AppTestkit_SFrameRect oRect;
+        if (_roRun.m_fn_bControlRect(szNext, &oRect) && oRect.m_iX >= 0)
+            return szNext;
+    }
+    return "";
+}
+
+// What the finish shows: its screen and the rider the podium honours.
+std::string fnFinishScreen(AppTestkit_CProgramHarness& _roRun)
+{
+    return fnShownFinishNext(_roRun) + " " + _roRun.m_fn_strControlText("race.podium.honoured");
+}
+
+// Both programs race a short stage whose scene holds its roads and towns only.
+AppTestkit_SHarnessSetup fnRaceNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+{
+    _astrArguments.push_back("-minirace");
+    AppTestkit_SHarnessSetup oSetup = fnNetworkSetup(_szRun, std::move(_astrArguments));
+    const std::string strBuilder = (std::filesystem::current_path() / (std::string(_szRun) + "-StageBuilder.xml")).string();
+    std::ofstream(strBuilder) << "<StageBuilder><generate landscape=\"0\" border=\"0\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                 "isolated=\"0\" audience=\"0\" clouds=\"0\"/><debug no_optimize=\"1\" weather=\"good\"/>"
+                                 "</StageBuilder>";
+    oSetup.m_aoInstallFiles.emplace_back(strBuilder, "UserHome/AppData/Config/StageBuilder.xml");
+    oSetup.m_iMaxFrames = 30000;
+    return oSetup;
+}
+
+// The lobby of both: the host takes the first team once the player is listed, the player the
+// second; the host starts; both come to the season's calendar.
+void fnAddRaceLobbyHost(AppTestkit_CProgramHarness& _roRun)
+{
+    fnAddNewGame(_roRun, "1");
+    _roRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
+    _roRun.m_fn_vWaitUntil("player-listed", fnListsPlayers(), g_iPeerFrames);
+    _roRun.m_fn_vClick("take-first", "lobby.take.0");
+    _roRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
+    _roRun.m_fn_vClick("start", "lobby.start");
+    _roRun.m_fn_vWaitForState("desk", g_iStateDesk, 120);
+    _roRun.m_fn_vClick("desk-start", "desk.start");
+    _roRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
+}
+
+// The host: Continue till a race day holds both in the race's preparation, "Watch" there; the
+// stage raced in 3D at speed 10 to its finish, the finish's screens passed, the results; then
+// the next day with the player, and the career saved. With the race's port held by another
+// program, the race reports it and the host is told that his player cannot follow it.
+SRunResult fnRunRaceHost(const char* _szRun, bool _bPortHeld)
+{
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnRaceNetworkSetup(_szRun, {"-host", "-login", "H"}), oDisplay);
+    fnAddRaceLobbyHost(oRun);
+    oRun.m_fn_vWaitUntil("race-day", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() == g_iStatePreparation && _roRun.m_fn_strCurrentScreen() == "race_prep")
+            return "";
+        if (_roRun.m_fn_iGetState() == g_iStateCalendar && _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return "no race day yet";
+    }, 4 * g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("preparation-shown", 5);
+    oRun.m_fn_vClick("watch", "prep.watch");
+    oRun.m_fn_vWaitForState("race", g_iStateRace3D, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("race-screen", "race", g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("racing", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_poFindControl("race.speed.10") != nullptr ? "" : "no race speeds";
+    }, g_iPeerFrames);
+    // The marks' folder is the test's, not the program's working folder where the steps run.
+    const std::string strRacing = fnMarkFile("host-racing");
+    auto piStage = std::make_shared<int>(0);
+    oRun.m_fn_vDo("mark-racing", [strRacing, piStage](AppTestkit_CProgramHarness& _roRun) {
+        *piStage = fnGameInt(_roRun, GAM_config_gene_i_stage_raced, 0);
+        fnMark(strRacing);
+    });
+    if (_bPortHeld)
+    {
+        oRun.m_fn_vWaitForControl("told-unfollowed", "race.net_closed.text");
+        oRun.m_fn_vWaitFrames("told-drawn", 3);
+        oRun.m_fn_vCheck("told-text-drawn", fnHoldsText("race.net_closed.text"));
+        oRun.m_fn_vCheck("port-reported", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const std::string strLog = _roRun.m_fn_strGetRunLog();
+            if (strLog.find("ActorServer : Error when setting port") == std::string::npos)
+                return "the race did not report the port it could not take";
+            return strLog.find("[network] the players are told the race can be followed: 0") != std::string::npos
+                       ? ""
+                       : "the players were not told";
+        });
+    }
+    // The player leaves (or is told he cannot follow) before the race goes fast.
+    oRun.m_fn_vWaitUntil("player-waits", fnMarked(fnMarkFile("player-waits")), g_iPeerFrames);
+    oRun.m_fn_vClick("speed-10", "race.speed.10");
+    // The race to its finish: its first screen shown (or the race over).
+    oRun.m_fn_vWaitUntil("finished", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iGetState() != g_iStateRace3D || !fnShownFinishNext(_roRun).empty() ? "" : "the race is still on";
+    }, 5 * g_iRaceFrames);
+    // Its finish's screens, one after another as a player clicks what he sees, up to its results:
+    // each click shows another screen (or another rider on the podium) or ends the finish.
+    auto poShown = std::make_shared<std::string>();
+    for (int i = 0; i < g_iMostFinishClicks; ++i)
+        oRun.m_fn_vClickOn("finish-" + std::to_string(i), [poShown](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            *poShown = fnFinishScreen(_roRun);
+            return fnShownFinishNext(_roRun);
+        }, [poShown](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetState() != g_iStateRace3D)
+                return "";
+            const std::string strNow = fnFinishScreen(_roRun);
+            return strNow != *poShown ? "" : "the click left the finish's screen as it was: " + strNow;
+        }, 600);
+    oRun.m_fn_vWaitForState("results", g_iStateResults, 600);
+    int iDate = 0;
+    fnKeepDate(oRun, "date-of-the-race", &iDate);
+    oRun.m_fn_vWaitUntil("next-day", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("player-done", fnMarked(fnMarkFile("player-next-day")), g_iPeerFrames);
+    // The career saved from the hub's save page: its file holds the stage's classification and
+    // the day after the race.
+    oRun.m_fn_vWaitUntil("hub", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iGetState() == g_iStateCalendar && _roRun.m_fn_poFindControl("section6") != nullptr &&
+                       _roRun.m_fn_poFindControl("loading") == nullptr
+                   ? ""
+                   : "no hub to save from";
+    }, g_iPeerFrames);
+    oRun.m_fn_vClick("game-section", "section6");
+    oRun.m_fn_vWaitForControl("save-entry", "section.item0");
+    oRun.m_fn_vClick("save-page", "section.item0");
+    oRun.m_fn_vWaitForControl("save-page-shown", "gamesave.save");
+    oRun.m_fn_vClick("save", "gamesave.save");
+    oRun.m_fn_vWaitForControl("save-asked", "save.name");
+    oRun.m_fn_vClick("save-field", "save.name");
+    oRun.m_fn_vType("save-name", g_szRaceSaveName);
+    oRun.m_fn_vClick("save-ok", "save.ok");
+    oRun.m_fn_vWaitForControl("saved", "save.name", false);
+    oRun.m_fn_vCheck("save-holds-the-race", [piStage](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strFile = _roRun.m_fn_strGetInstallFolder() + "/UserHome/MyDoc/Database/Solo/" + g_szRaceSaveName + ".cdb";
+        DBS_CDatabaseData oSaved(nullptr);
+        if (!oSaved.Load(strFile.c_str()))
+            return "no save " + strFile;
+        DBS_CAccessor oDate(&oSaved, GAM_config_gene_i_current_date);
+        const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        if (oDate.GetNumRows() == 0 || oDate.iGet(EROW_Index, 0) != iDate)
+            return "the save is not of the day the game is on (" + std::to_string(iDate) + ")";
+        DBS_CAccessor oStage(&oSaved, DYN_classification_stage_vab5_fkIDstage);
+        for (int i = 0; i < oStage.GetNumRows(); ++i)
+            if (*piStage > 0 && oStage.iGet(EROW_Index, i) == *piStage)
+                return "";
+        return "the save holds no classification of stage " + std::to_string(*piStage);
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player follows the host's race (a place of it received) and leaves it: asked, agreed,
+// and a screen that waits for the host's race.
+void fnAddLeaveFollowedRace(AppTestkit_CProgramHarness& _roRun, const std::function<void(AppTestkit_CProgramHarness&)>& _fnKeepBefore)
+{
+    _roRun.m_fn_vWaitUntil("race-followed", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        IRC2_CRace_Abstract* poClient = _roHarness.m_fn_roGetParts().m_poGame != nullptr ? _roHarness.m_fn_roGetParts().m_poGame->m_fn_poGetInRaceClient()
+                                                                                      : nullptr;
+        if (poClient == nullptr)
+            return "no race client";
+        return poClient->m_fn_fGetPacketTime(eRacePacketID_Position) > 0.0f ? "" : "no place of the host's race received";
+    }, g_iPeerFrames);
+    _roRun.m_fn_vDo("before-leaving", _fnKeepBefore);
+    _roRun.m_fn_vClick("leave", "race.abandon");
+    _roRun.m_fn_vWaitForControl("question", "race.abandon_question.yes");
+    _roRun.m_fn_vCheck("question-says-what-follows", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const std::string strQuestion = _roHarness.m_fn_strControlText("race.abandon_question.text");
+        const std::string strAgree = _roHarness.m_fn_strControlText("race.abandon_question.yes");
+        return strQuestion.find("host") != std::string::npos && strAgree == "Leave the race"
+                   ? ""
+                   : "the question reads \"" + strQuestion + "\", its answer \"" + strAgree + "\"";
+    });
+    _roRun.m_fn_vClick("agreed", "race.abandon_question.yes");
+    _roRun.m_fn_vWaitForControl("waiting", "race.net_wait.text");
+}
+
+// The player: the second team, Continue till the race day, ready in the race's preparation; the
+// host's race followed in 3D from his program, then left: asked, agreed, a screen that waits for
+// the host's race, which ends in its results here with his game as it was (the date, his team,
+// the stage classified); the next day with the host. With the race's port held by another
+// program, the host's word says it cannot be followed: the same screen waits, unasked.
+SRunResult fnRunRacePlayer(const char* _szRun, bool _bPortHeld)
+{
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnRaceNetworkSetup(_szRun, {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    // The marks' folder is the test's, not the program's working folder where the steps run.
+    const std::string strWaits = fnMarkFile("player-waits");
+    const std::string strNextDay = fnMarkFile("player-next-day");
+    oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
+    oRun.m_fn_vClick("take-second", "lobby.take.1");
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    auto piFrames = std::make_shared<int>(0);
+    oRun.m_fn_vWaitUntil("race-day", [piFrames](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() == g_iStatePreparation && _roRun.m_fn_strCurrentScreen() == "race_prep")
+            return "";
+        if (_roRun.m_fn_iGetState() == g_iStateCalendar && ++*piFrames % 20 == 1)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return "no race day yet";
+    }, 4 * g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("preparation-shown", 5);
+    oRun.m_fn_vClick("ready", "prep.simulate");
+    oRun.m_fn_vWaitForState("race", g_iStateRace3D, 2 * g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("race-screen", "race", g_iPeerFrames);
+    oRun.m_fn_vWaitUntil("host-racing", fnMarked(fnMarkFile("host-racing")), g_iPeerFrames);
+    struct SBefore
+    {
+        int m_iDate = 0;
+        int m_iStage = 0;
+    };
+    auto poBefore = std::make_shared<SBefore>();
+    const auto fnKeepBefore = [poBefore](AppTestkit_CProgramHarness& _roRun) {
+        poBefore->m_iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        poBefore->m_iStage = fnGameInt(_roRun, GAM_config_gene_i_stage_raced, 0);
+    };
+    if (_bPortHeld)
+    {
+        oRun.m_fn_vDo("before-waiting", fnKeepBefore);
+        oRun.m_fn_vWaitForControl("waiting", "race.net_wait.text", true, g_iPeerFrames);
+        oRun.m_fn_vCheck("told-why", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const std::string strText = _roRun.m_fn_strControlText("race.net_wait.text");
+            return strText.find("cannot be shown here") != std::string::npos ? "" : "the waiting screen says \"" + strText + "\"";
+        });
+    }
+    else
+        fnAddLeaveFollowedRace(oRun, fnKeepBefore);
+    oRun.m_fn_vCheck("waits-in-the-game", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() != g_iStateRace3D || _roRun.m_fn_iCallScript("UiTest_RaceNetWaiting") != 1)
+            return "the player does not wait for the host's race (state " + std::to_string(_roRun.m_fn_iGetState()) + ")";
+        if (_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetInRaceClient() != nullptr)
+            return "the race client still runs";
+        return _roRun.m_fn_strControlText("race.net_wait.text").find("host") != std::string::npos ? "" : "the waiting screen names no host";
+    });
+    oRun.m_fn_vWaitFrames("waiting-drawn", 3);
+    oRun.m_fn_vCheck("waiting-text-drawn", fnHoldsText("race.net_wait.text"));
+    oRun.m_fn_vDo("mark-waits", [strWaits](AppTestkit_CProgramHarness&) { fnMark(strWaits); });
+    // Still waiting while the host races its stage to the end; its results once the host has them.
+    oRun.m_fn_vWaitForState("results", g_iStateResults, 6 * g_iRaceFrames);
+    oRun.m_fn_vWaitForScreen("results-screen", "results", 120);
+    oRun.m_fn_vCheck("game-kept", [poBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (fnGameInt(_roRun, GAM_config_gene_i_current_date, 0) != poBefore->m_iDate)
+            return "the date moved with the race";
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+        DBS_CAccessor oStage(poDatabase, DYN_classification_stage_vab5_fkIDstage);
+        int iRows = 0;
+        for (int i = 0; i < oStage.GetNumRows(); ++i)
+            iRows += oStage.iGet(EROW_Index, i) == poBefore->m_iStage ? 1 : 0;
+        if (poBefore->m_iStage <= 0 || iRows == 0)
+            return "stage " + std::to_string(poBefore->m_iStage) + " has no classification in the player's game";
+        return fnTeamRunBy("C", true)(_roRun);
+    });
+    oRun.m_fn_vCheck("never-ended", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        if (strLog.find("to state SYS_game_state_RaceLeft") != std::string::npos)
+            return "the game was ended with the race";
+        return strLog.find("[network] the host's race has ended: its results") != std::string::npos ? "" : "not led to the results by the host";
+    });
+    int iDate = 0;
+    fnKeepDate(oRun, "date-of-the-race", &iDate);
+    oRun.m_fn_vWaitUntil("next-day", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-still-his", fnTeamRunBy("C", true));
+    oRun.m_fn_vDo("mark-next-day", [strNextDay](AppTestkit_CProgramHarness&) { fnMark(strNextDay); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A datagram socket of this process bound to a port of every address, as another program
+// holding it would be; while another program of this machine holds it (a race of another
+// game), tried again each second for up to that many seconds; -1 when it cannot be had.
+constexpr int g_iPortWaitSeconds = 600;
+
+// The race's port the programs of this test run take: the one the run is given (VZV_RACE_PORT),
+// else the game's own.
+std::uint16_t fnRacePort()
+{
+    const char* szPort = std::getenv("VZV_RACE_PORT");
+    const int iPort = szPort != nullptr ? std::atoi(szPort) : 0;
+    return iPort > 0 && iPort < 65536 ? static_cast<std::uint16_t>(iPort) : ActorBase::s_usDefaultServerPort;
+}
+
+int fnHoldUdpPort(std::uint16_t _usPort)
+{
+    for (int iTry = 0; iTry <= g_iPortWaitSeconds; ++iTry)
+    {
+        const int iSocket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in oAddress{};
+        oAddress.sin_family = AF_INET;
+        oAddress.sin_addr.s_addr = htonl(INADDR_ANY);
+        oAddress.sin_port = htons(_usPort);
+        if (iSocket >= 0 && bind(iSocket, reinterpret_cast<const sockaddr*>(&oAddress), sizeof(oAddress)) == 0)
+            return iSocket;
+        if (iSocket >= 0)
+            close(iSocket);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return -1;
+}
+
 // ---- Refusals ----------------------------------------------------------------------------------
 
 bool fnExists(const std::string& _strFile)
@@ -1138,6 +1468,18 @@ SRunResult fnFinish(const SChild& _roChild)
     return fnReadResult(_roChild.m_strResult);
 }
 
+// The runs of a race in 3D ended with every step passed. Their exit status is not theirs to
+// judge: the test installation lacks some of the race's art (the teams' jersey textures, the
+// rider's animated mesh), and a run that fell back on a file's stand-in ends with status 1, as
+// the race walks' runs do; a run that did not end at all (-1) fails.
+void fnExpectRaceRuns(const SRunResult& _roHost, const SRunResult& _roPlayer)
+{
+    EXPECT_EQ(_roHost.m_strFailures, "") << "host";
+    EXPECT_GE(_roHost.m_iStatus, 0);
+    EXPECT_EQ(_roPlayer.m_strFailures, "") << "player";
+    EXPECT_GE(_roPlayer.m_iStatus, 0);
+}
+
 } // namespace
 
 TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothStartTheSeasonTogether)
@@ -1210,4 +1552,31 @@ TEST(NetworkGameDisplay, ALadderSeasonOfTwoStartsOnItsOwnFilesSavesItsRaceDayAnd
     const SRunResult oResumed = fnFinish(fnStart("ladder-resumed", fnRunLadderResumed));
     EXPECT_EQ(oResumed.m_strFailures, "") << "resumed";
     EXPECT_EQ(oResumed.m_iStatus, 0);
+}
+
+TEST(NetworkGameDisplay, APlayerWhoLeavesTheRaceTheHostRacesWaitsForItsEndAndGoesOnInTheGame)
+{
+    // The player follows the host's race on its port: free of any other program of this machine
+    // (a race of another game) when the host starts.
+    const int iProbe = fnHoldUdpPort(fnRacePort());
+    ASSERT_GE(iProbe, 0) << "another program of this machine holds the race's port " << fnRacePort();
+    close(iProbe);
+    const SChild oHostRun = fnStart("race-host", [] { return fnRunRaceHost("race-host", false); });
+    const SRunResult oPlayer = fnFinish(fnStart("race-player", [] { return fnRunRacePlayer("race-player", false); }));
+    const SRunResult oHost = fnFinish(oHostRun);
+    fnExpectRaceRuns(oHost, oPlayer);
+}
+
+// Another program holds the race's port: the host's race says so through the assertion report
+// and races on, the host is told his player cannot follow it, the player is told and waits for
+// its results without trying; both go on in the game.
+TEST(NetworkGameDisplay, ARaceWhosePortIsHeldIsReportedAndItsPlayerWaitsForItsResults)
+{
+    const int iHolder = fnHoldUdpPort(fnRacePort());
+    ASSERT_GE(iHolder, 0) << "another program of this machine holds the race's port " << fnRacePort();
+    const SChild oHostRun = fnStart("held-host", [] { return fnRunRaceHost("held-host", true); });
+    const SRunResult oPlayer = fnFinish(fnStart("held-player", [] { return fnRunRacePlayer("held-player", true); }));
+    const SRunResult oHost = fnFinish(oHostRun);
+    close(iHolder);
+    fnExpectRaceRuns(oHost, oPlayer);
 }

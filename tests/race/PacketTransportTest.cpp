@@ -258,15 +258,22 @@ TEST_F(PacketTransportTest, AServerWithoutNetworkOpensNoSocketAndAFailedBindIsRe
     oQuiet.m_fn_vSendPacket(nullptr, 1.0f, false);
     EXPECT_EQ(m_oReports.m_fn_uiCount("ActorServer : Can't send null packet"), 1u);
 
+    EXPECT_FALSE(oQuiet.m_fn_bListens());
     ActorServer oFirst(&m_oManager, 0);
     ActorServer oSecond(&m_oManager, oFirst.m_fn_usGetPort());
     EXPECT_EQ(m_oReports.m_fn_uiCount(Basic_fnFormat("ActorServer : Error when setting port %i.", oFirst.m_fn_usGetPort())), 1u);
+    // The game asks which race its players' programs can reach.
+    EXPECT_TRUE(oFirst.m_fn_bListens());
+    EXPECT_FALSE(oSecond.m_fn_bListens());
+    EXPECT_TRUE(oSecond.m_fn_bServesRemoteClients());
     // A server whose race has no client in another program only notes the port it cannot take.
     const std::size_t uiReports = m_oReports.m_fn_uiCountAll();
     ActorServer oAlone(&m_oManager, oFirst.m_fn_usGetPort(), ActorBase::s_usDefaultClientPort, false);
     EXPECT_EQ(m_oReports.m_fn_uiCountAll(), uiReports);
     EXPECT_TRUE(m_oReports.m_fn_bLogged(
         Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected", oFirst.m_fn_usGetPort())));
+    EXPECT_FALSE(oAlone.m_fn_bListens());
+    EXPECT_FALSE(oAlone.m_fn_bServesRemoteClients());
 }
 
 TEST_F(PacketTransportTest, FuzzedDatagramsAreDecodedOrDroppedNeverReadOutsideTheirBytes)

@@ -291,12 +291,18 @@ VM_NATIVE(fnPrepareStage)
     return true;
 }
 
-// "DayTurn" (int): the calendar moves to the next day. The argument is read and not used.
+// "DayTurn" (int): the calendar moves to the next day. The argument is read and not used. The
+// day's processes tell their progress (the training's, rider by rider), which opens the loading
+// screen once the game has a loading mode (from the first race watched in 3D on): the day
+// turned, its progress ends, and the screen with it.
 VM_NATIVE(fnDayTurn)
 {
     oArgs.m_fn_iGetInt(0);
     if (GM2_CGameManager_Abstract* poManager = fnManager(_pContext, "DayTurn"))
+    {
         poManager->m_fn_vDayTurn();
+        RegFire0(EndProgressSignal());
+    }
     return true;
 }
 

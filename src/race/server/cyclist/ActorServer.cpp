@@ -18,9 +18,11 @@ ActorServer::ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPor
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "NetActor Server block")
 {
     (void)m_iSpare;
+    m_bRemoteClients = _bRemoteClients;
     if (!m_poNetManager)
         return;
     const bool bSetPort = m_fn_iCreate(_usServerPort) == 1;
+    m_bListens = bSetPort;
     if (!bSetPort && !_bRemoteClients)
         Log_fnText(Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected, the race "
                                   "runs without it.",

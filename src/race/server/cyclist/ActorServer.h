@@ -44,12 +44,19 @@ public:
     // of a send tick advances the turn.
     void m_fn_vSendPacket(NetActor* _poPacket, float _fRaceTime, bool _bAdvance);
 
+    // Whether the server port is bound: clients of other programs can reach the race.
+    bool m_fn_bListens() const { return m_bListens; }
+    // Whether clients of other programs may come (a network game's race).
+    bool m_fn_bServesRemoteClients() const { return m_bRemoteClients; }
+
     int m_fn_iGetNumLogins() const { return m_iNumLogins; }
     int m_fn_iGetClientCursor() const { return m_iCursor; }
     int m_fn_iGetNumPacketsSent() const { return m_iNumPacketsSent; }
 
 private:
     int m_iSpare = 0;
+    bool m_bListens = false;
+    bool m_bRemoteClients = false;
     int m_iNumLogins = 0;
     int m_iLastClientID = 0;
     Net_CClientList m_oClients;
