@@ -29,6 +29,22 @@ target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 # The career save the fixture "career_save" writes, rewritten each run.
 set(VZV_CAREER_SAVE ${PROJECT_BINARY_DIR}/fixtures/career7.cdb)
 
+# The network ports the tests of this build tree run the game on: the game's port P (a player's
+# connection binds P + 1) and the race server's P + 2 (its clients listen on P + 3). They are
+# derived from the build folder, so that the tests of two trees on one machine (two worktrees,
+# a CI run and a developer's) never meet on a port; the locks vzv_game_port and vzv_race_port
+# keep one tree's tests apart. Between 10000 and 29999, below the system's ephemeral ports.
+# -DVZV_TEST_GAME_PORT=<n> chooses P by hand. The tests get them as VZV_GAME_PORT and
+# VZV_RACE_PORT, which the program reads (VZV_TEST_PORTS_ENV, for `env` on a test's command).
+if(NOT VZV_TEST_GAME_PORT)
+  string(MD5 vzv_tree_hash "${PROJECT_BINARY_DIR}")
+  string(SUBSTRING "${vzv_tree_hash}" 0 6 vzv_tree_hash)
+  math(EXPR VZV_TEST_GAME_PORT "10000 + (0x${vzv_tree_hash} % 5000) * 4")
+endif()
+math(EXPR VZV_TEST_RACE_PORT "${VZV_TEST_GAME_PORT} + 2")
+set(VZV_TEST_PORTS_ENV VZV_GAME_PORT=${VZV_TEST_GAME_PORT} VZV_RACE_PORT=${VZV_TEST_RACE_PORT})
+message(STATUS "The tests' network ports: game ${VZV_TEST_GAME_PORT}, race ${VZV_TEST_RACE_PORT}")
+
 # Test files compile in batches (unity build): a third of the time of one by one. Names at a test
 # file's namespace scope must therefore differ from those of the other files of its executable.
 option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
@@ -36,12 +52,13 @@ option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
 function(vzv_add_test name)
   cmake_parse_arguments(ARG "GAME;DISPLAY;CAREER_SAVE" "LABEL;PREFIX" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # The environment goes on the command line: the test properties carry one list only.
+  set(runner env ${VZV_TEST_PORTS_ENV})
   if(ARG_DISPLAY)
     set(ARG_LABEL display)
-    # The environment goes on the command line: the test properties carry one list only.
-    set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
+    list(APPEND runner SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true)
   endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   target_compile_options(${name} PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
   if(VZV_UNITY_TESTS)
     # A test file is compiled together with up to seven others of its executable: the headers

@@ -3,12 +3,18 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "race/common/ActorBase.h"
 #include "raceclient/race/ClientContext.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <unistd.h>
+
+// The race's own defaults are the same ports.
+static_assert(App_iDefaultRacePort == ActorBase::s_usDefaultServerPort);
+static_assert(App_iDefaultRacePort + 1 == ActorBase::s_usDefaultClientPort);
+static_assert(Svc_SGameSwitches{}.m_iRacePort == App_iDefaultRacePort);
 
 namespace {
 
@@ -65,6 +71,24 @@ void fnSetSeed(App_SCommandLine& _roLine, const std::string& _strValue, const ch
     }
     _roLine.m_bSeed = true;
     _roLine.m_uiSeed = uiSeed;
+}
+
+// "-port", "-raceport" and their variables (_szFrom): the whole value a port in range, else it is
+// refused, said among the line's warnings, and *_piPort stays. True when the value was taken.
+bool fnSetPort(App_SCommandLine& _roLine, int* _piPort, const std::string& _strValue, const char* _szFrom, const char* _szWhat)
+{
+    int iPort = 0;
+    const char* pcEnd = _strValue.data() + _strValue.size();
+    const auto [pcStop, eError] = std::from_chars(_strValue.data(), pcEnd, iPort);
+    if (!_strValue.empty() && eError == std::errc() && pcStop == pcEnd && iPort >= App_iLowestPort && iPort <= App_iHighestPort)
+    {
+        *_piPort = iPort;
+        return true;
+    }
+    _roLine.m_astrWarnings.push_back(Basic_fnFormat("%s '%s' is not a port (a whole number from %d to %d): the %s stays %d",
+                                                    _szFrom, _strValue.c_str(), App_iLowestPort, App_iHighestPort, _szWhat,
+                                                    *_piPort));
+    return false;
 }
 
 // An option's whole value as a whole number of at least _iLeast, without sign, blank or unit.
@@ -187,6 +211,14 @@ const SOption g_aoOptions[] = {
          o.m_iMaxPlayers = fnDecimal(*v);
          const int iNumMaxPlayer = o.m_iMaxPlayers;
          VZ_ASSERT(iNumMaxPlayer >= 2, "iNumMaxPlayer Must be >= 2");
+     }},
+    {"-port", EValue_Required, "<n>|the network game's port (3032 by default; or VZV_GAME_PORT)",
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bGamePortGiven = fnSetPort(o, &o.m_iGamePort, v ? *v : std::string(), "-port", "game port") || o.m_bGamePortGiven;
+     }},
+    {"-raceport", EValue_Required, "<n>|the race server's port (3033 by default; or VZV_RACE_PORT)",
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bRacePortGiven = fnSetPort(o, &o.m_iRacePort, v ? *v : std::string(), "-raceport", "race port") || o.m_bRacePortGiven;
      }},
     {"-seed", EValue_Required, "<n>|seed every generator, to repeat a run (0 to 4294967295; or VZV_SEED)",
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
@@ -327,6 +359,15 @@ void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue)
     fnSetSeed(_roLine, _szValue, "VZV_SEED");
 }
 
+void App_fnApplyPortVariables(App_SCommandLine& _roLine, const char* _szGamePort, const char* _szRacePort)
+{
+    // Empty is unset, as for the other variables the program reads.
+    if (_szGamePort != nullptr && *_szGamePort != '\0' && !_roLine.m_bGamePortGiven)
+        fnSetPort(_roLine, &_roLine.m_iGamePort, _szGamePort, "VZV_GAME_PORT", "game port");
+    if (_szRacePort != nullptr && *_szRacePort != '\0' && !_roLine.m_bRacePortGiven)
+        fnSetPort(_roLine, &_roLine.m_iRacePort, _szRacePort, "VZV_RACE_PORT", "race port");
+}
+
 void App_fnSetClientSwitches(const App_SCommandLine& _roLine, IRC2_SClientContext& _roContext)
 {
     _roContext.m_bNoReplay = _roLine.m_bNoReplay ? 1 : 0;
@@ -342,5 +383,6 @@ Svc_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)
     oSwitches.m_bLaunchDebugRace = _roLine.m_bLaunchDebugRace;
     oSwitches.m_bLadder = _roLine.m_bLadder;
     oSwitches.m_bMiniLadder = _roLine.m_bMiniLadder;
+    oSwitches.m_iRacePort = _roLine.m_iRacePort;
     return oSwitches;
 }

@@ -15,6 +15,16 @@
 
 struct IRC2_SClientContext;
 
+// The network game's port (the host listens on it, a player connects to it) and the race
+// server's datagram port, unless the line or the variables give others.
+constexpr int App_iDefaultGamePort = 3032;
+constexpr int App_iDefaultRacePort = 3033;
+// The ports a setting may name: below 1024 only the system's services bind, and the port above
+// the one named is the connecting end's own (a player's connection binds the one above the
+// game port, a race client listens on the one above the race port).
+constexpr int App_iLowestPort = 1024;
+constexpr int App_iHighestPort = 65534;
+
 struct App_SCommandLine
 {
     // Network game.
@@ -24,6 +34,13 @@ struct App_SCommandLine
     std::string m_strLogin; // the machine's host name unless "-login" gives one
     int m_iMaxPlayers = 20;
     bool m_bLadder = false;
+    // "-port <n>" or the variable VZV_GAME_PORT: the game's port; "-raceport <n>" or VZV_RACE_PORT:
+    // the race server's. The option wins over the variable. A value that is no port from
+    // App_iLowestPort to App_iHighestPort is refused (among m_astrWarnings) and the port stays.
+    int m_iGamePort = App_iDefaultGamePort;
+    int m_iRacePort = App_iDefaultRacePort;
+    bool m_bGamePortGiven = false;
+    bool m_bRacePortGiven = false;
 
     // The headless game: "-season", "-career" or "-racegame <race key>" (one race alone, a
     // stage race as a rule) plays one on the world database in place of the script start,
@@ -107,6 +124,9 @@ struct App_SCommandLine
     // What makes the line unusable (two games asked, a value that is no number or no key): the program
     // says so and runs nothing.
     std::vector<std::string> m_astrErrors;
+    // What was refused while the run goes on without it (a port out of range): the program says
+    // so on the error stream and in the run log.
+    std::vector<std::string> m_astrWarnings;
 };
 
 // Reads the arguments (without the program name). Option values longer than the original's
@@ -120,6 +140,11 @@ std::string App_fnGetCommandLineHelp();
 // command line gave one: the option wins. A seed is a whole number from 0 to 4294967295;
 // any other value is reported and ignored.
 void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue);
+
+// Takes the game's port from VZV_GAME_PORT (_szGamePort) and the race server's from VZV_RACE_PORT
+// (_szRacePort), null when not set, unless the command line gave them: the option wins. A value
+// that is no port in range is refused among the line's warnings.
+void App_fnApplyPortVariables(App_SCommandLine& _roLine, const char* _szGamePort, const char* _szRacePort);
 
 // The switches of the line that the game's rules read.
 Svc_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine);

@@ -62,8 +62,6 @@
 
 namespace {
 
-// The game's network port, handed to the scripts.
-constexpr int g_iGamePort = 3032;
 // The script machine's sizes: code bytes, heap slots, stack slots.
 constexpr std::uint32_t g_uiCodeSize = 0x140000;
 constexpr std::uint32_t g_uiHeapSize = 0x4000;
@@ -492,6 +490,8 @@ void App_CCoreRuntime::m_fn_vStartLog()
     Log_fnText(strStars);
     for (const std::string& rstrNote : RessourceManager::m_fn_poGetSingleton()->m_fn_roGetNotes())
         Log_fnText("Profile: " + rstrNote);
+    for (const std::string& rstrWarning : m_oCommandLine.m_astrWarnings)
+        Log_fnText("Command line: " + rstrWarning);
     // A game with a window says nothing more on the terminal until it ends: where to look.
     if (m_bWindow)
     {
@@ -623,7 +623,7 @@ void App_CCoreRuntime::m_fn_vStartGame()
         return;
     }
     m_fn_vCall("DI5Constructor",
-               {Net_fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), Net_fnInt(m_oCommandLine.m_bHost ? 1 : 0), Net_fnInt(g_iGamePort),
+               {Net_fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), Net_fnInt(m_oCommandLine.m_bHost ? 1 : 0), Net_fnInt(m_oCommandLine.m_iGamePort),
                 Net_fnText(m_oCommandLine.m_strJoinAddress), Net_fnText(m_oCommandLine.m_strLogin),
                 Net_fnInt(m_oCommandLine.m_iMaxPlayers)});
     m_fn_vFirstAction();

@@ -23,6 +23,7 @@
 #include "render/RenderingProcess.h"
 #include "rules/ManagerSignals.h"
 #include "services/BuildInfo.h"
+#include "services/GameSwitches.h"
 #include "services/ResourceManager.h"
 #include "signals/FrameworkSignals.h"
 #include "stage/RaceSpline.h"
@@ -257,6 +258,9 @@ void Game_Vazuvav::m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpli
     oArguments.m_poSoundDevice = m_poSoundDevice != nullptr ? m_poSoundDevice.get() : m_oServices.m_poSound;
     oArguments.m_strReplayFolder = m_fn_strGetReplayFolder();
     oArguments.m_bComposeTextures = true;
+    // The race server's port, and this client's the one above it, as the program's setting.
+    oArguments.m_usServerPort = static_cast<std::uint16_t>(Svc_fnGetGameSwitches().m_iRacePort);
+    oArguments.m_usClientPort = static_cast<std::uint16_t>(Svc_fnGetGameSwitches().m_iRacePort + 1);
     m_poInRaceClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
     m_fn_vHideWorldRoot(false);
     // The sky of the stage's weather over the client's view.
@@ -327,8 +331,11 @@ void Game_Vazuvav::m_fn_vDropLeftoverRace()
 void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage, const SRaceRequest& _roRequest)
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
+    // Every race of the program listens on the race port of its setting.
+    Session_SRaceSettings oSettings = _roRequest.m_oSettings;
+    oSettings.m_iPort = Svc_fnGetGameSwitches().m_iRacePort;
     if (poStage != nullptr)
-        m_poInRaceServer = m_oStageDay.m_fn_poRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline, _roRequest.m_oSettings,
+        m_poInRaceServer = m_oStageDay.m_fn_poRaceOnStage(_poDatabase, _iStage, *poStage, _roRequest.m_poSpline, oSettings,
                                                           m_oServices.m_poNetManager, _roRequest.m_iKind);
     if (m_poInRaceServer == nullptr)
     {

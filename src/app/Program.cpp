@@ -380,6 +380,7 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
 {
     App_SCommandLine oCommandLine = App_fnParseCommandLine(_astrArguments);
     App_fnApplySeedVariable(oCommandLine, std::getenv("VZV_SEED"));
+    App_fnApplyPortVariables(oCommandLine, std::getenv("VZV_GAME_PORT"), std::getenv("VZV_RACE_PORT"));
     if (oCommandLine.m_bHelp)
     {
         std::printf("Vazuvav %s: plays a season headless with -season, a career year with -career, one race with\n"
@@ -396,6 +397,8 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
             strUnknown += " '" + rstrArgument + "'";
         std::fprintf(stderr, "Vazuvav: skipped, as no option of the program:%s (-help lists them)\n", strUnknown.c_str());
     }
+    for (const std::string& rstrWarning : oCommandLine.m_astrWarnings)
+        std::fprintf(stderr, "Vazuvav: %s\n", rstrWarning.c_str());
     if (!oCommandLine.m_astrErrors.empty())
     {
         for (const std::string& rstrError : oCommandLine.m_astrErrors)

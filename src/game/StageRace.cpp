@@ -203,6 +203,7 @@ std::unique_ptr<IRS2_CAbstractRace> Session_fnNewRaceOnStage(DBS_CDatabaseData* 
     oArguments.m_poSprintBonus = &_roSprintBonus;
     oArguments.m_iStageID = _iStage;
     oArguments.m_poNetManager = _poNetManager;
+    oArguments.m_iPort = _roSettings.m_iPort;
     // Only a network game's database is shared with other programs: without one, the race's
     // client is this program's own.
     oArguments.m_bRemoteClients = _poDatabase != nullptr && _poDatabase->IsSynchronized();

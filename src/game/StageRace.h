@@ -50,7 +50,7 @@ struct Session_SLiveTally
 
 // The race settings the game hands a race object (the player's options, or the defaults): the
 // time factor, the reset of the speed on events (18), the road race's option flag (19), the
-// rule option (20) and the per-rider set-up switch (42).
+// rule option (20) and the per-rider set-up switch (42); the race server's datagram port.
 struct Session_SRaceSettings
 {
     float m_fTimeFactor = 1.0f;
@@ -58,6 +58,7 @@ struct Session_SRaceSettings
     int m_iSetting19 = 0;
     int m_iSetting20 = 0;
     int m_iSetting42 = 0;
+    int m_iPort = 3033;
 };
 
 // The stage of a file loaded as the current stage of the stage builder and given the weather's

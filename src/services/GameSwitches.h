@@ -1,6 +1,6 @@
 // The switches of the command line that the game's rules read (the program entry sets them
 // once, from the command line, before a game starts): the weekly save, the debug race, the
-// ladder game and its small form.
+// ladder game and its small form, the race server's port.
 #pragma once
 
 struct Svc_SGameSwitches
@@ -15,6 +15,9 @@ struct Svc_SGameSwitches
     bool m_bMiniLadder = false;
     // "-nojournal": the race reports no camera shot for the journal.
     bool m_bNoJournal = false;
+    // "-raceport" or VZV_RACE_PORT: the datagram port of the race server a network game's players
+    // join (the race client listens on the one above).
+    int m_iRacePort = 3033;
 };
 
 const Svc_SGameSwitches& Svc_fnGetGameSwitches();

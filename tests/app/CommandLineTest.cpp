@@ -137,7 +137,7 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValue)
         ++iOptions;
     }
     EXPECT_GT(iOptions, 40);
-    for (const char* szUsage : {"-seed <n>", "-racegame <race key>", "-days <n>", "-out <file>", "-join <address>",
+    for (const char* szUsage : {"-seed <n>", "-racegame <race key>", "-days <n>", "-out <file>", "-join <address>", "-port <n>", "-raceport <n>",
                                 "-displaydebugpanels [on|off]", "-season ", "-career "})
         EXPECT_NE(strHelp.find(std::string("  ") + szUsage), std::string::npos) << szUsage << "\n" << strHelp;
 }
@@ -185,6 +185,64 @@ TEST(CommandLine, TheSeedComesFromTheOptionOrElseTheVariable)
             EXPECT_TRUE(oLog.m_fn_bContains(std::string("ASSERT ! ") + roCase.m_szReport)) << oLog.m_fn_strText();
         else
             EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
+    }
+}
+
+TEST(CommandLine, ThePortsComeFromTheOptionsOrElseTheVariablesAndABadOneKeepsThePort)
+{
+    struct SCase
+    {
+        std::vector<std::string> m_astrArguments;
+        const char* m_szGameVariable; // VZV_GAME_PORT, null when unset
+        const char* m_szRaceVariable; // VZV_RACE_PORT, null when unset
+        int m_iGamePort;
+        int m_iRacePort;
+        const char* m_szReport; // null when nothing is reported
+    };
+    const SCase aoCases[] = {
+        {{}, nullptr, nullptr, 3032, 3033, nullptr},
+        {{"-port", "4100", "-raceport", "4102"}, nullptr, nullptr, 4100, 4102, nullptr},
+        {{"-port", "1024", "-raceport", "65534"}, nullptr, nullptr, 1024, 65534, nullptr},
+        {{}, "20000", "20002", 20000, 20002, nullptr},
+        {{}, "", "", 3032, 3033, nullptr},
+        {{"-port", "4100"}, "20000", "20002", 4100, 20002, nullptr},
+        {{"-raceport", "4102"}, "20000", "20002", 20000, 4102, nullptr},
+        {{"-port", "4100", "-port", "4200"}, nullptr, nullptr, 4200, 3033, nullptr},
+        {{"-port", "65535"}, nullptr, nullptr, 3032, 3033,
+         "-port '65535' is not a port (a whole number from 1024 to 65534): the game port stays 3032"},
+        {{"-port", "1023"}, nullptr, nullptr, 3032, 3033, "-port '1023' is not a port"},
+        {{"-port", "0"}, nullptr, nullptr, 3032, 3033, "-port '0' is not a port"},
+        {{"-port", "-3032"}, nullptr, nullptr, 3032, 3033, "-port '-3032' is not a port"},
+        {{"-port", "4100x"}, nullptr, nullptr, 3032, 3033, "-port '4100x' is not a port"},
+        {{"-port", "99999999999"}, nullptr, nullptr, 3032, 3033, "-port '99999999999' is not a port"},
+        {{"-port"}, nullptr, nullptr, 3032, 3033, "-port '' is not a port"},
+        {{"-raceport", "70000"}, nullptr, nullptr, 3032, 3033,
+         "-raceport '70000' is not a port (a whole number from 1024 to 65534): the race port stays 3033"},
+        {{}, "lan", nullptr, 3032, 3033, "VZV_GAME_PORT 'lan' is not a port"},
+        {{}, nullptr, " 4102", 3032, 3033, "VZV_RACE_PORT ' 4102' is not a port"},
+        // A good port stays when a later value is refused; a refused option leaves the variable.
+        {{"-port", "4100", "-port", "http"}, nullptr, nullptr, 4100, 3033, "-port 'http' is not a port"},
+        {{"-port", "x"}, "20000", nullptr, 20000, 3033, "-port 'x' is not a port"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(testing::PrintToString(roCase.m_astrArguments) + " VZV_GAME_PORT=" +
+                     (roCase.m_szGameVariable ? roCase.m_szGameVariable : "(unset)") + " VZV_RACE_PORT=" +
+                     (roCase.m_szRaceVariable ? roCase.m_szRaceVariable : "(unset)"));
+        App_SCommandLine oLine = fnParse(roCase.m_astrArguments);
+        App_fnApplyPortVariables(oLine, roCase.m_szGameVariable, roCase.m_szRaceVariable);
+        EXPECT_EQ(oLine.m_iGamePort, roCase.m_iGamePort);
+        EXPECT_EQ(oLine.m_iRacePort, roCase.m_iRacePort);
+        // The run goes on with the port it kept, and says what it refused.
+        EXPECT_TRUE(oLine.m_astrErrors.empty());
+        EXPECT_EQ(App_fnGetGameSwitchesOf(oLine).m_iRacePort, roCase.m_iRacePort);
+        if (roCase.m_szReport != nullptr)
+        {
+            ASSERT_EQ(oLine.m_astrWarnings.size(), 1u);
+            EXPECT_EQ(oLine.m_astrWarnings[0].rfind(roCase.m_szReport, 0), 0u) << oLine.m_astrWarnings[0];
+        }
+        else
+            EXPECT_TRUE(oLine.m_astrWarnings.empty()) << oLine.m_astrWarnings[0];
     }
 }
 

@@ -56,6 +56,20 @@ constexpr int g_iFollowFrames = 100;
 constexpr int g_iMarketPage = 7;
 constexpr int g_iSprinter = 4;
 
+// The game's port the programs run on: this build tree's (VZV_GAME_PORT, which the program
+// reads), else the game's own; so that another tree's tests never answer these programs.
+std::string fnGamePort()
+{
+    const char* szPort = std::getenv("VZV_GAME_PORT");
+    return szPort != nullptr && *szPort != '\0' ? szPort : "3032";
+}
+
+// The run log's line of each try of a player to reach the host of this test.
+std::string fnConnectingLine()
+{
+    return "[network] connecting to 127.0.0.1 port " + fnGamePort() + "\n";
+}
+
 AppTestkit_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
 {
     AppTestkit_SHarnessSetup oSetup = fnWalkSetup(_szRun);
@@ -1064,7 +1078,7 @@ SRunResult fnRunEarlyPlayer()
     oRun.m_fn_vWaitForScreen("waiting", "net_join");
     oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
     oRun.m_fn_vWaitUntil("tried-again", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
-        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), fnConnectingLine());
         return uiTries >= 2 ? "" : std::to_string(uiTries) + " tries";
     }, 600);
     const std::string strRetried = fnMarkFile("early-retried");
@@ -1087,7 +1101,7 @@ SRunResult fnRunSecondPlayer()
     oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: this login is in use."), g_iPeerFrames);
     oRun.m_fn_vWaitFrames("no-more-tries", 240);
     oRun.m_fn_vCheck("tried-once", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
-        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), fnConnectingLine());
         return uiTries == 1 ? "" : std::to_string(uiTries) + " tries";
     });
     const std::string strDone = fnMarkFile("second-done");
@@ -1107,9 +1121,10 @@ SRunResult fnRunListeningHost()
     oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), 2 * g_iPeerFrames);
     oRun.m_fn_vCheck("refusal-logged", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
-        const bool bLogged = strLog.find("[network] login C accepted") != std::string::npos &&
+        const bool bLogged = strLog.find("[network] listening on port " + fnGamePort() + "\n") != std::string::npos &&
+                             strLog.find("[network] login C accepted") != std::string::npos &&
                              strLog.find("[network] login C refused: Refused by the host: this login is in use.") != std::string::npos;
-        return bLogged ? "" : "the refusal is not logged";
+        return bLogged ? "" : "the port or the refusal is not logged";
     });
     SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,7 +41,13 @@ namespace {
 
 using TWire = std::vector<std::uint8_t>;
 
-constexpr std::uint16_t g_usGamePort = 3032;
+// The game's port of the program under test: this build tree's (VZV_GAME_PORT, which the
+// program reads too), else the game's own.
+std::uint16_t fnGamePort()
+{
+    const char* szPort = std::getenv("VZV_GAME_PORT");
+    return static_cast<std::uint16_t>(szPort != nullptr && *szPort != '\0' ? std::atoi(szPort) : 3032);
+}
 constexpr int g_iJoinFrames = 600;
 constexpr int g_iDayFrames = 2400;
 // Frames the program is given to take what a peer sent.
@@ -118,7 +125,7 @@ public:
         m_iSocket = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in oAddress{};
         oAddress.sin_family = AF_INET;
-        oAddress.sin_port = htons(g_usGamePort);
+        oAddress.sin_port = htons(fnGamePort());
         oAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (m_iSocket < 0 || connect(m_iSocket, reinterpret_cast<sockaddr*>(&oAddress), sizeof(oAddress)) != 0)
         {
@@ -193,7 +200,7 @@ public:
         setsockopt(m_iSocket, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof(iYes));
         sockaddr_in oAddress{};
         oAddress.sin_family = AF_INET;
-        oAddress.sin_port = htons(g_usGamePort);
+        oAddress.sin_port = htons(fnGamePort());
         oAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_bListening = bind(m_iSocket, reinterpret_cast<sockaddr*>(&oAddress), sizeof(oAddress)) == 0 && listen(m_iSocket, 4) == 0;
         fcntl(m_iSocket, F_SETFL, O_NONBLOCK);

@@ -511,23 +511,45 @@ TEST_F(ProgramTest, TheScriptsGetTheirStartDataTheFirstActionThenTheEndInOrder)
 {
     fnWriteRecordingProject("recording", VZV_SCRIPTS_DIR "/natives.cn");
     const std::string strScripts = (fs::current_path() / "recording").string();
-    const std::string strStart = "DI5Constructor 0 1 3032 127.0.0.1 " + fnHostName() + " 20";
+    // The scripts' start data: network game, host, the game's port, join address, login, players.
+    const auto fnStart = [](const char* _szPort) {
+        return std::string("DI5Constructor 0 1 ") + _szPort + " 127.0.0.1 " + fnHostName() + " 20";
+    };
+    const std::string strStart = fnStart("3032");
     struct SCase
     {
         const char* m_szLine;
         std::vector<std::string> m_astrExpected;
+        const char* m_szPortVariable = nullptr; // VZV_GAME_PORT, null when unset
     };
     const SCase aoCases[] = {
         {"", {strStart, "leave 1", "enter 4", "action 1"}},
         {"-laddersaison B -loadsave C", {strStart, "SetGameSaveToLoad B 1", "leave 1", "enter 4", "action 1"}},
         {"-loadsave C", {strStart, "SetGameSaveToLoad C 0", "leave 1", "enter 4", "action 1"}},
+        // The game's port from the variable, the option before it; one out of range is refused
+        // and the game goes on with its own.
+        {"", {fnStart("4200"), "leave 1", "enter 4", "action 1"}, "4200"},
+        {"-port 4100", {fnStart("4100"), "leave 1", "enter 4", "action 1"}, "4200"},
+        {"-port 70000", {strStart, "leave 1", "enter 4", "action 1"}},
         // A joining network game: no launcher's link and no first action; its scripts lead.
         {"-host -join X -login me", {"DI5Constructor 1 0 3032 X me 20"}},
     };
     for (const SCase& roCase : aoCases)
     {
         fs::remove_all("xdg");
+        if (roCase.m_szPortVariable != nullptr)
+            setenv("VZV_GAME_PORT", roCase.m_szPortVariable, 1);
+        else
+            unsetenv("VZV_GAME_PORT");
         const SCommandRun oRun = m_fn_oRun(roCase.m_szLine, strScripts);
+        unsetenv("VZV_GAME_PORT");
+        if (std::string(roCase.m_szLine).find("70000") != std::string::npos)
+        {
+            const std::string strSaid = "-port '70000' is not a port (a whole number from 1024 to 65534): the game port stays 3032";
+            EXPECT_NE(oRun.m_strOutput.find("Vazuvav: " + strSaid), std::string::npos) << oRun.m_strOutput;
+            EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("Command line: " + strSaid), std::string::npos)
+                << fnRead(fnProfile("Vazuvav.log"));
+        }
         EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
         std::vector<std::string> astrExpected = {"CreateLocalDatabaseJoins 1 2 3 0"};
         astrExpected.insert(astrExpected.end(), roCase.m_astrExpected.begin(), roCase.m_astrExpected.end());

@@ -18,6 +18,18 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
         return poMission->m_fn_roGetName() == "Mission_2" ? "" : "the mission is " + poMission->m_fn_roGetName();
     });
     oRun.m_fn_vCheck("riders-placed", fnRidersAsTheFileSays("Mission_2"));
+    // The race listens on the program's race port: this build tree's (VZV_RACE_PORT), else the
+    // game's own.
+    oRun.m_fn_vCheck("race-port", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const char* szPort = std::getenv("VZV_RACE_PORT");
+        const int iPort = szPort != nullptr && *szPort != '\0' ? std::atoi(szPort) : 3033;
+        IRS2_CAbstractRace* poRace = fnRace(_roRun);
+        if (poRace == nullptr)
+            return "no race";
+        return poRace->m_fn_usGetServerPort() == iPort
+                   ? ""
+                   : "the race's port is " + std::to_string(poRace->m_fn_usGetServerPort()) + ", not " + std::to_string(iPort);
+    });
     // 20 s of racing move the riders away from the file's places.
     oRun.m_fn_vDo("ride", [](AppTestkit_CProgramHarness& _roRun) {
         IRS2_CAbstractRace* poRace = fnRace(_roRun);
