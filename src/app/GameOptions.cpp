@@ -435,6 +435,11 @@ void Game_Vazuvav::m_fn_vReadOptions()
             dValue = 0.0;
         m_fn_vSetOption(roAttribute.m_iOption, static_cast<float>(dValue));
     }
+    // Files written before the figure was kept lack it: the card is then unknown.
+    int iVideoMemory = 0;
+    m_uiOptionsVideoMemoryMB = oParam.QueryIntAttribute("videomemory", &iVideoMemory) == TIXML_SUCCESS && iVideoMemory > 0
+                                   ? static_cast<unsigned>(iVideoMemory)
+                                   : 0;
     const char* szDatabase = oParam.Attribute("database");
     if (!VZ_CHECK(szDatabase != nullptr, "database parameter not found in Options.xml"))
         szDatabase = g_szDefaultDatabase;
@@ -508,6 +513,10 @@ void Game_Vazuvav::m_fn_vWriteOptions()
         oParam.SetAttribute(roAttribute.m_szName, fnFloatText(m_fn_fGetOption(roAttribute.m_iOption)).c_str());
     const std::string strDatabase = DBS_CAccessor(poLocal, GAM_option_gene_sz_text).szGet(EROW_Key, eOption_Database);
     oParam.SetAttribute("database", strDatabase.c_str());
+    if (m_uiOptionsVideoMemoryMB != 0)
+        oParam.SetAttribute("videomemory", static_cast<int>(m_uiOptionsVideoMemoryMB));
+    else
+        oParam.RemoveAttribute("videomemory");
     VZ_CHECK(oDocument.SaveFile(), Basic_fnFormat("the options could not be saved to %s", strPath.c_str()));
 }
 
@@ -766,35 +775,35 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
                     m_fn_vSetOption(eOption_PixelShader, g_fBestShader);
                 }
             }
+            // The card's limits are part of the choice: what is chosen is what is used and written.
+            if (m_fn_fGetOption(eOption_NoVideoLimits) == 0.0f)
+                m_fn_strLimitToVideoMemory(uiVram);
             Log_fnText(Basic_fnFormat("[game] options detected: window %d x %d, shaders %.1f, forests %d, audience %d, towns %d",
                                       static_cast<int>(m_fn_fGetOption(eOption_Width)),
                                       static_cast<int>(m_fn_fGetOption(eOption_Height)),
-                                      static_cast<double>(m_fn_fGetOption(eOption_PixelShader)), iForests, iAudience,
+                                      static_cast<double>(m_fn_fGetOption(eOption_PixelShader)),
+                                      static_cast<int>(m_fn_fGetOption(eOption_Forests)),
+                                      static_cast<int>(m_fn_fGetOption(eOption_Audience)),
                                       static_cast<int>(m_fn_fGetOption(eOption_City))));
             m_fn_vSetOption(eOption_Autodetect, 0.0f);
+            m_uiOptionsVideoMemoryMB = uiVram;
             bWrite = true;
         }
-
-        if (m_fn_fGetOption(eOption_NoVideoLimits) == 0.0f)
+        else if (m_uiOptionsVideoMemoryMB != uiVram)
         {
-            bWrite = true;
-            const auto fnAtMost = [this](int _iId, float _fMost) {
-                if (m_fn_fGetOption(_iId) > _fMost)
-                    m_fn_vSetOption(_iId, _fMost);
-            };
-            if (uiVram < 252)
+            // The player's levels were set on this card and stay as he set them; a card with less
+            // video memory than they were chosen for (or an unknown one) brings them within its
+            // limits, once: the figure is written with them.
+            if (m_fn_fGetOption(eOption_NoVideoLimits) == 0.0f &&
+                (m_uiOptionsVideoMemoryMB == 0 || uiVram < m_uiOptionsVideoMemoryMB))
             {
-                m_fn_vSetOption(eOption_RiderTextures, 0.0f);
-                if (uiVram < 124)
-                {
-                    m_fn_vSetOption(eOption_VertexShader, g_fDefaultShader);
-                    m_fn_vSetOption(eOption_PixelShader, g_fDefaultShader);
-                }
-                const float fMost = uiVram < 60 ? 0.0f : uiVram < 124 ? 1.0f : 2.0f;
-                fnAtMost(eOption_Audience, fMost);
-                if (uiVram < 124)
-                    fnAtMost(eOption_Forests, fMost);
+                const std::string strCut = m_fn_strLimitToVideoMemory(uiVram);
+                if (!strCut.empty())
+                    Log_fnText(Basic_fnFormat("[game] the options were set for %u MB of video memory, the card has %u MB: %s",
+                                              m_uiOptionsVideoMemoryMB, uiVram, strCut.c_str()));
             }
+            m_uiOptionsVideoMemoryMB = uiVram;
+            bWrite = true;
         }
     }
     // Shadows are drawn with the 2.0 pixel shaders only: the options say so rather than show
@@ -808,6 +817,36 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
     if (bWrite)
         m_fn_vWriteOptions();
     m_fn_vApplyVolumes();
+}
+
+std::string Game_Vazuvav::m_fn_strLimitToVideoMemory(unsigned _uiVram)
+{
+    std::string strCut;
+    const auto fnTake = [this, &strCut](int _iId, const char* _szName, float _fValue) {
+        const float fValue = m_fn_fGetOption(_iId);
+        if (fValue == _fValue)
+            return;
+        m_fn_vSetOption(_iId, _fValue);
+        strCut += Basic_fnFormat("%s%s %g taken as %g", strCut.empty() ? "" : ", ", _szName, static_cast<double>(fValue),
+                                 static_cast<double>(_fValue));
+    };
+    const auto fnAtMost = [this, &fnTake](int _iId, const char* _szName, float _fMost) {
+        if (m_fn_fGetOption(_iId) > _fMost)
+            fnTake(_iId, _szName, _fMost);
+    };
+    if (_uiVram >= 252)
+        return strCut;
+    fnAtMost(eOption_RiderTextures, "rider textures", 0.0f);
+    if (_uiVram < 124)
+    {
+        fnTake(eOption_VertexShader, "vertex shader", g_fDefaultShader);
+        fnTake(eOption_PixelShader, "pixel shader", g_fDefaultShader);
+    }
+    const float fMost = _uiVram < 60 ? 0.0f : _uiVram < 124 ? 1.0f : 2.0f;
+    fnAtMost(eOption_Audience, "audience", fMost);
+    if (_uiVram < 124)
+        fnAtMost(eOption_Forests, "forests", fMost);
+    return strCut;
 }
 
 bool Game_Vazuvav::m_fn_bBoundOptions()

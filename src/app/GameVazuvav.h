@@ -381,6 +381,9 @@ public:
     // Each option read from the files brought within what it may hold (the window within the
     // desktop), reported once; true when one was changed.
     bool m_fn_bBoundOptions();
+    // The levels brought within what a card of that much video memory draws; the changes made,
+    // named for the log ("" when none).
+    std::string m_fn_strLimitToVideoMemory(unsigned _uiVram);
     void m_fn_vSetMachineFigures(const App_SMachineFigures* _poFigures);
 
     // ---- The renderer, the sound device and the 3D world (GameRenderer.cpp) -------------------
@@ -642,6 +645,10 @@ private:
     // The machine figures given in place of the platform's report.
     bool m_bMachineFiguresGiven = false;
     App_SMachineFigures m_oMachineFigures;
+    // The video memory the options were chosen for ("videomemory" of the options file): the
+    // limits of a smaller card apply once, the player's own levels are kept on the same card.
+    // 0: unknown, as in a file written before it was kept.
+    unsigned m_uiOptionsVideoMemoryMB = 0;
     // The display's answer, asked once.
     bool m_bDisplayProbed = false;
     Plat_SDisplayProbe m_oDisplayProbe;

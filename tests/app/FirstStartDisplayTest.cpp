@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,26 @@ std::string fnAttribute(const fs::path& _oFile, const char* _szElement, const ch
     const TiXmlElement oElement = oDocument.RootElement().FirstChildElement(_szElement);
     const char* szValue = oElement.Attribute(_szName);
     return szValue != nullptr ? szValue : "";
+}
+
+// Attributes of the first element of that name below the root, as the options screen writes
+// them, or as they are expected to read.
+using AttributeList = std::vector<std::pair<const char*, int>>;
+bool fnSetAttributes(const fs::path& _oFile, const char* _szElement, const AttributeList& _aoAttributes)
+{
+    TiXmlDocument oDocument(_oFile.string().c_str());
+    if (!oDocument.LoadFile())
+        return false;
+    TiXmlElement oElement = oDocument.RootElement().FirstChildElement(_szElement);
+    for (const auto& [szName, iValue] : _aoAttributes)
+        oElement.SetAttribute(szName, iValue);
+    return oDocument.SaveFile();
+}
+
+void fnExpectAttributes(const fs::path& _oFile, const char* _szElement, const AttributeList& _aoAttributes)
+{
+    for (const auto& [szName, iValue] : _aoAttributes)
+        EXPECT_EQ(fnAttribute(_oFile, _szElement, szName), std::to_string(iValue)) << _oFile.filename() << " " << szName;
 }
 
 int fnInt(const std::string& _strText)
@@ -114,32 +136,40 @@ TEST_F(FirstStartDisplayTest, TheFirstStartMeasuresTheMachineALaterOneKeepsThePl
     // Forests, spectators and towns.
     for (const char* szLevel : {"forests", "audience", "city"})
         EXPECT_GT(fnInt(fnAttribute(oStageBuilder, "generate", szLevel)), 0) << szLevel << "\n" << strLog;
+    // What the detection chose is what the start used and wrote: no later step of the same start
+    // took any of it back.
+    std::smatch oDetected;
+    ASSERT_TRUE(std::regex_search(strLog, oDetected,
+                                  std::regex(R"(options detected: window (\d+) x (\d+), shaders [0-9.]+, forests (\d+), audience (\d+), towns (\d+))")))
+        << strLog;
+    EXPECT_EQ(oDetected[1].str() + "x" + oDetected[2].str(), std::to_string(iWidth) + "x" + std::to_string(iHeight));
+    EXPECT_EQ(oDetected[3].str(), fnAttribute(oStageBuilder, "generate", "forests"));
+    EXPECT_EQ(oDetected[4].str(), fnAttribute(oStageBuilder, "generate", "audience"));
+    EXPECT_EQ(oDetected[5].str(), fnAttribute(oStageBuilder, "generate", "city"));
+    EXPECT_EQ(strLog.find("the options were set for"), std::string::npos) << strLog;
 
-    // The player chooses a smaller window, no shadows, fewer trees and spectators.
+    // The player chooses a smaller window, no shadows, fewer trees and spectators; then the most
+    // of every level, above what the detection gives this card. A later start keeps each as he
+    // set it.
+    const struct
     {
-        TiXmlDocument oDocument(oOptions.string().c_str());
-        ASSERT_TRUE(oDocument.LoadFile());
-        TiXmlElement oParam = oDocument.RootElement().FirstChildElement("param");
-        oParam.SetAttribute("width", 800);
-        oParam.SetAttribute("height", 600);
-        oParam.SetAttribute("shadows", 0);
-        ASSERT_TRUE(oDocument.SaveFile());
-        TiXmlDocument oStage(oStageBuilder.string().c_str());
-        ASSERT_TRUE(oStage.LoadFile());
-        TiXmlElement oGenerate = oStage.RootElement().FirstChildElement("generate");
-        oGenerate.SetAttribute("forests", 2);
-        oGenerate.SetAttribute("audience", 1);
-        ASSERT_TRUE(oStage.SaveFile());
+        AttributeList m_aoOptions, m_aoLevels;
+    } aoChoices[] = {
+        {{{"width", 800}, {"height", 600}, {"shadows", 0}}, {{"forests", 2}, {"audience", 1}}},
+        {{{"width", 800}, {"height", 600}}, {{"forests", 3}, {"audience", 4}, {"city", 1}}},
+    };
+    for (const auto& roChoice : aoChoices)
+    {
+        ASSERT_TRUE(fnSetAttributes(oOptions, "param", roChoice.m_aoOptions));
+        ASSERT_TRUE(fnSetAttributes(oStageBuilder, "generate", roChoice.m_aoLevels));
+        const SCommandRun oLater = m_fn_oStart();
+        ASSERT_EQ(oLater.m_iExitCode, 0) << oLater.m_strOutput;
+        fnExpectAttributes(oOptions, "param", roChoice.m_aoOptions);
+        fnExpectAttributes(oStageBuilder, "generate", roChoice.m_aoLevels);
+        EXPECT_EQ(fnAttribute(oOptions, "param", "autodetect"), "0");
+        EXPECT_EQ(fnAttribute(oOptions, "param", "pixel_shader"), "2");
+        EXPECT_NE(fnReadText(m_oProfile / "Vazuvav.log").find("[game] window 800x600 open"), std::string::npos);
     }
-    const SCommandRun oSecond = m_fn_oStart();
-    ASSERT_EQ(oSecond.m_iExitCode, 0) << oSecond.m_strOutput;
-    EXPECT_EQ(fnAttribute(oOptions, "param", "width"), "800");
-    EXPECT_EQ(fnAttribute(oOptions, "param", "height"), "600");
-    EXPECT_EQ(fnAttribute(oOptions, "param", "shadows"), "0");
-    EXPECT_EQ(fnAttribute(oOptions, "param", "pixel_shader"), "2");
-    EXPECT_EQ(fnAttribute(oStageBuilder, "generate", "forests"), "2");
-    EXPECT_EQ(fnAttribute(oStageBuilder, "generate", "audience"), "1");
-    EXPECT_NE(fnReadText(m_oProfile / "Vazuvav.log").find("[game] window 800x600 open"), std::string::npos);
 
     // Nothing was written into the build's run folder.
     EXPECT_TRUE(fnListFolder(VZV_GAME_DIR) == oBuiltBefore);

@@ -4,6 +4,7 @@
 #include "app/GameVazuvav.h"
 #include "render/GFContext.h"
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/file/File.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -292,6 +294,8 @@ TEST_F(GameOptionsTest, AutodetectionAdaptsToTheMachine)
         {"AMD 1800, 1 GB, 256 MB", fnMachine(1800, 1, 1024, 256, true), 2, 2, 0, 0, 800, 1.1f},  // intended literal: pixels and megahertz
         {"2000 MHz, 512 MB, 128 MB", fnMachine(2000, 1, 512, 128), 1, 1, 0, 2, 800, 1.1f},
         {"two 1600 MHz, 2 GB, 512 MB", fnMachine(1600, 2, 2048, 512), 3, 4, 1, 0, 1280, 2.0f},  // intended literal: pixels and megahertz
+        // A strong machine with a small card: levels within what the card draws (audience 2).
+        {"two 3000 MHz, 4 GB, 128 MB", fnMachine(3000, 2, 4096, 128), 1, 2, 1, 1, 1280, 2.0f},  // intended literal: pixels and megahertz
         {"a machine that says nothing", fnMachine(0, 1, 0, 0), 0, 0, 0, 2, 800, 1.1f},
     };
     // The game object empties the local database as it goes: one serves every machine.
@@ -316,7 +320,23 @@ TEST_F(GameOptionsTest, AutodetectionAdaptsToTheMachine)
         // The reset to defaults reached option 39, whose default lets the limits apply.
         EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(39), 0.0f) << roCase.m_szMachine;
         EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "autodetect"), "0") << roCase.m_szMachine;
+        // What is chosen is what is logged, written with the card, and kept by the renderer's
+        // start, the second pass of the same start.
+        EXPECT_TRUE(m_oLog.m_fn_bContains(Basic_fnFormat("forests %d, audience %d, towns %d", int(roCase.m_fForests),
+                                                         int(roCase.m_fAudience), int(roCase.m_fCity))))
+            << roCase.m_szMachine;
+        EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "videomemory"),
+                  roCase.m_oMachine.m_uiVideoMemoryMB != 0 ? std::to_string(roCase.m_oMachine.m_uiVideoMemoryMB) : "")
+            << roCase.m_szMachine;
+        DBS_CAccessor oValue(&m_oLocal, GAM_option_gene_f_value);
+        std::vector<float> afChosen;
+        for (int iRow = 0; iRow < oValue.GetNumRows(); ++iRow)
+            afChosen.push_back(oValue.fGet(EROW_Index, iRow));
+        oGame.m_fn_vReadGraphicConfig(false);
+        for (int iRow = 0; iRow < oValue.GetNumRows(); ++iRow)
+            EXPECT_FLOAT_EQ(oValue.fGet(EROW_Index, iRow), afChosen[iRow]) << roCase.m_szMachine << ", row " << iRow;
     }
+    EXPECT_FALSE(m_oLog.m_fn_bContains("the options were set for"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("[game] options for power 2339, memory 1024 MB, video memory 256 MB"));
     // Memory below 764 MB: 800 x 600 x 32 and shaders 1.1 and 1.1.
     std::ofstream(m_oConfig / "Options.xml") << g_szShippedOptions;
@@ -332,30 +352,69 @@ TEST_F(GameOptionsTest, AutodetectionAdaptsToTheMachine)
     EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 1.1f);
 }
 
-TEST_F(GameOptionsTest, TheVideoMemoryLimitsTheLevels)
+TEST_F(GameOptionsTest, TheVideoMemoryLimitsTheLevelsOfASmallerCardOnlyOnce)
 {
     struct SCase
     {
-        unsigned m_uiVram;
-        float m_fAudience, m_fForests, m_fShader;
+        const char* m_szVideoMemory; // "videomemory" of the file: the card the levels were set on
+        unsigned m_uiVram;           // the card now
+        float m_fAudience, m_fForests, m_fShader, m_fRiderTextures;
     };
-    const SCase aoCases[] = {{40, 0, 0, 1.1f}, {100, 1, 1, 1.1f}, {200, 2, 3, 2.0f}, {300, 3, 3, 2.0f}};
+    const SCase aoCases[] = {
+        // A smaller card than the levels were set for, or an unknown one: its limits.
+        {"512", 40, 0, 0, 1.1f, 0},
+        {"512", 100, 1, 1, 1.1f, 0},
+        {"512", 200, 2, 3, 2.0f, 0},
+        {nullptr, 200, 2, 3, 2.0f, 0},
+        {"512", 300, 3, 3, 2.0f, 1},
+        // The card the player set his levels on, or a larger one: kept as he set them.
+        {"128", 128, 3, 3, 2.0f, 1},
+        {"64", 128, 3, 3, 2.0f, 1},
+        {"100", 100, 3, 3, 2.0f, 1},
+    };
     Game_Vazuvav oGame(m_fn_oServices());
     for (const SCase& roCase : aoCases)
     {
+        const std::string strCase = Basic_fnFormat("set for %s MB, now %u MB", roCase.m_szVideoMemory ? roCase.m_szVideoMemory : "?",
+                                                   roCase.m_uiVram);
+        {
+            std::string strFile = g_szShippedOptions;
+            if (roCase.m_szVideoMemory != nullptr)
+                strFile.replace(strFile.find("database="), 0, std::string("videomemory=\"") + roCase.m_szVideoMemory + "\" ");
+            std::ofstream(m_oConfig / "Options.xml") << strFile;
+        }
+        oGame.m_fn_vReadOptions();
         const App_SMachineFigures oMachine = fnMachine(3000, 2, 4096, roCase.m_uiVram);
         oGame.m_fn_vSetMachineFigures(&oMachine);
-        for (int iId : {29, 39, 32})
-            m_fn_vSet(iId, iId == 32 ? 1.0f : 0.0f);
+        for (int iId : {29, 39})
+            m_fn_vSet(iId, 0.0f);
+        m_fn_vSet(32, 1.0f);
         m_fn_vSet(9, 3.0f);
         m_fn_vSet(10, 3.0f);
         m_fn_vSet(40, 2.0f);
         oGame.m_fn_vAutodetectOptions(false);
-        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), roCase.m_fAudience) << roCase.m_uiVram;
-        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), roCase.m_fForests) << roCase.m_uiVram;
-        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), roCase.m_fShader) << roCase.m_uiVram;
-        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(32), roCase.m_uiVram >= 252 ? 1.0f : 0.0f) << roCase.m_uiVram;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), roCase.m_fAudience) << strCase;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), roCase.m_fForests) << strCase;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), roCase.m_fShader) << strCase;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(32), roCase.m_fRiderTextures) << strCase;
+        // The card is written with the levels: what the player sets again on it is kept when the
+        // options screen confirms it, and at the next start.
+        EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "videomemory"), std::to_string(roCase.m_uiVram)) << strCase;
+        m_fn_vSet(9, 4.0f);
+        m_fn_vSet(10, 3.0f);
+        m_fn_vSet(32, 1.0f);
+        for (const bool bNextStart : {false, true})
+        {
+            oGame.m_fn_vReadGraphicConfig(bNextStart);
+            EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), 4.0f) << strCase << (bNextStart ? ", next start" : "");
+            EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), 3.0f) << strCase << (bNextStart ? ", next start" : "");
+        }
+        EXPECT_EQ(m_fn_strAttribute("StageBuilder.xml", "generate", "audience"), "4") << strCase;
     }
+    // A cut is told once, with what it took.
+    EXPECT_TRUE(m_oLog.m_fn_bContains("[game] the options were set for 512 MB of video memory, the card has 100 MB: rider textures 1 "
+                                      "taken as 0, vertex shader 2 taken as 1.1, pixel shader 1.4 taken as 1.1, audience 3 taken as 1, "
+                                      "forests 3 taken as 1"));
 }
 
 TEST(GameOptionsWindowTest, TheWindowIsTheLargestSizeOfTheDesktopsShapeThatFitsWithItsFrame)
