@@ -4,7 +4,8 @@
 // selection, an attack ordered to the selected rider alone who is then seen attacking, the race
 // speeds, then the finish's screens in their order (an order to riders who have finished finding
 // nobody), the replay (the distance covered following it) saved, and the stage's results; and a
-// race of the career save left by the player, the rest of its stage simulated, the career going on.
+// race of the career save left by the player, the rest of its stage simulated, the career going on;
+// and the race's clock on a machine of slow frames.
 #include "CareerSave.h"
 #include "RaceWalk.h"
 
@@ -771,4 +772,96 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     const std::string strLog = oRun.m_fn_strGetRunLog();
     for (const char* szReport : {"should not be null", "Table not found"})
         EXPECT_EQ(strLog.find(szReport), std::string::npos) << "the replay's run log holds \"" << szReport << "\"";
+}
+
+namespace {
+
+// The race time a clock of the race screen reads ("12''", "1'50''", "2h05'09\""), in seconds; -1
+// when it reads no time.
+float fnShownSeconds(const std::string& _strText)
+{
+    std::vector<int> aiParts;
+    std::string strDigits;
+    for (const char c : _strText + " ")
+    {
+        if (c >= '0' && c <= '9')
+            strDigits += c;
+        else if (!strDigits.empty())
+        {
+            aiParts.push_back(std::stoi(strDigits));
+            strDigits.clear();
+        }
+    }
+    float fSeconds = 0.0f;
+    for (const int iPart : aiParts)
+        fSeconds = fSeconds * 60.0f + static_cast<float>(iPart);
+    return aiParts.empty() || aiParts.size() > 3 ? -1.0f : fSeconds;
+}
+
+} // namespace
+
+// On a machine whose frames last a quarter of a second (the software renderer under load), or
+// at any speed, the race still tells the race's time: over its first kilometre the distance
+// covered and the time shown give a bunch's speed, and the time shown is the race's own (ten
+// seconds of the race to a second of its clock, whose path's units are ten metres).
+TEST(RaceWalk, TheRaceScreensClockKeepsToTheRaceWhenFramesAreSlow)
+{
+    struct SCase
+    {
+        const char* m_szSpeed;
+        double m_dFrameSeconds;
+    };
+    for (const SCase& roCase : {SCase{"10", 0.25}, SCase{"10", 0.05}, SCase{"02", 0.25}})
+    {
+        SCOPED_TRACE(std::string("x") + roCase.m_szSpeed + ", frames of " + std::to_string(roCase.m_dFrameSeconds) + " s");
+        const std::string strName = std::string("race-slow-frames-") + roCase.m_szSpeed + "-" +
+                                    std::to_string(static_cast<int>(roCase.m_dFrameSeconds * 100.0));
+        ScratchFolder oScratch(strName);
+        NullHarnessDisplay oDisplay;
+        AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-slow-frames");
+        oSetup.m_dFixedFrameSeconds = roCase.m_dFrameSeconds;
+        AppTestkit_CProgramHarness oRun(std::move(oSetup), oDisplay);
+
+        fnToTheRace(oRun);
+        oRun.m_fn_vClick(std::string("speed-") + roCase.m_szSpeed, std::string("race.speed.") + roCase.m_szSpeed);
+        oRun.m_fn_vWaitUntil("started", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
+            return iType >= 0 && iType != 1 ? "" : "the riders wait at the start (" + std::to_string(iType) + ")";
+        }, 3000);
+        // The time and the distance shown once the bunch rides, then a kilometre further.
+        float afFrom[2] = {-1.0f, -1.0f};
+        std::string strFrom;
+        oRun.m_fn_vWaitUntil("under-way", [&afFrom, &strFrom](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const std::string strTime = _roRun.m_fn_strControlText("race.time");
+            const std::string strDone = _roRun.m_fn_strControlText("race.done");
+            afFrom[0] = fnShownSeconds(strTime);
+            afFrom[1] = fnShownMetres(strDone);
+            strFrom = "\"" + strTime + "\" at \"" + strDone + "\"";
+            return afFrom[1] >= 200.0f ? "" : "the race has covered \"" + strDone + "\"";
+        }, 3000);
+        oRun.m_fn_vWaitUntil("covered-a-kilometre", [&afFrom](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const std::string strDone = _roRun.m_fn_strControlText("race.done");
+            return fnShownMetres(strDone) >= afFrom[1] + 1000.0f ? "" : "the race has covered \"" + strDone + "\"";
+        }, 6000);
+        oRun.m_fn_vCheck("clock-keeps-to-the-race", [&afFrom, &strFrom](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+            if (poClient == nullptr)
+                return "no race client";
+            const std::string strTime = _roRun.m_fn_strControlText("race.time");
+            const std::string strDone = _roRun.m_fn_strControlText("race.done");
+            const float fSeconds = fnShownSeconds(strTime) - afFrom[0];
+            const float fMetres = fnShownMetres(strDone) - afFrom[1];
+            // A bunch on the flat rides 35 to 50 km/h; the clock rounds to the second and the
+            // distance to 100 m.
+            const float fKmh = fSeconds > 0.0f ? fMetres / fSeconds * 3.6f : -1.0f;
+            if (afFrom[0] < 0.0f || fKmh < 25.0f || fKmh > 65.0f)
+                return "the clock reads \"" + strTime + "\" at \"" + strDone + "\" after " + strFrom + " (" + std::to_string(fKmh) + " km/h)";
+            const float fRaceSeconds = 10.0f * poClient->m_fn_fGetDisplayClock();
+            if (std::fabs(fnShownSeconds(strTime) - fRaceSeconds) > 1.5f)
+                return "the clock reads \"" + strTime + "\" at the race time " + std::to_string(fRaceSeconds) + " s";
+            return "";
+        });
+        oRun.m_fn_iRun();
+        EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    }
 }
