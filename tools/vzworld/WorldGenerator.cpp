@@ -90,9 +90,6 @@ constexpr int g_aiPotentialTeamless[] = {16, 22, 22, 18, 12, 6, 3, 1};
 // Ages of the professionals, from 19 on: most ride between 24 and 32.
 constexpr int g_iFirstAge = 19;
 constexpr int g_aiAgeWeights[] = {1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 7, 6, 5, 4, 3, 2, 2, 1, 1};
-// From this many years past his decline age, a generated rider's contract ends with the
-// season (see fnContractYears).
-constexpr int g_iVeteranYears = 3;
 // A rider's characteristics grow from the young riders' ranges until this age.
 constexpr int g_iPeakAge = 28;
 
@@ -1206,18 +1203,6 @@ void CWorld::m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_C
         CRow(_roDatabase, DYN_staff_IDstaff, iPseudo).i(DYN_staff_fkIDteam, 0).i(DYN_staff_fkIDstaff_role, 0);
 }
 
-// The seasons after this one a generated contract runs: 0 to 2, drawn; a veteran, who in a
-// running world would sign from season to season, runs to the end of this season once he is
-// three years past the age his decline starts, to the end of the next one a year before that.
-// Longer contracts would hold back the retirements of a world's veterans and let them all fall
-// in its third year, when the last of those contracts end; shorter ones let them all fall in
-// its first.
-int fnContractYears(CRandom& _roRandom, const SRider& _roRider)
-{
-    const int iDrawn = fnDraw(_roRandom, 0, 2);
-    return std::clamp(_roRider.m_iDeclineAge + g_iVeteranYears - _roRider.m_iAge, 0, iDrawn);
-}
-
 void CWorld::m_fn_vWriteContracts(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon,
                                   GM2_CGameManager_CommonValues& _roValues)
 {
@@ -1237,7 +1222,7 @@ void CWorld::m_fn_vWriteContracts(DBS_CDatabaseData& _roDatabase, GM2_CGameManag
             .i(DYN_contract_cyclist_fkIDteam, roTeam.m_iKey)
             .f(DYN_contract_cyclist_finan_f_salary_band, _roValues.m_fn_fGetCyclistSalaryBand(roRider.m_iKey))
             .f(DYN_contract_cyclist_finan_f_salary, fSalary)
-            .i(DYN_contract_cyclist_gene_i_date_end, _roCommon.m_fn_iMakeDate(31, 10, iYear + fnContractYears(r, roRider)))
+            .i(DYN_contract_cyclist_gene_i_date_end, _roCommon.m_fn_iMakeDate(31, 10, iYear + fnDraw(r, 0, 2)))
             .i(DYN_contract_cyclist_gene_i_date_start, iStart)
             .i(DYN_contract_cyclist_gene_i_flag, 1);
         DBS_CAccessor(&_roDatabase, DYN_cyclist_fkIDcontract_cyclist).iSet(EROW_Key, roRider.m_iKey, iKey);
