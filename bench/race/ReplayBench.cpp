@@ -61,7 +61,7 @@ void BM_ReplaySave(benchmark::State& _roState)
             _roState.SkipWithError("cannot write the replay");
             break;
         }
-        IRC2_fnWriteReplay(oSave, &oReplay.m_oBuffer, oReplay.m_vecRecords);
+        IRC2_fnWriteReplay(oSave, &oReplay.m_oBuffer, oReplay.m_vecRecords, false);
         oSave.vCloseFile();
     }
     _roState.counters["records"] = static_cast<double>(oReplay.m_vecRecords.size());
@@ -78,7 +78,7 @@ void BM_ReplayLoad(benchmark::State& _roState)
         Chk_CSave oSave(&oBlock);
         if (oSave.vOpenFile(strFile.c_str(), true) == C_File_eError_OK)
         {
-            IRC2_fnWriteReplay(oSave, &oReplay.m_oBuffer, oReplay.m_vecRecords);
+            IRC2_fnWriteReplay(oSave, &oReplay.m_oBuffer, oReplay.m_vecRecords, false);
             oSave.vCloseFile();
         }
     }
