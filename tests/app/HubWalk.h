@@ -577,21 +577,6 @@ inline AppTestkit_SHarnessSetup fnSeasonSetup(const std::filesystem::path& _oFol
     return oSetup;
 }
 
-// The hub's game section: the game saved under a name from its save page.
-inline void fnAddSaveAs(AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
-{
-    _roRun.m_fn_vClick("game-section", "section6");
-    _roRun.m_fn_vWaitForControl("game-entries", "section.item0");
-    _roRun.m_fn_vClick("save-page", "section.item0");
-    _roRun.m_fn_vWaitForControl("save-page-shown", "gamesave.save");
-    _roRun.m_fn_vClick("save", "gamesave.save");
-    _roRun.m_fn_vWaitForControl("save-asked", "save.name");
-    _roRun.m_fn_vClick("save-field", "save.name");
-    _roRun.m_fn_vType("save-name", _strName);
-    _roRun.m_fn_vClick("save-ok", "save.ok");
-    _roRun.m_fn_vWaitForControl("saved", "save.name", false);
-}
-
 // The texts of a screen's labels of ids prefix + n + suffix, n from 0 to count - 1.
 inline bool fnAnyHolds(AppTestkit_CProgramHarness& _roRun, const std::string& _strPrefix, const std::string& _strSuffix, int _iCount,
                        char _cWhat, std::string* _pstrFound)
