@@ -161,9 +161,9 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
     }
     else if (_roShape.m_eKind == Vzscn_EShape::Path)
     {
-        // The surface between the edges, its picture across it and repeated every width along it
-        // (its left column at the left edge); under a raised edge a wall down to half a metre below the path's foot,
-        // facing out, so that no gap shows under a banking.
+        // The surface between the edges, its picture across it (its left column at the left
+        // edge) and repeated every width along it; under a raised edge a wall down to half a
+        // metre below the path's foot, facing out, so that no gap shows under a banking.
         const std::vector<std::array<Scene_CPoint3, 2>> vecEdges = Vzscn_fnPathEdges(_roShape);
         const float fFoot = n[3] - 0.5f;
         const float fTile = n[0];
