@@ -633,6 +633,10 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         {"F150!none", "01/03", "no known monument"},
         {"M150!Liege", "01/03", "no finish monument"},
         {"T30!ChampsElysees", "01/03", "no finish monument"},
+        {"F150^Tower", "01/03", "starts at no known monument"},
+        {"T30^Bruges", "01/03", "no road stage: no start monument"},
+        {"F150^Bruges!ChampsElysees", "01/03", "monuments of different road types"},
+        {"F150!Velodrome^Bruges", "01/03", "no known monument"},
     };
     for (const SCase& roCase : s_aoCases)
     {
@@ -744,14 +748,14 @@ TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCit
         const CRoadNetwork& roNetwork = *spStage->fnGetRoadNetwork();
         ASSERT_GE(roNetwork.fnGetNumRoads(), 1);
         fnExpectOneRoadThroughTheWaypoints(*spStage);
-        // Towns of kind 3 and more at both ends, their maps found by the reader; a finish at a
-        // monument is the monument's, no town.
+        // Towns of kind 3 and more at both ends, their maps found by the reader; a start or a
+        // finish at a monument is the monument's, no town.
         const int iLast = spStage->fnIsCircuit() ? 0 : spStage->fnGetNumWaypoints() - 1;
         int iEndTowns = 0;
         for (const int w : {0, iLast})
         {
             const CRoadPoint& roTown = *spStage->fnFindRoadPointOfWaypoint(spStage->fnGetWaypoint(w)->fnGetID());
-            if (w != 0 && roTown.fnGetMonument() != 0)
+            if (roTown.fnGetMonument() != 0)
             {
                 EXPECT_EQ(roTown.fnGetCity(), 0);
                 continue;
@@ -954,43 +958,65 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
     }
 }
 
-// A stage whose outline names a finish monument carries it on its finish point, the last of the
-// road the finish is on, and that road is of the monument's road type; no other stage has one.
-TEST_F(RouteGeneratorTest, AStageFinishingAtAMonumentCarriesItOnTheLastPointOfItsFinishRoad)
+// A stage whose outline names a start or a finish monument carries it on its start point, the
+// first of the road the race leaves on, or on its finish point, the last of the road the finish
+// is on, and that road is of the monument's road type; no other point has one.
+TEST_F(RouteGeneratorTest, AStageStartingOrFinishingAtAMonumentCarriesItOnTheEndOfItsRoad)
 {
-    std::multiset<int> oAsked;
+    // (start or finish, monument)
+    std::multiset<std::pair<bool, int>> oAsked;
     for (const Vzr_SRaceOutline& roRace : s_oCalendar.m_vRaces)
         for (const Vzr_SStageOutline& roStage : roRace.m_vStages)
+        {
+            if (roStage.m_iStartMonument != 0)
+                oAsked.emplace(true, roStage.m_iStartMonument);
             if (roStage.m_iFinishMonument != 0)
-                oAsked.insert(roStage.m_iFinishMonument);
-    ASSERT_FALSE(oAsked.empty());
-    std::multiset<int> oFound;
+                oAsked.emplace(false, roStage.m_iFinishMonument);
+        }
+    ASSERT_TRUE(std::any_of(oAsked.begin(), oAsked.end(), [](const std::pair<bool, int>& _roAsked) { return _roAsked.first; }));
+    ASSERT_TRUE(std::any_of(oAsked.begin(), oAsked.end(), [](const std::pair<bool, int>& _roAsked) { return !_roAsked.first; }));
+    std::multiset<std::pair<bool, int>> oFound;
     for (const auto& roEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
     {
         if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml")
             continue;
         std::ifstream oFile(roEntry.path());
         const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
-        const std::size_t uiAt = strText.find(" monument=\"");
-        if (uiAt == std::string::npos)
+        if (strText.find(" monument=\"") == std::string::npos)
             continue;
         SCOPED_TRACE(roEntry.path().filename().string());
-        const int iMonument = std::atoi(strText.c_str() + uiAt + 11);
-        ASSERT_GT(iMonument, 0);
-        ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
-        // A stage's ladder file is a copy of its route.
-        if (roEntry.path().filename().string().rfind("ladder_", 0) != 0)
-            oFound.insert(iMonument);
-        EXPECT_EQ(strText.find(" monument=\"", uiAt + 1), std::string::npos) << "one monument a stage";
-        // The point closes its road, whose type is the monument's.
-        const std::size_t uiClose = strText.find("/>", uiAt);
-        ASSERT_NE(uiClose, std::string::npos);
-        EXPECT_EQ(strText.compare(strText.find_first_not_of(" \n", uiClose + 2), 7, "</road>"), 0);
-        const std::size_t uiRoad = strText.rfind("<road ", uiAt);
-        ASSERT_NE(uiRoad, std::string::npos);
-        const std::size_t uiType = strText.find(" type=\"", uiRoad);
-        ASSERT_LT(uiType, uiAt);
-        EXPECT_EQ(std::atoi(strText.c_str() + uiType + 7), g_aiMonumentRoadTypes[iMonument]);
+        int iPoints = 0;
+        for (std::size_t uiAt = strText.find(" monument=\""); uiAt != std::string::npos; uiAt = strText.find(" monument=\"", uiAt + 1))
+        {
+            ++iPoints;
+            const int iMonument = std::atoi(strText.c_str() + uiAt + 11);
+            ASSERT_GT(iMonument, 0);
+            ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
+            const std::size_t uiPoint = strText.rfind("<point ", uiAt);
+            const bool bStart = strText.substr(uiPoint, uiAt - uiPoint).find(" waypoint=\"1\"") != std::string::npos;
+            // A stage's ladder file is a copy of its route.
+            if (roEntry.path().filename().string().rfind("ladder_", 0) != 0)
+                oFound.emplace(bStart, iMonument);
+            const std::size_t uiRoad = strText.rfind("<road ", uiAt);
+            ASSERT_NE(uiRoad, std::string::npos);
+            if (bStart)
+            {
+                // The point opens its road.
+                const std::size_t uiOpened = strText.find(">", uiRoad);
+                EXPECT_EQ(strText.find_first_not_of(" \n", uiOpened + 1), uiPoint);
+            }
+            else
+            {
+                // The point closes its road.
+                const std::size_t uiClose = strText.find("/>", uiAt);
+                ASSERT_NE(uiClose, std::string::npos);
+                EXPECT_EQ(strText.compare(strText.find_first_not_of(" \n", uiClose + 2), 7, "</road>"), 0);
+            }
+            const std::size_t uiType = strText.find(" type=\"", uiRoad);
+            ASSERT_LT(uiType, uiAt);
+            EXPECT_EQ(std::atoi(strText.c_str() + uiType + 7), g_aiMonumentRoadTypes[iMonument]);
+        }
+        EXPECT_LE(iPoints, 2) << "a start and a finish monument at most";
         // The file loads without a report.
         LogCapture oLog;
         CStageData oStage;

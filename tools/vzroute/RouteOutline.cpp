@@ -197,7 +197,7 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         uiPos = 2;
     }
     _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
-    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@!=", _uiFrom); };
+    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@^!=", _uiFrom); };
     std::size_t uiEnd = fnNext(uiPos);
     if (!fnParseLength(_strToken.substr(uiPos, uiEnd - uiPos), &_poStage->m_iLength))
         return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has no length in km");
@@ -206,11 +206,13 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
     while (uiEnd != std::string::npos)
     {
         const char cMark = _strToken[uiEnd];
-        // In the order climbs, date, finish monument, file: a date holds a "/" and a file name
-        // any mark.
+        // In the order climbs, date, start monument, finish monument, file: a date holds a "/"
+        // and a file name any mark.
         const std::size_t uiNext = cMark == '=' ? std::string::npos
-                                   : cMark == '@' || cMark == '!' ? _strToken.find_first_of(cMark == '@' ? "!=" : "=", uiEnd + 1)
-                                                                  : fnNext(uiEnd + 1);
+                                   : cMark == '@' ? _strToken.find_first_of("^!=", uiEnd + 1)
+                                   : cMark == '^' ? _strToken.find_first_of("!=", uiEnd + 1)
+                                   : cMark == '!' ? _strToken.find_first_of("=", uiEnd + 1)
+                                                  : fnNext(uiEnd + 1);
         const std::string strValue = _strToken.substr(uiEnd + 1, uiNext - uiEnd - 1);
         if (cMark == '/')
         {
@@ -222,15 +224,25 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
             if (!fnParseDate(_roLine, strValue, &_poStage->m_iDay, &_poStage->m_iMonth, _pstrError))
                 return false;
         }
-        else if (cMark == '!')
+        else if (cMark == '!' || cMark == '^')
         {
+            const bool bStart = cMark == '^';
             const auto* pszFound = std::find_if(std::begin(g_MonumentFileNames) + 1, std::end(g_MonumentFileNames),
                                                 [&strValue](const char* _sz) { return strValue == _sz; });
             if (pszFound == std::end(g_MonumentFileNames))
-                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" finishes at no known monument");
-            if (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled && _poStage->m_eKind != Vzr_eKind_Hilly)
-                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no flat, cobbled or hilly road stage: no finish monument");
-            _poStage->m_iFinishMonument = static_cast<int>(pszFound - std::begin(g_MonumentFileNames));
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" " + (bStart ? "starts" : "finishes") +
+                                                          " at no known monument");
+            // A mountain stage may leave from a monument; only the flatter ones finish at one.
+            const bool bRoad = _poStage->m_eKind == Vzr_eKind_Flat || _poStage->m_eKind == Vzr_eKind_Cobbled ||
+                               _poStage->m_eKind == Vzr_eKind_Hilly || (bStart && _poStage->m_eKind == Vzr_eKind_Mountain);
+            if (!bRoad)
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no " +
+                                                          (bStart ? "road stage: no start monument" : "flat, cobbled or hilly road stage: no finish monument"));
+            (bStart ? _poStage->m_iStartMonument : _poStage->m_iFinishMonument) = static_cast<int>(pszFound - std::begin(g_MonumentFileNames));
+            // The race road takes the type of road its monuments stand on: both on the same.
+            if (_poStage->m_iStartMonument != 0 && _poStage->m_iFinishMonument != 0 &&
+                g_aiMonumentRoadTypes[_poStage->m_iStartMonument] != g_aiMonumentRoadTypes[_poStage->m_iFinishMonument])
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" starts and finishes at monuments of different road types");
         }
         else if (strValue.empty() || strValue.find_first_of("/\\") != std::string::npos)
             return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" names no plain file");

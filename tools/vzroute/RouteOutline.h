@@ -56,7 +56,9 @@ struct Vzr_SStageOutline
     int m_iClimbs = 0;
     int m_iDay = 0;
     int m_iMonth = 0;
-    // The monument the stage finishes at ("!" and its file stem in the outline), 0 for none.
+    // The monuments the stage starts ("^" and its file stem in the outline) and finishes at
+    // ("!"), 0 for none.
+    int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
     std::string m_strFile; // empty: the generated name
 };
