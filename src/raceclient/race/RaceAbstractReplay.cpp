@@ -144,6 +144,27 @@ void IRC2_CRace_Abstract::m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const
     m_fDisplayClock = m_vecReplayRecords.front()->m_fRaceTime;
     m_iReplayCursor = 0;
     m_bSnapAfterSeek = 1;
+    m_fn_vLearnReplayStart();
+}
+
+void IRC2_CRace_Abstract::m_fn_vLearnReplayStart()
+{
+    // A seek can pass over the start: the records are read up to it once, as the live view read
+    // the packets (in replay mode they change neither the race time nor the records).
+    NetActor* poInfos = m_aspPackets[eRacePacketID_CyclistInfos].get();
+    if (poInfos == nullptr || !m_poReplayBuffer)
+        return;
+    const std::uint8_t* pucBuffer = m_poReplayBuffer->m_fn_pucGetData();
+    const std::uint64_t uiBufferSize = m_poReplayBuffer->m_fn_uiGetSize();
+    for (const std::unique_ptr<IRC2_SReplayRecord>& rspRecord : m_vecReplayRecords)
+    {
+        if (m_bRaceStartKnown)
+            return;
+        if (!rspRecord || rspRecord->m_iPacketIndex != eRacePacketID_CyclistInfos ||
+            std::uint64_t{rspRecord->m_uiOffset} + rspRecord->m_uiSize > uiBufferSize)
+            continue;
+        poInfos->m_fn_vRead(pucBuffer + rspRecord->m_uiOffset, static_cast<int>(rspRecord->m_uiSize));
+    }
 }
 
 void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
