@@ -161,7 +161,7 @@ TEST_F(FrameOrderTest, AfterOneFrameEveryDrawnRiderStandsWhereTheLastPacketPutsH
 // between two packets (a send interval and a frame of the race's time). The view is made while
 // the race's clock already runs (the loading screen). The race screen's clock reads the race's
 // time since its start: 0 while the riders wait, then the race's time since the first rider set
-// off (in a time trial the first starter), learnt a packet's interval late at most.
+// off (in a time trial the first starter), learnt one send of the server late at most.
 TEST_F(FrameOrderTest, TheViewsClockIsThePacketsRaceTimeAndTheScreenCountsFromTheStart)
 {
     struct SCase
@@ -203,7 +203,6 @@ TEST_F(FrameOrderTest, TheViewsClockIsThePacketsRaceTimeAndTheScreenCountsFromTh
         const float fFrame = roCase.m_dFrameSeconds > 0.1 ? fStep : static_cast<float>(roCase.m_dFrameSeconds);
         const float fSendEvery = 2.0f * fStep;
         std::string strWorst;
-        float fWorstStart = 0.0f;
         int iStartedFrames = 0;
         // Up to the start and a hundred frames after it.
         int iLastFrame = 3000;
@@ -233,9 +232,8 @@ TEST_F(FrameOrderTest, TheViewsClockIsThePacketsRaceTimeAndTheScreenCountsFromTh
             }
             if (iStartedFrames++ == 0)
                 iLastFrame = iFrame + 100;
-            // Tenths, and the start learnt a packet late at most.
+            // Tenths, and the start learnt one send of the server late at most.
             const float fSinceStart = fClock - fStart;
-            fWorstStart = std::max(fWorstStart, std::fabs(fShown - fSinceStart));
             if (std::fabs(fShown - fSinceStart) > 0.1f + fSendEvery * fFactor + 1e-3f)
                 strWorst = "frame " + std::to_string(iFrame) + ": the screen reads " + std::to_string(fShown) + " s, " +
                            std::to_string(fSinceStart) + " s after the start at " + std::to_string(fStart);
