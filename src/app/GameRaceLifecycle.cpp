@@ -331,7 +331,8 @@ void Game_Vazuvav::m_fn_vDropLeftoverRace()
 void Game_Vazuvav::m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage, const SRaceRequest& _roRequest)
 {
     CStageData* poStage = _roRequest.m_poSpline != nullptr ? StageBuilder_GetStageData(nullptr) : nullptr;
-    // Every race of the program listens on the race port of its setting.
+    // A network game's race listens on the race port of the program's setting; a race of this
+    // program alone opens none (its client is this program's own).
     Session_SRaceSettings oSettings = _roRequest.m_oSettings;
     oSettings.m_iPort = Svc_fnGetGameSwitches().m_iRacePort;
     if (poStage != nullptr)
