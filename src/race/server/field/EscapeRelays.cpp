@@ -1,7 +1,7 @@
 // How the riders of a breakaway share its relays: the road race counts, for each small group
 // ahead of the main group, the time its riders spend at the front and the time its passengers
 // sit on; a rider who sits on too long is a "raton" the others warn about.
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/field/Peloton.h"
 

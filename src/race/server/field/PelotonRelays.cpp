@@ -8,7 +8,7 @@
 #include "core/tools/MathTool.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <array>

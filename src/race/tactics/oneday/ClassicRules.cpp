@@ -3,7 +3,7 @@
 #include "race/tactics/oneday/ClassicRules.h"
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/oneday/ClassicAttackRules.h"
 #include "race/tactics/common/CommonRules.h"
