@@ -95,16 +95,6 @@ int fnLowestLeaderType(int _iMask)
 
 } // namespace
 
-float IRS2_CNormalStrategy::m_fn_fGetAttackFactor()
-{
-    if (m_fAttackFactor < 0.0f)
-    {
-        CRandomUnique* poRandom = m_roRace.m_fn_poGetRandom();
-        m_fAttackFactor = poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
-    }
-    return m_fAttackFactor;
-}
-
 void IRS2_fnSelectAttackersAhead(int _iFirstPlace, int _iEndPlace, IRS2_tdActionMask _uActionMask, int _iTeamMask,
                                  int _iControlMask, IRS2_CAbstractCyclist* _poReference,
                                  IRS2_CAbstractCyclist** _ppoCyclists, int* _piCount)

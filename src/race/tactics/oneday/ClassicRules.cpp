@@ -283,17 +283,6 @@ void IRS2_fnFillClassicRules(IRS2_CRulesContainer (&_aoContainers)[eLeaderType_N
         fnAddOwnRows(_aoContainers, g_aoReliefTables[_eStageRuleType], _eStageRuleType, _bMultiPlayerControl);
 }
 
-void IRS2_CNormalStrategy::m_fn_vBuildClassicRules()
-{
-    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Classic)
-        return;
-    // Several players in a network race with the game set to share the race between the computer
-    // teams: the same setting that has remaining domestiques join groups already led.
-    const bool bMultiPlayerControl = m_roRace.m_fn_iGetRuleOption() != 0 && m_fn_bSharesDomestiques();
-    m_roRace.m_fn_vSetMultiPlayerControlMode(bMultiPlayerControl ? 1 : 0);
-    IRS2_fnFillClassicRules(m_aoClassicRules, m_roRace.m_fn_iGetStageRuleType(), bMultiPlayerControl);
-}
-
 bool IRS2_fnRefusesRelayClassic(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist)
 {
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();

@@ -1,18 +1,14 @@
 // How the riders of a breakaway share its relays: the road race counts, for each small group
 // ahead of the main group, the time its riders spend at the front and the time its passengers
 // sit on; a rider who sits on too long is a "raton" the others warn about.
-#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/kinds/NormalRace.h"
+
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 
 #include "core/basic/Assert.h"
 
 namespace {
-
-// A raton has sat on for this long, relayed less than this share of it or fallen this far short.
-constexpr float RATON_MIN_TIME = 40.0f;
-constexpr float RATON_RELAY_SHARE = 0.5f;
-constexpr float RATON_MAX_SHORTFALL = 100.0f;
 
 // Passengers riding these actions are not sitting on: they attack, sprint or ride for a teammate.
 bool fnIsWorking(int _eAction)
@@ -32,13 +28,6 @@ bool fnIsWorking(int _eAction)
 }
 
 } // namespace
-
-bool IRS2_CAbstractCyclist::m_fn_bIsRaton() const
-{
-    if (!(m_fEscapeTime > RATON_MIN_TIME))
-        return false;
-    return m_fEscapeRelayTime < RATON_RELAY_SHARE * m_fEscapeTime || m_fEscapeTime - m_fEscapeRelayTime > RATON_MAX_SHORTFALL;
-}
 
 void IRS2_CNormalRace::m_fn_vShareRelays(float _fScaledDt)
 {
