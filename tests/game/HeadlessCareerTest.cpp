@@ -16,7 +16,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/team/Process_Finance.h"
+#include "manager/team/GameProcess_Finance.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

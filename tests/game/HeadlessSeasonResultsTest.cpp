@@ -17,7 +17,7 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
 #include "manager/results/results/ClassificationRows.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
