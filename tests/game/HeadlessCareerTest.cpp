@@ -7,7 +7,8 @@
 // reports); every year, no two riders share a full name; the mountain stages won from a
 // breakaway go to the field's best climbers over the career. The sanitizer build plays the first 45
 // days of one seed, the plausibility build (VZV_FULL_GAMES) five years of three;
-// VZV_RESULT_SEEDS="<first> <count>" plays other seeds.
+// VZV_RESULT_SEEDS="<first> <count>" plays other seeds; VZV_BREAK_VERBOSE prints each year's turn
+// and each mountain breakaway's first riders (tests/game/StageOutcome.h).
 #include "GameInstallation.h"
 #include "StageOutcome.h"
 #include "game/HeadlessGame.h"
@@ -313,6 +314,8 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
         m_oReports.m_iYear = iYear;
         if (iYear != iYearBefore)
         {
+            if (std::getenv("VZV_BREAK_VERBOSE") != nullptr)
+                std::printf("YEAR %d\n", iYear);
             // The year's end, and the new year once its young riders arrived.
             mapYearNames[iYearBefore] = fnReadYearNames(&m_oDatabase);
             mapYearNames[iYear] = fnReadYearNames(&m_oDatabase);

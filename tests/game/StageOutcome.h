@@ -10,6 +10,8 @@
 #include "manager/results/results/Process_Classification.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -92,5 +94,34 @@ inline SMountainBreakaway fnReadMountainBreakaway(DBS_CDatabaseData* _poDatabase
     oBreak.m_bBreakaway = true;
     oBreak.m_bClimberWon =
         fnIsIn(fnBestAt(_poDatabase, aiField, DYN_cyclist_charac_f_mountain, g_uiOutcomeBestClimbers), aoStage.front().m_iCyclist);
+    // VZV_BREAK_VERBOSE: the field's climbers (the best's and the 30th's mountain values, the 30
+    // best's mean form and the field's) and the first eight riders of the stage, each as his
+    // rank among the field's climbers, mountain value, form and seconds behind the winner.
+    if (std::getenv("VZV_BREAK_VERBOSE") != nullptr)
+    {
+        const std::vector<int> aiByClass = fnBestAt(_poDatabase, aiField, DYN_cyclist_charac_f_mountain, aiField.size());
+        DBS_CAccessor oForm(_poDatabase, DYN_cyclist_fitness_f_forme);
+        DBS_CAccessor oMountain(_poDatabase, DYN_cyclist_charac_f_mountain);
+        const auto fnRank = [&](int _iRider) {
+            return static_cast<int>(std::find(aiByClass.begin(), aiByClass.end(), _iRider) - aiByClass.begin()) + 1;
+        };
+        const std::size_t uiBest = std::min(aiByClass.size(), g_uiOutcomeBestClimbers);
+        double dTopForm = 0.0;
+        double dFieldForm = 0.0;
+        for (std::size_t i = 0; i < aiByClass.size(); ++i)
+        {
+            dFieldForm += oForm.fGet(EROW_Key, aiByClass[i]) / aiByClass.size();
+            if (i < uiBest)
+                dTopForm += oForm.fGet(EROW_Key, aiByClass[i]) / uiBest;
+        }
+        std::printf("BREAK stage %d race %d field %zu top30 %.1f..%.1f form top30 %.1f field %.1f |", _iStage,
+                    DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage), aiField.size(),
+                    oMountain.fGet(EROW_Key, aiByClass[0]),
+                    oMountain.fGet(EROW_Key, aiByClass[uiBest - 1]), dTopForm, dFieldForm);
+        for (std::size_t i = 0; i < 8 && i < aoStage.size(); ++i)
+            std::printf(" %d:%.0f/%.0f/%d", fnRank(aoStage[i].m_iCyclist), oMountain.fGet(EROW_Key, aoStage[i].m_iCyclist),
+                        oForm.fGet(EROW_Key, aoStage[i].m_iCyclist), (aoStage[i].m_iValue - aoStage[0].m_iValue) / 1000);
+        std::printf("\n");
+    }
     return oBreak;
 }
