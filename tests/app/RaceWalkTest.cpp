@@ -16,7 +16,7 @@
 #include "app/GameVazuvav.h"
 #include "raceclient/riders/Cyclist.h"
 #include "race/common/NetActor.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/kinds/NormalRace.h"
 #include "raceclient/race/RaceAbstract.h"
 #include "raceclient/sound/Commentary.h"

@@ -7,7 +7,7 @@
 #include "core/tools/Random.h"
 #include "framework/TimeManager.h"
 #include "race/common/AITypes.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/kinds/TimeTrialRace.h"
 #include "signals/FrameworkSignals.h"
 #include "stage/RaceSpline.h"

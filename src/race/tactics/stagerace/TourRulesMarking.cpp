@@ -6,8 +6,8 @@
 // away; and a race leader with a safe lead rides with his rivals instead of attacking them.
 #include "race/tactics/stagerace/TourRules.h"
 
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "race/tactics/common/CommonRuleTerms.h"
