@@ -636,6 +636,8 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         {"F150!none", "01/03", "no known monument"},
         {"M150!Liege", "01/03", "no finish monument"},
         {"T30!ChampsElysees", "01/03", "no finish monument"},
+        {"M150~", "01/03", "no loop"},
+        {"F150~x", "01/03", "loop mark"},
     };
     for (const SCase& roCase : s_aoCases)
     {

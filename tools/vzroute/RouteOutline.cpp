@@ -256,8 +256,9 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         const std::string strValue = _strToken.substr(uiEnd + 1, uiNext - uiEnd - 1);
         if (cMark == '~')
         {
-            if (!strValue.empty() || (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled &&
-                                      _poStage->m_eKind != Vzr_eKind_Hilly))
+            if (!strValue.empty())
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has a loop mark \"~\" followed by \"" + strValue + "\"");
+            if (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled && _poStage->m_eKind != Vzr_eKind_Hilly)
                 return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no flat, cobbled or hilly road stage: no loop");
             _poStage->m_bLoop = true;
         }
