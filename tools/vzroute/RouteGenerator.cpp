@@ -316,7 +316,7 @@ std::string fnPlaceBegin(const std::string& _strName, float _fSlope)
     return "<place_begin name=\"" + fnXmlText(_strName) + "\" info_averageslope=\"" + fnOneDecimal(_fSlope) + "\"/>";
 }
 
-// ---- The season on the map: where each stage of a race starts and finishes ----
+// The season on the map: where each stage of a race starts and finishes.
 
 // A stage after a summit finish starts in a town this close (by road) to the range's middle.
 constexpr double s_dNearRangeKm = 100.0;
@@ -395,10 +395,11 @@ int fnDayOfYear(int _iDay, int _iMonth)
 
 // Lays the stages of one race out on its country's map: a point-to-point stage rides between
 // towns whose road is within a quarter of its length, a mountain stage from a town within its
-// reach of a range (it winds over the range's passes to the summit), a time trial around one town (an uphill one to a range close by); each
-// stage starts where the one before finished (after a summit, in a town below the range), save
-// the first, one after a rest day (a transfer day) and, where no way through the race keeps to
-// that, a stage whose leg carries the transfer.
+// reach of a range (it winds over the range's passes to the summit), a time trial around one
+// town (an uphill one to a range close by); each stage starts where the one before finished
+// (after a summit, in a town below the range), save the first, one after a rest day (a
+// transfer day) and, where no way through the race keeps to that, a stage whose leg carries
+// the transfer.
 class CLayout
 {
 public:
