@@ -21,9 +21,12 @@
       folder of the table defines a member of a class whose other members another library
       defines (the other side takes the object through free functions of its own).
   check-architecture.py class-files <source dir> <ARCHITECTURE.md>
-      A class's members live in its own files: no source file named after one class (its name,
-      or its name without its prefix and type letter, begins the file's) defines a member of
-      another class that has files of its own, unless the table of class files lists the pair.
+      A class's members live in its own files. A file is named after a class when the class's
+      name without its type letter, with or without its prefix, begins the file's (underscores
+      aside: DBS_CCondition, Condition*.cpp or DBSCondition*.cpp). No source file named after
+      one class defines a member of another class that has files of its own, and every file of
+      a class whose members are spread over several source files is named after it, unless
+      the table of class files lists the pair.
   check-architecture.py prefixes <source dir> <ARCHITECTURE.md>
       A prefix names one library: the types, namespaces and functions a library folder of the
       table declares carry a prefix (the word before the first underscore, or GF) that no other
@@ -363,20 +366,28 @@ def check_class_libraries(source_dir, architecture_file):
     return errors
 
 
+# A class's name: its prefix (the word before its first underscore, or GF), its type letter (C or S
+# before a capital) and the name that remains.
+CLASS_NAME = re.compile(r"^(?:(GF)(?=[A-Z])|([A-Za-z0-9]+)_)?(?:[CS](?=[A-Z]))?(\w+)$")
+
+
 def file_names_of(owner):
-    """The names a file of the class may begin with: the class's name without its underscores,
-    and without its prefix and type letter (Game_Vazuvav: GameVazuvav, Vazuvav; DBS_CColumn:
-    DBSCColumn, Column)."""
-    leaf = owner.split("::")[-1]
-    names = {leaf.replace("_", "")}
-    match = re.match(r"^(?:[A-Za-z0-9]+_)?(?:[CS](?=[A-Z]))?(\w+)$", leaf)
-    if match:
-        names.add(match.group(1).replace("_", ""))
+    """The names a file of the class's members begins with, underscores aside: the class's name
+    without its type letter, with or without its prefix (DBS_CColumn: Column, DBSColumn;
+    Game_Vazuvav: Vazuvav, GameVazuvav; GFHardDriveCache: HardDriveCache, GFHardDriveCache).
+    A nested class's files may be named after the class that holds it."""
+    names = set()
+    for leaf in owner.split("::"):
+        match = CLASS_NAME.match(leaf)
+        prefix, name = (match.group(1) or match.group(2) or ""), match.group(3)
+        names.add(name.replace("_", ""))
+        if prefix:
+            names.add((prefix + name).replace("_", ""))
     return names
 
 
 def is_named_after(relative, owner):
-    stem = os.path.splitext(os.path.basename(relative))[0]
+    stem = os.path.splitext(os.path.basename(relative))[0].replace("_", "")
     return any(stem.startswith(name) for name in file_names_of(owner))
 
 
@@ -395,8 +406,9 @@ def read_class_file_table(architecture_file):
 
 
 def check_class_files(source_dir, architecture_file):
-    """A member defined in the file of another class while its own class has files of its own,
-    with where; and a row of the table of class files no longer needed."""
+    """A member defined in the file of another class while its own class has files of its own, and
+    a file of a class spread over several files that is not named after it, with where; and a row
+    of the table of class files no longer needed."""
     folders = {folder: library for library, (_, folder, _) in read_layer_table(architecture_file).items()}
     allowed = read_class_file_table(architecture_file)
     classes = class_names(source_dir)
@@ -410,6 +422,7 @@ def check_class_files(source_dir, architecture_file):
             files_of.setdefault(owner, set()).add(relative)
     errors = []
     used = set()
+    reported = set()
     for relative in sorted(in_file):
         owners = {owner for owner, _ in in_file[relative]}
         hosts = sorted(owner for owner in owners if is_named_after(relative, owner))
@@ -424,8 +437,22 @@ def check_class_files(source_dir, architecture_file):
                 used.add((owner, relative))
                 continue
             lines = ", ".join(str(number) for name, number in in_file[relative] if name == owner)
+            reported.add((owner, relative))
             errors.append(f"{relative} (the file of {', '.join(hosts)}) defines members of {owner} (lines {lines}), whose "
                           f"own files are {', '.join(own)}: a class's members live in its own files")
+    for owner in sorted(files_of):
+        if len(files_of[owner]) < 2:
+            continue
+        for relative in sorted(files_of[owner]):
+            if is_named_after(relative, owner) or (owner, relative) in reported:
+                continue
+            if (owner, relative) in allowed:
+                used.add((owner, relative))
+                continue
+            lines = ", ".join(str(number) for name, number in in_file[relative] if name == owner)
+            names = " or ".join(f"{name}*.cpp" for name in sorted(file_names_of(owner), key=len))
+            errors.append(f"{relative} defines members of {owner} (lines {lines}), whose members are spread over "
+                          f"{len(files_of[owner])} files: each of them is named {names}")
     for owner, relative in sorted(allowed - used):
         errors.append(f"the table of class files lists {owner} in {relative}, which no longer defines a member of it "
                       "there")

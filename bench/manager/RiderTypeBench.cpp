@@ -11,7 +11,7 @@
 #include "DatabaseText.h"
 #include "gamedata/Schema.h"
 #include "rules/RiderTypeScore.h"
-#include "manager/results/evolution/Process_RiderType.h"
+#include "manager/results/evolution/GameProcess_RiderType.h"
 #include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 

@@ -12,7 +12,7 @@
 #include "DatabaseText.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/team/Process_TrainingVab6.h"
+#include "manager/team/GameProcess_TrainingVab6.h"
 #include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 

@@ -9,7 +9,7 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "platform/TemporaryFolder.h"
 #include "TransferLeague.h"
 

@@ -31,7 +31,7 @@
 #include "scene/Camera.h"
 #include "scene/Culler.h"
 #include "scene/Node.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/tactics/common/RulesContainer.h"
 #include "race/tactics/Tactics.h"

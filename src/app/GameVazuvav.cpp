@@ -1,6 +1,6 @@
 // The game object: its lifetime and answers, the frame and the loop, progress and race events,
-// the window's input and the cursor. The state machine is in GameStates.cpp, the race in
-// GameRace.cpp.
+// the window's input and the cursor. The state machine is in GameVazuvavStates.cpp, the race in
+// GameVazuvavRace.cpp.
 #include "app/GameVazuvav.h"
 
 #include "app/GameGui.h"

@@ -360,7 +360,7 @@ public:
     // The fixed step's part: the launcher is refreshed every s_fGameCenterRefresh seconds.
     void m_fn_vStepGameCenterLink(float _fStep);
 
-    // ---- The options (GameOptions.cpp) -------------------------------------------------------
+    // ---- The options (GameVazuvavOptions.cpp) -------------------------------------------------------
     // The option's current value, or its default while the current value is below 0.
     float m_fn_fGetOption(int _iId);
     // Every option's value and text saved, and restored.
@@ -386,7 +386,7 @@ public:
     std::string m_fn_strLimitToVideoMemory(unsigned _uiVram);
     void m_fn_vSetMachineFigures(const App_SMachineFigures* _poFigures);
 
-    // ---- The renderer, the sound device and the 3D world (GameRenderer.cpp) -------------------
+    // ---- The renderer, the sound device and the 3D world (GameVazuvavRenderer.cpp) -------------------
     // What the renderer is asked for: the window, its size and flags, the graphic settings.
     struct SRendererRequest
     {

@@ -11,7 +11,7 @@
 #include "gamedata/Schema.h"
 #include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/kinds/TeamTimeTrialRace.h"
 #include "race/server/kinds/TimeTrialRace.h"

@@ -212,8 +212,7 @@ void CRoad::fnReadXml(const TiXmlElement& _roElement, std::map<int, int>& _rmapP
     fnTakeNextFreeID();
     int iType = 0;
     if (StageXml_fnReadInt(_roElement, "type", &iType, false))
-        // Types 1 and 3 are read as the type below them.
-        m_iRoadType = iType == 1 ? 0 : (iType == 3 ? 2 : iType);
+        m_iRoadType = s_fn_iReadRoadType(iType);
     for (TiXmlElement oPoint = _roElement.FirstChildElement("point"); oPoint; oPoint = oPoint.NextSiblingElement("point"))
     {
         Scene_TPointer<CRoadPoint> poPoint = new CRoadPoint();

@@ -58,6 +58,9 @@ public:
 
     int fnGetRoadType() const { return m_iRoadType; }
     void fnSetRoadType(int _iType) { m_iRoadType = _iType; }
+    // The type a road of a stage file's type has once read: types 1 and 3 are read as the type
+    // below them.
+    static int s_fn_iReadRoadType(int _iFileType) { return _iFileType == 1 ? 0 : (_iFileType == 3 ? 2 : _iFileType); }
 
     int fnGetNumNodes() const { return static_cast<int>(m_vecPoints.size()); }
     // Point _iIndex; null (reported) outside the road.

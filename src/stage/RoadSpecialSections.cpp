@@ -103,8 +103,10 @@ void CRoad::fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection 
             continue;
         if (bMonuments)
         {
+            // The road of a Departementale monument reads as a Nationale from its stage file, as
+            // every Departementale does: the type asked for is compared as read.
             const int monumentRoad = Stage_fnGetMonument(k)->m_iRoadType;
-            VZ_ASSERT(fnGetRoadType()==monumentRoad,
+            VZ_ASSERT(fnGetRoadType() == s_fn_iReadRoadType(monumentRoad) || fnGetRoadType() == monumentRoad,
                       Basic_fnFormat("expecting %s for monument %s", g_RoadTypeDisplayNames[monumentRoad], g_MonumentNames[k]));
         }
 

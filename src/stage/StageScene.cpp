@@ -171,11 +171,3 @@ bool StageBuilder_CReplaceExtraDataVisitor::Visit(Scene_CObject* _poObject)
 }
 
 bool StageBuilder_AlwaysTrue(Scene_CObject* /*_poObject*/) { return true; }
-
-void CStageData::fnCollectAnimatedNodes(Scene_CObject* _poSubtree) { StageScene_fnCollectAnimatedNodes(_poSubtree, *this); }
-
-void CStageData::fnUpdateAnimatedNodes(float _fTime)
-{
-    for (Scene_CObject* poNode : m_vecAnimatedNodes)
-        poNode->Update(_fTime, true);
-}

@@ -13,7 +13,7 @@
 #include "gui/device/GameDevice.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "natives/manager/GameLibrary.h"
 #include "platform/FileSystem.h"
 #include "devices/gl/null/GpuRecorder.h"

@@ -16,15 +16,21 @@
 #include "app/GameVazuvav.h"
 #include "raceclient/riders/Cyclist.h"
 #include "race/common/NetActor.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/kinds/NormalRace.h"
 #include "raceclient/race/RaceAbstract.h"
 #include "raceclient/sound/Commentary.h"
 #include "raceclient/sound/Sound.h"
+#include "services/GameSwitches.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +96,72 @@ AppTestkit_CProgramHarness::FCheck fnEventsTold()
     };
 }
 
+// The race camera aims where the rider it follows is drawn, and the view shows riders: a camera
+// trailing them looks at an empty road.
+AppTestkit_CProgramHarness::FCheck fnCameraOnTheRiders()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        IRC2_CRace_Abstract* poClient = poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
+        if (poClient == nullptr)
+            return "no race client";
+        const IRC2_CCameraManager& roCamera = poClient->m_fn_roGetCameraManager();
+        const IRC2_CCyclist* poFollowed = roCamera.m_fn_poGetFollowedCyclist();
+        if (poFollowed == nullptr)
+            return "the camera follows nobody";
+        int iShown = 0;
+        for (int i = 0; i < poClient->m_fn_iGetNumCyclists(); ++i)
+            if (const IRC2_CCyclist* poRider = poClient->m_fn_poGetCyclist(i); poRider->m_fn_spGetNode() && !poRider->m_fn_spGetNode()->GetAppCulled())
+                ++iShown;
+        // Metres from the point aimed at to the rider drawn: the camera aims a metre above the
+        // road, at most half the road's width across from him.
+        const Scene_CPoint3 oGap = roCamera.m_fn_roGetLookAt() - poFollowed->m_fn_roGetWorldPosition();
+        const float fGap = std::hypot(oGap.x, oGap.y);
+        if (iShown == 0 || fGap > 6.0f)
+            return "the camera (mode " + std::to_string(roCamera.m_fn_iGetMode()) + ") aims " + std::to_string(fGap) +
+                   " m from the rider it follows, " + std::to_string(iShown) + " riders shown";
+        return "";
+    };
+}
+
+// Whether a datagram socket of this process is bound to the port: one of its open sockets
+// stands in the system's table of datagram sockets with that local port.
+bool fnProcessHoldsUdpPort(int _iPort)
+{
+    std::set<std::string> setInodes;
+    for (const auto& roEntry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code oError;
+        const std::string strTarget = std::filesystem::read_symlink(roEntry.path(), oError).string();
+        if (!oError && strTarget.rfind("socket:[", 0) == 0)
+            setInodes.insert(strTarget.substr(8, strTarget.size() - 9));
+    }
+    for (const char* szTable : {"/proc/self/net/udp", "/proc/self/net/udp6"})
+    {
+        std::ifstream oTable(szTable);
+        std::string strLine;
+        std::getline(oTable, strLine);
+        while (std::getline(oTable, strLine))
+        {
+            std::istringstream oFields(strLine);
+            std::string strSlot;
+            std::string strLocal;
+            std::string strField;
+            oFields >> strSlot >> strLocal;
+            // remote, state, queues, timer, retransmits, uid, timeout, then the inode.
+            for (int i = 0; i < 8; ++i)
+                oFields >> strField;
+            std::string strInode;
+            oFields >> strInode;
+            const std::size_t uiColon = strLocal.rfind(':');
+            if (uiColon != std::string::npos && std::stoi(strLocal.substr(uiColon + 1), nullptr, 16) == _iPort &&
+                setInodes.count(strInode) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
@@ -109,6 +181,18 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vCheck("frames-while-the-stage-built", [&oBuildFrames](AppTestkit_CProgramHarness&) { return oBuildFrames.m_fn_strCheck(); });
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
     oRun.m_fn_vCheck("race-phase", fnRacePhase(g_iRacePhaseRace));
+    // The race of a game of this machine alone reaches its view without the network: the race
+    // port stays free for a network game's race.
+    oRun.m_fn_vCheck("race-port-free", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        const IRS2_CAbstractRace* poRace = poGame != nullptr ? poGame->m_fn_poGetInRaceServer() : nullptr;
+        if (poRace == nullptr)
+            return "no race runs";
+        const int iPort = Svc_fnGetGameSwitches().m_iRacePort;
+        if (poRace->m_fn_bListens() || fnProcessHoldsUdpPort(iPort))
+            return "the race holds its port " + std::to_string(iPort);
+        return "";
+    });
 
     // A row clicked selects its rider alone; a click in the view on nobody, or outside the
     // window, leaves the selection as it was.
@@ -824,10 +908,47 @@ TEST(RaceWalk, TheRaceScreensClockKeepsToTheRaceWhenFramesAreSlow)
 
         fnToTheRace(oRun);
         oRun.m_fn_vClick(std::string("speed-") + roCase.m_szSpeed, std::string("race.speed.") + roCase.m_szSpeed);
+        // While the start's countdown runs the clock reads 0'00''; from the start signal it counts
+        // the race, from the first packets that show a rider off (a few of the race's seconds
+        // late at most at x10).
+        std::string strWhileWaiting;
+        oRun.m_fn_vWaitUntil("start-signal", [&strWhileWaiting](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+            const auto* poRace = dynamic_cast<const IRS2_CNormalRace*>(poGame != nullptr ? poGame->m_fn_poGetInRaceServer() : nullptr);
+            if (poRace == nullptr)
+                return "no road race runs";
+            if (poRace->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Running && poRace->m_fn_fGetStartCountdown() <= 0.0f)
+                return "";
+            const std::string strTime = _roRun.m_fn_strControlText("race.time");
+            if (fnShownSeconds(strTime) != 0.0f && strWhileWaiting.empty())
+                strWhileWaiting = "the clock reads \"" + strTime + "\" before the start signal";
+            return "the start's countdown runs";
+        }, 3000);
+        oRun.m_fn_vWaitFrames("start-shown", 3);
+        oRun.m_fn_vCheck("clock-from-the-start", [&strWhileWaiting](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const std::string strTime = _roRun.m_fn_strControlText("race.time");
+            if (!strWhileWaiting.empty())
+                return strWhileWaiting;
+            const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+            Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+            IRS2_CAbstractRace* poRace = poGame != nullptr ? poGame->m_fn_poGetInRaceServer() : nullptr;
+            if (poClient == nullptr || poRace == nullptr || poRace->m_fn_poGetCyclistManager()->m_fn_iGetNumCyclists() == 0)
+                return "no race with riders";
+            // Every rider of a road race waited on the line until the start: its race time is
+            // their start time. The view learns it from its packets, one send of the server
+            // (two steps of 0.1 s) late at most; the clock shows whole seconds of the race.
+            const float fStart = poRace->m_fn_poGetCyclistManager()->m_fn_poGetManagedCyclist(0)->m_fn_fGetStartTime();
+            const float fSinceStart = 10.0f * (poClient->m_fn_fGetDisplayClock() - fStart);
+            const float fBound = 10.0f * 0.2f * poClient->m_fn_fGetTimeFactor() + 1.0f;
+            if (std::fabs(fnShownSeconds(strTime) - fSinceStart) <= fBound)
+                return "";
+            return "the clock reads \"" + strTime + "\" " + std::to_string(fSinceStart) + " s of the race after its start";
+        });
         oRun.m_fn_vWaitUntil("started", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
             const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
             return iType >= 0 && iType != 1 ? "" : "the riders wait at the start (" + std::to_string(iType) + ")";
         }, 3000);
+        oRun.m_fn_vCheck("camera-on-the-riders-at-the-start", fnCameraOnTheRiders());
         // The time and the distance shown once the bunch rides, then a kilometre further.
         float afFrom[2] = {-1.0f, -1.0f};
         std::string strFrom;
@@ -856,11 +977,12 @@ TEST(RaceWalk, TheRaceScreensClockKeepsToTheRaceWhenFramesAreSlow)
             const float fKmh = fSeconds > 0.0f ? fMetres / fSeconds * 3.6f : -1.0f;
             if (afFrom[0] < 0.0f || fKmh < 25.0f || fKmh > 65.0f)
                 return "the clock reads \"" + strTime + "\" at \"" + strDone + "\" after " + strFrom + " (" + std::to_string(fKmh) + " km/h)";
-            const float fRaceSeconds = 10.0f * poClient->m_fn_fGetDisplayClock();
+            const float fRaceSeconds = 10.0f * poClient->m_fn_fGetTimeSinceStart();
             if (std::fabs(fnShownSeconds(strTime) - fRaceSeconds) > 1.5f)
-                return "the clock reads \"" + strTime + "\" at the race time " + std::to_string(fRaceSeconds) + " s";
+                return "the clock reads \"" + strTime + "\" at the race time " + std::to_string(fRaceSeconds) + " s since the start";
             return "";
         });
+        oRun.m_fn_vCheck("camera-on-the-riders", fnCameraOnTheRiders());
         oRun.m_fn_iRun();
         EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     }

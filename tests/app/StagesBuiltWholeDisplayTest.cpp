@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -60,8 +61,10 @@ struct SStageCase
 };
 
 // The first stage file of each kind the season's stages give (road stages flat, cobbled, hilly
-// and in the mountains, a prologue, a time trial, an uphill time trial, a team time trial), then
-// every circuit of the run folder's stage files.
+// and in the mountains, a prologue, a time trial, an uphill time trial, a team time trial), the
+// first that starts at each start monument and the first that finishes at each finish monument
+// (the monument on its first or last waypoint's point), then every circuit of the run folder's
+// stage files.
 std::vector<SStageCase> fnStageCases(DBS_CDatabaseData& _roDatabase, const fs::path& _roStages)
 {
     DBS_CAccessor oFile(&_roDatabase, STA_stage_gene_sz_stage_xml);
@@ -87,6 +90,16 @@ std::vector<SStageCase> fnStageCases(DBS_CDatabaseData& _roDatabase, const fs::p
             strKind = "team_time_trial";
         if (!strKind.empty() && setKinds.insert(strKind).second)
             vecCases.push_back({strKind, szFile});
+        std::ifstream oFileIn(_roStages / szFile);
+        const std::string strText((std::istreambuf_iterator<char>(oFileIn)), std::istreambuf_iterator<char>());
+        for (std::size_t uiAt = strText.find(" monument=\""); uiAt != std::string::npos; uiAt = strText.find(" monument=\"", uiAt + 1))
+        {
+            const std::size_t uiPoint = strText.rfind("<point ", uiAt);
+            const bool bStart = strText.substr(uiPoint, uiAt - uiPoint).find(" waypoint=\"1\"") != std::string::npos;
+            const std::string strMonument = (bStart ? "start " : "finish ") + std::to_string(std::atoi(strText.c_str() + uiAt + 11));
+            if (setKinds.insert(strMonument).second)
+                vecCases.push_back({"monument", szFile});
+        }
     }
     std::vector<std::string> vecCircuits;
     for (const fs::directory_entry& roEntry : fs::directory_iterator(_roStages))
@@ -202,8 +215,11 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
     std::set<std::string> setKinds;
     for (const SStageCase& roCase : vecCases)
         setKinds.insert(roCase.m_strKind);
-    EXPECT_EQ(setKinds, (std::set<std::string>{"circuit", "cobbled", "flat", "hilly", "mountain", "prologue", "team_time_trial",
-                                               "time_trial", "uphill_time_trial"}));
+    EXPECT_EQ(setKinds, (std::set<std::string>{"circuit", "cobbled", "flat", "hilly", "monument", "mountain", "prologue",
+                                               "team_time_trial", "time_trial", "uphill_time_trial"}));
+    // The Flemish city's square at a start; the avenue, the Ardennes city and the velodrome at a
+    // finish.
+    EXPECT_EQ(std::count_if(vecCases.begin(), vecCases.end(), [](const SStageCase& _roCase) { return _roCase.m_strKind == "monument"; }), 4);
     EXPECT_EQ(std::count_if(vecCases.begin(), vecCases.end(), [](const SStageCase& _roCase) { return _roCase.m_strKind == "circuit"; }), 13);
 
     Plat_CSdlVideoDevice oDisplay;
@@ -265,10 +281,12 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
             ASSERT_EQ(vecFrame.size(), static_cast<std::size_t>(g_iWidth) * g_iHeight);
             CRoadNetwork* poNetwork = poStage->fnGetRoadNetwork();
             ASSERT_NE(poNetwork, nullptr);
+            // At a finish monument the road to the line is the monument's own.
             std::vector<Scene_CNode*> vecRoad;
-            for (const int iPart : {CRoadNetwork::eScenePart_Road, CRoadNetwork::eScenePart_Sprint})
-                if (const Scene_TPointer<Scene_CNode> spPart = poNetwork->GetScenePart(iPart, true))
-                    vecRoad.push_back(spPart.get());
+            for (const int iPart : {CRoadNetwork::eScenePart_Road, CRoadNetwork::eScenePart_Sprint, CRoadNetwork::eScenePart_Monument})
+                if (iPart != CRoadNetwork::eScenePart_Monument || poStage->fnGetFinishMonument() != 0)
+                    if (const Scene_TPointer<Scene_CNode> spPart = poNetwork->GetScenePart(iPart, true))
+                        vecRoad.push_back(spPart.get());
             ASSERT_FALSE(vecRoad.empty());
             const std::vector<Scene_CObject*> vecHidden = fnHideAllBut(roRoot, vecRoad);
             roRoot.Update(0.0f);
@@ -278,9 +296,11 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
             roRoot.Update(0.0f);
             ASSERT_EQ(vecRoadAlone.size(), vecFrame.size());
 
-            // The middle of the road from a little ahead of the camera to the line.
+            // The middle of the road from a little ahead of the camera to the line (a finish
+            // monument's length before the route's end, else the run-out's).
             const std::vector<CSplineSample>& rvecPath = poStage->fnGetSpline();
-            const auto uiRunOut = static_cast<std::size_t>(200.0f / g_fPairStep);
+            const float fRunOut = poStage->fnGetFinishMonument() != 0 ? poStage->fnGetFinishMonumentLength() : 200.0f;
+            const auto uiRunOut = static_cast<std::size_t>(std::lround(fRunOut / g_fPairStep));
             const auto uiBack = static_cast<std::size_t>(g_fBack / g_fPairStep);
             ASSERT_GT(rvecPath.size(), uiRunOut + uiBack + 1);
             const std::size_t uiFinish = rvecPath.size() - 1 - uiRunOut;

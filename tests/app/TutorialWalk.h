@@ -8,9 +8,9 @@
 #include "app/GameVazuvav.h"
 #include "database/DatabaseData.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/events/TutorialMission.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "scene/Node.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The architecture checks catch what they are for, on small fixtures of their own: a table of
 libraries and towers with a library graph, a source tree with an include cycle, one with a
-class defined in two libraries, one with a member in another class's file, and one with a prefix
+class defined in two libraries, one with a member in another class's file or a misnamed file of
+a spread class, and one with a prefix
 declared by two libraries. Each case
 plants one fault and names the line the check must print (or none for a sound fixture)."""
 import importlib.util
@@ -267,9 +268,10 @@ class ClassLibrariesTest(unittest.TestCase):
 
 class ClassFilesTest(unittest.TestCase):
     """A member of a class that has files of its own, defined in the file of another class, is
-    refused; a class living beside the one its file is named after, a concern file named after
-    its class and a pair the table of class files lists are not, and a row of that table no
-    longer needed is named."""
+    refused, and so is a file of a class spread over several that is named after no class of it;
+    a class living beside the one its file is named after, concern files named after their class
+    (with or without its prefix, underscores aside) and a pair the table of class files lists are
+    not, and a row of that table no longer needed is named."""
     TABLE = """<!-- layers -->
 | 0 | books | src/books | |
 <!-- /layers -->
@@ -282,6 +284,7 @@ class ClassFilesTest(unittest.TestCase):
         "src/books/Ledger.h": "#pragma once\nclass Books_CLedger\n{\n    void Add();\n    void Print();\n};\n"
                               "struct Books_SLine\n{\n    void Clear();\n};\n",
         "src/books/Page.h": "#pragma once\nclass Books_CPage\n{\n    void Turn();\n    void Fold();\n};\n",
+        "src/books/Shelf.h": "#pragma once\nclass GFShelf\n{\n    void Stack();\n    void Sort();\n};\n",
         "src/books/Ledger.cpp": "void Books_CLedger::Add()\n{\n}\n\nvoid Books_SLine::Clear()\n{\n}\n",
         "src/books/Page.cpp": "void Books_CPage::Turn()\n{\n}\n",
     }
@@ -297,6 +300,20 @@ class ClassFilesTest(unittest.TestCase):
          "| Books_CPage | src/books/Ledger.cpp | the fixture's |\n", []),
         ("a row no longer needed", {}, "| Books_CPage | src/books/Ledger.cpp | the fixture's |\n",
          ["the table of class files lists Books_CPage in src/books/Ledger.cpp, which no longer defines a member of it there"]),
+        ("a spread class's member in a file named after none of its classes",
+         {"src/books/Notes.cpp": "#include \"books/Ledger.h\"\n\nvoid Books_CLedger::Print()\n{\n}\n"}, "",
+         ["src/books/Notes.cpp defines members of Books_CLedger (lines 3), whose members are spread over 2 files: each of "
+          "them is named Ledger*.cpp or BooksLedger*.cpp"]),
+        ("concern files with the prefix, underscores and the framework's prefix",
+         {"src/books/Books_LedgerPrint.cpp": "void Books_CLedger::Print()\n{\n}\n",
+          "src/books/Shelf.cpp": "void GFShelf::Stack()\n{\n}\n", "src/books/GFShelf_Sort.cpp": "void GFShelf::Sort()\n{\n}\n"}, "",
+         []),
+        ("the framework's class in a file named after none",
+         {"src/books/Shelf.cpp": "void GFShelf::Stack()\n{\n}\n", "src/books/Sorting.cpp": "void GFShelf::Sort()\n{\n}\n"}, "",
+         ["src/books/Sorting.cpp defines members of GFShelf (lines 1), whose members are spread over 2 files: each of them "
+          "is named Shelf*.cpp or GFShelf*.cpp"]),
+        ("a spread class's file the table lists", {"src/books/Notes.cpp": "void Books_CLedger::Print()\n{\n}\n"},
+         "| Books_CLedger | src/books/Notes.cpp | the fixture's |\n", []),
     ]
 
     def test_planted_members(self):

@@ -4,10 +4,13 @@
 // are graded, the player's team (played as one who only goes on, his transfers made by the
 // market's rules) keeps a race's riders on every day of every year, the young riders arrive at
 // their ages, and no report comes back every year but those the rules want (the README's known
-// reports); every year, no two riders share a full name. The sanitizer build plays the first 45
+// reports); every year, no two riders share a full name; the mountain stages won from a
+// breakaway go to the field's best climbers over the career. The sanitizer build plays the first 45
 // days of one seed, the plausibility build (VZV_FULL_GAMES) five years of three;
-// VZV_RESULT_SEEDS="<first> <count>" plays other seeds.
+// VZV_RESULT_SEEDS="<first> <count>" plays other seeds; VZV_BREAK_VERBOSE prints each year's turn
+// and each mountain breakaway's first riders (tests/game/StageOutcome.h).
 #include "GameInstallation.h"
+#include "StageOutcome.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -16,7 +19,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/team/Process_Finance.h"
+#include "manager/team/GameProcess_Finance.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -287,16 +290,32 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     int iWeek = poManager->m_fn_roGetCurrentDate().m_fn_iGetWeek();
     std::map<int, SYearNames> mapYearNames;
     mapYearNames[iStartYear] = fnReadYearNames(&m_oDatabase);
+    // Each year's mountain stages won from a breakaway: by one of the field's best climbers, of all.
+    std::map<int, std::pair<int, int>> mapoBreaksByYear;
     bool bGoesOn = true;
     while (bGoesOn)
     {
         const int iYearBefore = poManager->m_fn_iGetCurrentYear();
+        const bool bStageDay = poManager->m_fn_bIsStageDay() != 0;
+        const int iStage = poManager->m_fn_iGetCurrentStageID();
         bGoesOn = oGame.m_fn_bStep();
+        if (bStageDay)
+        {
+            const SMountainBreakaway oBreak = fnReadMountainBreakaway(&m_oDatabase, iStage);
+            if (oBreak.m_bBreakaway)
+            {
+                std::pair<int, int>& roShare = mapoBreaksByYear[iYearBefore];
+                roShare.first += oBreak.m_bClimberWon ? 1 : 0;
+                ++roShare.second;
+            }
+        }
         const SystemTime& roDate = poManager->m_fn_roGetCurrentDate();
         const int iYear = roDate.m_fn_iGetYear();
         m_oReports.m_iYear = iYear;
         if (iYear != iYearBefore)
         {
+            if (std::getenv("VZV_BREAK_VERBOSE") != nullptr)
+                std::printf("YEAR %d\n", iYear);
             // The year's end, and the new year once its young riders arrived.
             mapYearNames[iYearBefore] = fnReadYearNames(&m_oDatabase);
             mapYearNames[iYear] = fnReadYearNames(&m_oDatabase);
@@ -351,6 +370,8 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     ASSERT_EQ(roSummary.m_aoYears.size(), static_cast<std::size_t>(g_iCareerTestYears));
     const bool bWholeYears = g_iCareerTestDays < 0;
     int iFirstYearRiders = 0;
+    int iBreakClimbers = 0;
+    int iBreaks = 0;
     for (const Session_SCareerYear& roYear : roSummary.m_aoYears)
     {
         SCOPED_TRACE(roYear.m_iYear);
@@ -361,6 +382,11 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
                     GetParam(), roYear.m_iYear, iRiders, roYear.m_iInTeams, roYear.m_iTeamless, roYear.m_iYoung,
                     roYear.m_iRetirements, roYear.m_iArrivals, roYear.m_iDepartures, roYear.m_iPlayerRiders,
                     roYear.m_iPlayerFewestRiders);
+        const std::pair<int, int> oBreaks = mapoBreaksByYear[roYear.m_iYear];
+        std::printf("seed %u, %d: mountain breakaways to climbers %d of %d\n", GetParam(), roYear.m_iYear, oBreaks.first,
+                    oBreaks.second);
+        iBreakClimbers += oBreaks.first;
+        iBreaks += oBreaks.second;
         const double dUnderContract = static_cast<double>(roYear.m_iInTeams) / iRiders;
         EXPECT_GE(dUnderContract, 0.85) << roYear.m_iInTeams << " of " << iRiders << " riders under contract";
         // Every year within 5 % of the first: the young riders make up for those who leave.
@@ -383,9 +409,14 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
         EXPECT_GT(roYear.m_iArrivals, 0);
     }
 
-    // A report every year gives is a rule at fault, unless the rules want it.
     if (!bWholeYears)
         return;
+    // A mountain stage won from the breakaway goes to one of the field's best climbers as in a
+    // season, however the riders' classes and forms have moved since the world was made: in four
+    // of five over the career (a year's score or so of breakaways alone swings by ten points).
+    EXPECT_GE(iBreakClimbers * 5, iBreaks * 4) << iBreakClimbers << " of " << iBreaks << " mountain breakaways won by climbers";
+
+    // A report every year gives is a rule at fault, unless the rules want it.
     std::map<std::string, int> mapiYearsOfReport;
     for (const auto& [iYear, mapiReports] : m_oReports.m_mapmapiByYear)
         if (iYear < iStartYear + g_iCareerTestYears)

@@ -15,7 +15,7 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
 #include "manager/season/WorldChampionshipField.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Team.h"
 #include "support/LogCapture.h"
 

@@ -8,6 +8,7 @@
 // of one season and checks what each stage must hold; the plausibility build (VZV_FULL_GAMES)
 // plays five seasons whole and checks the shares.
 #include "GameInstallation.h"
+#include "StageOutcome.h"
 #include "game/HeadlessGame.h"
 #include "game/StageRunner.h"
 #include "core/basic/Format.h"
@@ -17,7 +18,7 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
 #include "manager/results/results/ClassificationRows.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,6 @@ constexpr int g_iResultRoad = 1;
 constexpr int g_iResultTimeTrial = 2;
 constexpr int g_iResultTeamTimeTrial = 3;
 constexpr int g_iResultFlat = 1;
-constexpr int g_iResultMountain = 4;
 constexpr int g_iResultTime = 1;
 constexpr int g_iResultMountainKind = 2;
 constexpr int g_iResultPoints = 3;
@@ -57,51 +57,6 @@ constexpr int g_iResultTeam = 5;
 constexpr int g_iResultFirstWetWeather = 3;
 // A bunch finish: this many riders or more share the winner's time.
 constexpr std::size_t g_uiResultBunch = 20;
-// The texts of the simulation's account that tell of a breakaway arriving whole or split.
-constexpr int g_iResultBreakawayGrouped = 5438;
-constexpr int g_iResultBreakawaySplit = 5439;
-
-// The rows of a stage's or a race's classification of one kind that are ranked in it (those out
-// of it hold the out rank), by rank.
-std::vector<GM2_SClassificationRow> fnResultRows(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwner, int _iKind)
-{
-    std::vector<GM2_SClassificationRow> aoRows = GM2_fnSelectClassificationRows(_poDatabase, _bStage, _iOwner, _iKind);
-    aoRows.erase(std::remove_if(aoRows.begin(), aoRows.end(),
-                                [](const GM2_SClassificationRow& _roRow) { return _roRow.m_iRank == GM2_CLASSIF_RANK_OUT; }),
-                 aoRows.end());
-    return aoRows;
-}
-
-// The riders of a list best at one characteristic, the best first.
-std::vector<int> fnBestAt(DBS_CDatabaseData* _poDatabase, const std::vector<int>& _aiRiders, int _iCharacteristic, std::size_t _uiCount)
-{
-    DBS_CAccessor oValue(_poDatabase, _iCharacteristic);
-    std::vector<std::pair<float, int>> aoValues;
-    for (int iRider : _aiRiders)
-        aoValues.emplace_back(-oValue.fGet(EROW_Key, iRider), iRider);
-    std::sort(aoValues.begin(), aoValues.end());
-    std::vector<int> aiBest;
-    for (std::size_t i = 0; i < aoValues.size() && i < _uiCount; ++i)
-        aiBest.push_back(aoValues[i].second);
-    return aiBest;
-}
-
-bool fnIsIn(const std::vector<int>& _aiRiders, int _iRider)
-{
-    return std::find(_aiRiders.begin(), _aiRiders.end(), _iRider) != _aiRiders.end();
-}
-
-// Whether the simulation's account of the stage it resolved last tells of a breakaway that went
-// to the finish, whole or split.
-bool fnBreakawayArrived(DBS_CDatabaseData* _poDatabase)
-{
-    DBS_CAccessor oText(_poDatabase, DYN_simulation_feedback_race_gene_i_text);
-    for (int i = 0; i < oText.GetNumRows(); ++i)
-        if (oText.iGet(EROW_Index, i) == g_iResultBreakawayGrouped || oText.iGet(EROW_Index, i) == g_iResultBreakawaySplit)
-            return true;
-    return false;
-}
-
 // A share of hits among cases, and its text.
 struct SResultShare
 {
@@ -175,6 +130,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
     std::vector<double> adTimeTrialSpeeds;
     std::vector<double> adTeamTimeTrialSpeeds;
     std::map<int, std::pair<int, int>> mapoEndedRaces; // race raced to its end whose last stage a rider won: year, winner
+    SResultShare oSeasonBreaks; // this season's mountain breakaways: a top-30 climber won
     while (!oGame.m_fn_bIsOver() && (g_iResultStages < 0 || iStages < g_iResultStages))
     {
         GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
@@ -233,8 +189,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
                                        aoStage.size() > 1 ? aoStage[1].m_iValue : -1));
             }
         }
-        const std::vector<int> aiClimbers = fnBestAt(poDatabase, aiField, DYN_cyclist_charac_f_mountain, 30);
-        const std::vector<int> aiTopClimbers(aiClimbers.begin(), aiClimbers.begin() + std::min<std::size_t>(10, aiClimbers.size()));
+        const std::vector<int> aiTopClimbers = fnBestAt(poDatabase, aiField, DYN_cyclist_charac_f_mountain, 10);
         const bool bSummit = (iArrival >= eSprintType_FinishMountainHC && iArrival <= eSprintType_FinishMountain3) ||
                              iArrival == eSprintType_FinishITTMountain;
         if (bSummit)
@@ -255,8 +210,12 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         }
         // A mountain stage the breakaway won: the simulation's account of the stage says it went
         // to the finish.
-        if (iKind == g_iResultRoad && iRelief == g_iResultMountain && fnBreakawayArrived(poDatabase))
-            _poOutcome->m_oBreakawayClimbers.m_fn_vAdd(fnIsIn(aiClimbers, iWinner));
+        const SMountainBreakaway oBreak = fnReadMountainBreakaway(poDatabase, iStage);
+        if (oBreak.m_bBreakaway)
+        {
+            _poOutcome->m_oBreakawayClimbers.m_fn_vAdd(oBreak.m_bClimberWon);
+            oSeasonBreaks.m_fn_vAdd(oBreak.m_bClimberWon);
+        }
 
         // The stage's points: what each intermediate sprint and the finish gave.
         const GM2_CBonusSprint& roRules = oGame.m_fn_roGetStageRunner().m_fn_roGetSprintBonus();
@@ -386,7 +345,8 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
                 itMostWins == mapiStageWins.end() ? 0 : itMostWins->second, itMostWins == mapiStageWins.end() ? 0 : itMostWins->first);
     for (double dSpeed : adTeamTimeTrialSpeeds)
         std::printf(" %.1f", dSpeed);
-    std::printf(" km/h, time trials at %.1f km/h\n", dTimeTrial);
+    std::printf(" km/h, time trials at %.1f km/h; mountain breakaways to climbers %s\n", dTimeTrial,
+                oSeasonBreaks.m_fn_strText().c_str());
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "rules/BonusSprint.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "rules/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"

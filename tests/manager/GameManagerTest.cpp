@@ -10,7 +10,7 @@
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "manager/modes/GameManager_Classic.h"
 #include "manager/modes/GameManager_Race.h"
 #include "manager/modes/GameManager_Season.h"

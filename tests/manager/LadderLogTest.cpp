@@ -5,7 +5,7 @@
 #include "core/file/CryptoHelper.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "rules/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"

@@ -5,8 +5,8 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "rules/Roster.h"
-#include "manager/results/results/Process_UpdateCyclistRace.h"
-#include "manager/results/results/Process_VirtualUnavailability.h"
+#include "manager/results/results/GameProcess_UpdateCyclistRace.h"
+#include "manager/results/results/GameProcess_VirtualUnavailability.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"
 

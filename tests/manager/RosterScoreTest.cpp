@@ -7,7 +7,7 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/season/Process_RosterSeason.h"
+#include "manager/season/GameProcess_RosterSeason.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

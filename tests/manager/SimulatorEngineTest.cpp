@@ -6,7 +6,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/modes/Process_SimulatorEngine.h"
+#include "manager/modes/GameProcess_SimulatorEngine.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // whole-field tools, the road groups' statistics, and the race teams.
 #include "RaceHarness.h"
 
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/field/OrderController.h"
 #include "race/server/events/RaceEvent.h"
 #include "race/server/field/StrategicGroup.h"

@@ -13,7 +13,7 @@
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/events/RaceEvent.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/vehicles/Vehicule.h"
 #include "race/server/vehicles/VehiculeManager.h"
 

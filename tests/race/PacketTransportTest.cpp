@@ -243,7 +243,7 @@ TEST_F(PacketTransportTest, TheClientResendsItsLoginEverySecondAndKeepsAliveEver
     ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_oReports.m_fn_bLogged("[ActorServer] Keep alive received\n"); }));
 }
 
-TEST_F(PacketTransportTest, AServerWithoutNetworkOpensNoSocketAndAFailedBindIsReported)
+TEST_F(PacketTransportTest, AServerWithoutNetworkOrRemoteClientsOpensNoSocketAndAFailedBindIsReported)
 {
     ActorServer oQuiet(nullptr);
     EXPECT_EQ(oQuiet.m_fn_iGetSocket(), PLAT_INVALID_SOCKET);
@@ -266,14 +266,26 @@ TEST_F(PacketTransportTest, AServerWithoutNetworkOpensNoSocketAndAFailedBindIsRe
     EXPECT_TRUE(oFirst.m_fn_bListens());
     EXPECT_FALSE(oSecond.m_fn_bListens());
     EXPECT_TRUE(oSecond.m_fn_bServesRemoteClients());
-    // A server whose race has no client in another program only notes the port it cannot take.
+    // A server whose race has no client in another program opens no socket: a port another
+    // program holds is nothing to it, and a free one stays free for a network game's race.
     const std::size_t uiReports = m_oReports.m_fn_uiCountAll();
     ActorServer oAlone(&m_oManager, oFirst.m_fn_usGetPort(), ActorBase::s_usDefaultClientPort, false);
     EXPECT_EQ(m_oReports.m_fn_uiCountAll(), uiReports);
-    EXPECT_TRUE(m_oReports.m_fn_bLogged(
-        Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected", oFirst.m_fn_usGetPort())));
+    EXPECT_EQ(oAlone.m_fn_iGetSocket(), PLAT_INVALID_SOCKET);
     EXPECT_FALSE(oAlone.m_fn_bListens());
     EXPECT_FALSE(oAlone.m_fn_bServesRemoteClients());
+    std::uint16_t usFree = 0;
+    {
+        // A port found free (the search is reported).
+        ActorServer oProbe(&m_oManager, 0);
+        usFree = oProbe.m_fn_usGetPort();
+    }
+    const std::size_t uiReportsBefore = m_oReports.m_fn_uiCountAll();
+    ActorServer oSingle(&m_oManager, usFree, ActorBase::s_usDefaultClientPort, false);
+    EXPECT_EQ(oSingle.m_fn_iGetSocket(), PLAT_INVALID_SOCKET);
+    ActorServer oNetworkRace(&m_oManager, usFree);
+    EXPECT_TRUE(oNetworkRace.m_fn_bListens());
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), uiReportsBefore);
 }
 
 TEST_F(PacketTransportTest, FuzzedDatagramsAreDecodedOrDroppedNeverReadOutsideTheirBytes)

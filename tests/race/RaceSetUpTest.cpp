@@ -10,7 +10,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "rules/BonusSprint.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/field/Team.h"
 #include "support/FileMutator.h"
 

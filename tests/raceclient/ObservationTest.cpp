@@ -155,15 +155,16 @@ TEST_F(ObservationTest, OrdersStayBlockedFiveSecondsOfRaceAfterStopping)
     m_fn_vStartServer();
     ASSERT_EQ(m_poObserver->m_fn_bObserveCyclist(m_poTarget), 1);
     m_poObserver->m_fn_vStopObserve();
-    // The race's frames lower the cooldown by the race time they show.
+    // The race's frames lower the cooldown by the race time they show (from the race time the
+    // server's packets bring).
     float fShown = 0.0f;
     auto fnRunUntil = [&](float _fShown) {
         while (fShown < _fShown)
         {
             m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
-            const float fBefore = m_poClient->m_fn_fGetDisplayClock();
+            const float fBefore = m_poClient->m_fn_fGetRaceTime();
             m_poClient->m_fn_iOnFrame(HARNESS_GAME_STEP);
-            fShown += m_poClient->m_fn_fGetDisplayClock() - fBefore;
+            fShown += m_poClient->m_fn_fGetRaceTime() - fBefore;
         }
     };
     fnRunUntil(4.8f);

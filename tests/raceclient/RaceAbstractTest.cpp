@@ -212,16 +212,21 @@ TEST_F(ClientRaceTest, APausedRaceStandsStillAndTheClockReadsInTenths)
     roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
     const float fFactor = roClient.m_fn_fGetTimeFactor();
     ASSERT_GT(fFactor, 0.0f);
+    const float fPacketTime = roClient.m_fn_fGetPacketTime(eRacePacketID_Position);
     for (int i = 0; i < 7; ++i)
         roClient.m_fn_iOnFrame(0.25f);
-    EXPECT_FLOAT_EQ(roClient.m_fn_fGetDisplayClock(), 1.75f * fFactor);
-    EXPECT_EQ(roClient.m_fn_iGetDisplayTenths(), static_cast<int>(roClient.m_fn_fGetDisplayClock() * 10.0f));
+    // Live, the view's clock is the race time: the last packet's, run on by the frames since.
+    EXPECT_FLOAT_EQ(roClient.m_fn_fGetDisplayClock(), fPacketTime + 1.75f * fFactor);
+    EXPECT_EQ(roClient.m_fn_fGetDisplayClock(), roClient.m_fn_fGetRaceTime());
+    EXPECT_EQ(roClient.m_fn_iGetDisplayTenths(), static_cast<int>(roClient.m_fn_fGetTimeSinceStart() * 10.0f));
 
     // The server pauses: its next packets carry a time factor of 0.
     roServer.m_fn_vSetRaceSpeed(0.0f);
     roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
     roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
     ASSERT_EQ(roClient.m_fn_fGetTimeFactor(), 0.0f);
+    // A frame takes the paused race's time, then nothing moves.
+    roClient.m_fn_iOnFrame(1.0f / 30.0f);
     const std::size_t uiRecords = roClient.m_fn_roGetReplayRecords().size();
     const float fRaceTime = roClient.m_fn_fGetRaceTime();
     const float fClock = roClient.m_fn_fGetDisplayClock();

@@ -133,6 +133,12 @@ TEST_F(ReplayTest, PlaybackReadsWhatTheClockPassesHaltsAtTheEndAndSeeksBack)
     ASSERT_EQ(roViewer.m_fn_bIsReplay(), 1);
     EXPECT_EQ(roViewer.m_fn_fGetReplayLength(), roRecords.back()->m_fRaceTime);
     EXPECT_EQ(roViewer.m_fn_fGetDisplayClock(), roRecords.front()->m_fRaceTime);
+    // The race screen's clock counts from the race's start as the live view learnt it, whatever
+    // part of the replay is sought.
+    ASSERT_TRUE(roLive.m_fn_bIsRaceStartKnown());
+    EXPECT_TRUE(roViewer.m_fn_bIsRaceStartKnown());
+    EXPECT_EQ(roViewer.m_fn_fGetRaceStart(), roLive.m_fn_fGetRaceStart());
+    EXPECT_EQ(roViewer.m_fn_iGetDisplayTenths(), 0);
     // The records the clock passed, for a clock.
     auto fnPassed = [&](float _fClock) {
         return static_cast<int>(std::count_if(roRecords.begin(), roRecords.end(),

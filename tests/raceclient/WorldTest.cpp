@@ -10,7 +10,7 @@
 #include "core/signal/Slot.h"
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/race/GameWorld.h"
-#include "raceclient/riders/RiderNodes.h"
+#include "raceclient/riders/WorldRiderNodes.h"
 #include "raceclient/world/RoadPlacement.h"
 #include "raceclient/world/World.h"
 #include "scene/Camera.h"

@@ -109,12 +109,25 @@ TEST(SpecialSections, AMonumentOnAWaypointSplitsTheWaypointInRaceOrder)
         }
     }
 
-    // On a Nationale, Bruges is reported and still inserted.
+    // On a Locale, Bruges is reported and still inserted.
     const auto spStage = fnStraightStage(R"(monument="1")", false);
+    spStage->fnGetRoadNetwork()->fnGetRoad(0)->fnSetRoadType(2);
     CReports oReports;
     spStage->fnGetRoadNetwork()->fnInsertSpecialSections(*spStage, CRoad_eSpecialSection_Monument);
-    EXPECT_TRUE(oReports.m_fn_bRaised("expecting Departementale for monument Bruges (fnGetRoadType()==monumentRoad)"));
+    EXPECT_TRUE(oReports.m_fn_bRaised("expecting Departementale for monument Bruges (fnGetRoadType() == s_fn_iReadRoadType(monumentRoad) || "
+                                      "fnGetRoadType() == monumentRoad)"));
     EXPECT_EQ(spStage->fnGetRoadNetwork()->fnGetRoad(0)->fnGetNumNodes(), 4);
+
+    // A stage file's Departementale reads as a Nationale: Bruges on it, as its file gives it, is
+    // not reported.
+    const auto spFromFile = fnLoadStageText(
+        R"(<stage><profile><section length="6" slope="0"/></profile><top><point x="0" y="0"/><point x="300" y="0"/><point x="600" y="0"/></top>)"
+        R"(<roads><road type="1"><point x="0" y="0" ID="1" waypoint="1"/><point x="300" y="0" ID="2" waypoint="2" monument="1"/>)"
+        R"(<point x="600" y="0" ID="3" waypoint="3"/></road></roads></stage>)");
+    CReports oFileReports;
+    spFromFile->fnGetRoadNetwork()->fnInsertSpecialSections(*spFromFile, CRoad_eSpecialSection_Monument);
+    EXPECT_EQ(oFileReports.m_fn_uiCount(), 0u);
+    EXPECT_EQ(spFromFile->fnGetRoadNetwork()->fnGetRoad(0)->fnGetNumNodes(), 4);
 }
 
 TEST(SpecialSections, IntersectionsStayAndSeveralPiecesOfARoadAreAllReplaced)

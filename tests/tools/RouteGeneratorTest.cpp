@@ -638,6 +638,10 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         {"T30!ChampsElysees", "01/03", "no finish monument"},
         {"M150~", "01/03", "no loop"},
         {"F150~x", "01/03", "loop mark"},
+        {"F150^Tower", "01/03", "starts at no known monument"},
+        {"T30^Bruges", "01/03", "no road stage: no start monument"},
+        {"F150^Bruges!ChampsElysees", "01/03", "monuments of different road types"},
+        {"F150!Velodrome^Bruges", "01/03", "no known monument"},
     };
     for (const SCase& roCase : s_aoCases)
     {
@@ -714,6 +718,46 @@ void fnWriteMapCalendar(const std::string& _strFolder, const std::string& _strRa
                                              << _strRaces;
 }
 
+// The season drawn without the map keeps its files whatever only the map reads: towns of the map
+// alone between the drawn ones, a town the map leaves out, loop marks.
+TEST(RouteMap, TheSeasonDrawnWithoutTheMapIgnoresWhatOnlyTheMapReads)
+{
+    Vzr_STeams oTeams;
+    const std::string strRace = "1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t";
+    fnWriteMapCalendar("drawn", strRace + "F150 F160 T20 F170\n");
+    fnWriteMapCalendar("mapped", strRace + "F150~ F160 T20 F170~\n");
+    std::ofstream("mapped/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n"
+                                       << "3\tmaptown\tOrléans\t47.90\t1.90\n3\ttown\tParis\t48.86\t2.35\n"
+                                       << "3\tmaptown\tReims\t49.26\t4.03\n3\ttown\tLille\t50.63\t3.06\n"
+                                       << "3\ttown\tChartres\t48.45\t1.49\n3\ttown\tMarseille\t43.30\t5.37\n"
+                                       << "3\tmaptown\tNice\t43.70\t7.27\n3\ttown\tToulon\t43.12\t5.93\n"
+                                       << "3\tdrawtown\tAjaccio\t41.93\t8.74\n"
+                                       << "4\ttown\tGent\t51.05\t3.72\n4\ttown\tBrugge\t51.21\t3.22\n";
+    // The drawn season's list holds the town the map leaves out as a town of its own.
+    std::ofstream("drawn/places.tsv", std::ios::app) << "3\ttown\tAjaccio\t41.93\t8.74\n";
+    for (const char* szFolder : {"drawn", "mapped"})
+    {
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar(szFolder, &oCalendar, &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError)) << strError;
+    }
+    int iFiles = 0;
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator("drawn-out"))
+    {
+        if (!oEntry.is_regular_file())
+            continue;
+        const std::filesystem::path oRelative = std::filesystem::relative(oEntry.path(), "drawn-out");
+        EXPECT_EQ(fnReadFile(oEntry.path()), fnReadFile("mapped-out" / oRelative)) << oRelative;
+        ++iFiles;
+    }
+    EXPECT_GT(iFiles, 4);
+    // The map's towns are kept out of the drawn season.
+    const std::string strStages = fnReadFile("mapped-out/STA_stage.txt");
+    for (const char* szTown : {"Orl", "Reims", "Nice"})
+        EXPECT_EQ(strStages.find(szTown), std::string::npos) << szTown;
+}
+
 // A stage no road between its possible towns suits is refused with the race, the stage and the
 // towns named, and nothing is written.
 TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
@@ -728,9 +772,10 @@ TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
          {"race 1, stage 2 (200.0 km)", "longer than any road between the towns of country 4", "Gent", "Brugge"}},
         // Much shorter than the shortest.
         {"1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF20\n", {"race 1, stage 1 (20.0 km)", "much shorter", "Marseille", "Toulon"}},
-        // A one-day race its name ties to two towns a road far shorter than the race.
+        // A one-day race its name ties to two towns a road far shorter than the race: it keeps
+        // its finish and starts elsewhere, and none of the country's roads to Chartres suits.
         {"1\tParis\xE2\x80\x93" "Chartres\t3\t29\t12\topen\t8\tclassic.xml\t01/03\t-\tF200\n",
-         {"race 1, stage 1 (200.0 km)", "longer than any road from Paris", "Chartres, 97 km"}},
+         {"race 1, stage 1 (200.0 km)", "no road between the towns of country 3", "Paris \xE2\x80\x93 Chartres, 97 km"}},
         // One its start town ties to a town no road from which is near its length.
         {"1\tToulon\xE2\x80\x93Roubaix\t3\t29\t12\topen\t8\tclassic.xml\t01/03\t-\tF400\n",
          {"race 1, stage 1 (400.0 km)", "no road from Toulon", "Toulon \xE2\x80\x93 Marseille, 62 km"}},
@@ -743,7 +788,7 @@ TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
         Vzr_SCalendar oCalendar;
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
-        EXPECT_FALSE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError));
+        EXPECT_FALSE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError, true));
         for (const char* szNamed : roCase.m_vNamed)
             EXPECT_NE(strError.find(szNamed), std::string::npos) << strError;
         EXPECT_FALSE(std::filesystem::exists("out"));
@@ -771,7 +816,7 @@ TEST(RouteMap, AStageThatCannotStartWhereTheLastFinishedFollowsATransfer)
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
         std::filesystem::remove_all("out");
-        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError, true)) << strError;
         const std::string strFirst = fnReadFile("out/TQ_Stages/top_race1_stage_1.xml");
         const std::string strSecond = fnReadFile("out/TQ_Stages/top_race1_stage_2.xml");
         EXPECT_EQ(strFirst.find("<transfer"), std::string::npos);
@@ -883,12 +928,9 @@ TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLa
     for (const std::uint32_t uiSeed : {1u, 2u, 3u})
     {
         SCOPED_TRACE("seed " + std::to_string(uiSeed));
-        std::string strSeason = s_strSeason;
-        if (uiSeed != 1)
-        {
-            strSeason = "season-" + std::to_string(uiSeed);
-            ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strSeason, &strError)) << strError;
-        }
+        // The suite's season is drawn without the map: each seed's map season of its own.
+        const std::string strSeason = "map-season-" + std::to_string(uiSeed);
+        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strSeason, &strError, true)) << strError;
         int iPointToPoint = 0;
         int iWithin = 0;
         int iTransfers = 0;
@@ -1018,14 +1060,14 @@ TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCit
         const CRoadNetwork& roNetwork = *spStage->fnGetRoadNetwork();
         ASSERT_GE(roNetwork.fnGetNumRoads(), 1);
         fnExpectOneRoadThroughTheWaypoints(*spStage);
-        // Towns of kind 3 and more at both ends, their maps found by the reader; a finish at a
-        // monument is the monument's, no town.
+        // Towns of kind 3 and more at both ends, their maps found by the reader; a start or a
+        // finish at a monument is the monument's, no town.
         const int iLast = spStage->fnIsCircuit() ? 0 : spStage->fnGetNumWaypoints() - 1;
         int iEndTowns = 0;
         for (const int w : {0, iLast})
         {
             const CRoadPoint& roTown = *spStage->fnFindRoadPointOfWaypoint(spStage->fnGetWaypoint(w)->fnGetID());
-            if (w != 0 && roTown.fnGetMonument() != 0)
+            if (roTown.fnGetMonument() != 0)
             {
                 EXPECT_EQ(roTown.fnGetCity(), 0);
                 continue;
@@ -1228,43 +1270,65 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
     }
 }
 
-// A stage whose outline names a finish monument carries it on its finish point, the last of the
-// road the finish is on, and that road is of the monument's road type; no other stage has one.
-TEST_F(RouteGeneratorTest, AStageFinishingAtAMonumentCarriesItOnTheLastPointOfItsFinishRoad)
+// A stage whose outline names a start or a finish monument carries it on its start point, the
+// first of the road the race leaves on, or on its finish point, the last of the road the finish
+// is on, and that road is of the monument's road type; no other point has one.
+TEST_F(RouteGeneratorTest, AStageStartingOrFinishingAtAMonumentCarriesItOnTheEndOfItsRoad)
 {
-    std::multiset<int> oAsked;
+    // (start or finish, monument)
+    std::multiset<std::pair<bool, int>> oAsked;
     for (const Vzr_SRaceOutline& roRace : s_oCalendar.m_vRaces)
         for (const Vzr_SStageOutline& roStage : roRace.m_vStages)
+        {
+            if (roStage.m_iStartMonument != 0)
+                oAsked.emplace(true, roStage.m_iStartMonument);
             if (roStage.m_iFinishMonument != 0)
-                oAsked.insert(roStage.m_iFinishMonument);
-    ASSERT_FALSE(oAsked.empty());
-    std::multiset<int> oFound;
+                oAsked.emplace(false, roStage.m_iFinishMonument);
+        }
+    ASSERT_TRUE(std::any_of(oAsked.begin(), oAsked.end(), [](const std::pair<bool, int>& _roAsked) { return _roAsked.first; }));
+    ASSERT_TRUE(std::any_of(oAsked.begin(), oAsked.end(), [](const std::pair<bool, int>& _roAsked) { return !_roAsked.first; }));
+    std::multiset<std::pair<bool, int>> oFound;
     for (const auto& roEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
     {
         if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml")
             continue;
         std::ifstream oFile(roEntry.path());
         const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
-        const std::size_t uiAt = strText.find(" monument=\"");
-        if (uiAt == std::string::npos)
+        if (strText.find(" monument=\"") == std::string::npos)
             continue;
         SCOPED_TRACE(roEntry.path().filename().string());
-        const int iMonument = std::atoi(strText.c_str() + uiAt + 11);
-        ASSERT_GT(iMonument, 0);
-        ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
-        // A stage's ladder file is a copy of its route.
-        if (roEntry.path().filename().string().rfind("ladder_", 0) != 0)
-            oFound.insert(iMonument);
-        EXPECT_EQ(strText.find(" monument=\"", uiAt + 1), std::string::npos) << "one monument a stage";
-        // The point closes its road, whose type is the monument's.
-        const std::size_t uiClose = strText.find("/>", uiAt);
-        ASSERT_NE(uiClose, std::string::npos);
-        EXPECT_EQ(strText.compare(strText.find_first_not_of(" \n", uiClose + 2), 7, "</road>"), 0);
-        const std::size_t uiRoad = strText.rfind("<road ", uiAt);
-        ASSERT_NE(uiRoad, std::string::npos);
-        const std::size_t uiType = strText.find(" type=\"", uiRoad);
-        ASSERT_LT(uiType, uiAt);
-        EXPECT_EQ(std::atoi(strText.c_str() + uiType + 7), g_aiMonumentRoadTypes[iMonument]);
+        int iPoints = 0;
+        for (std::size_t uiAt = strText.find(" monument=\""); uiAt != std::string::npos; uiAt = strText.find(" monument=\"", uiAt + 1))
+        {
+            ++iPoints;
+            const int iMonument = std::atoi(strText.c_str() + uiAt + 11);
+            ASSERT_GT(iMonument, 0);
+            ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
+            const std::size_t uiPoint = strText.rfind("<point ", uiAt);
+            const bool bStart = strText.substr(uiPoint, uiAt - uiPoint).find(" waypoint=\"1\"") != std::string::npos;
+            // A stage's ladder file is a copy of its route.
+            if (roEntry.path().filename().string().rfind("ladder_", 0) != 0)
+                oFound.emplace(bStart, iMonument);
+            const std::size_t uiRoad = strText.rfind("<road ", uiAt);
+            ASSERT_NE(uiRoad, std::string::npos);
+            if (bStart)
+            {
+                // The point opens its road.
+                const std::size_t uiOpened = strText.find(">", uiRoad);
+                EXPECT_EQ(strText.find_first_not_of(" \n", uiOpened + 1), uiPoint);
+            }
+            else
+            {
+                // The point closes its road.
+                const std::size_t uiClose = strText.find("/>", uiAt);
+                ASSERT_NE(uiClose, std::string::npos);
+                EXPECT_EQ(strText.compare(strText.find_first_not_of(" \n", uiClose + 2), 7, "</road>"), 0);
+            }
+            const std::size_t uiType = strText.find(" type=\"", uiRoad);
+            ASSERT_LT(uiType, uiAt);
+            EXPECT_EQ(std::atoi(strText.c_str() + uiType + 7), g_aiMonumentRoadTypes[iMonument]);
+        }
+        EXPECT_LE(iPoints, 2) << "a start and a finish monument at most";
         // The file loads without a report.
         LogCapture oLog;
         CStageData oStage;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +160,103 @@ TEST(SceneryTool, AStripCutInSegmentsStartsWhereItIsToldAndRepeatsItsTextureByIt
         fCutV = std::max(fCutV, roUV.v);
     EXPECT_FLOAT_EQ(fWholeV, 5.0f);
     EXPECT_FLOAT_EQ(fCutV, 5.0f);
+}
+
+// A banked oval of two straights and two half bends, laid as a path and as a route: the path
+// closes on its start, its edges stand the width apart and the bank raises the right edge as
+// the steps ramp it; a wall closes under the raised edge; the route is not drawn, and its curve
+// file, read back, holds its two edges in the library's frame (the bloc's position added).
+TEST(SceneryTool, APathFollowsItsBankedStepsAndARouteWritesItsEdgesAsACurveFile)
+{
+    const std::string strSteps = "  line 40 1\n"
+                                 "  arc 27 90 4\n"
+                                 "  arc 27 90 1\n"
+                                 "  line 40 1\n"
+                                 "  arc 27 90 4\n"
+                                 "  arc 27 90 1\n";
+    const std::string strText = "library a.nif\n"
+                                "bloc x at 10 20 0\n"
+                                "  path track m - 7 27 0 0.5 0 1\n" +
+                                strSteps + "  route Blocs/r.xml 7 27 0 0.5 0 1\n" + strSteps + "end\n";
+    Vzscn_SDescription oDescription;
+    std::string strError;
+    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "t.bloc", &oDescription, &strError)) << strError;
+    const Vzscn_SNode& roBloc = oDescription.m_vecLibraries[0].m_oRoot.m_vecNodes[0];
+    ASSERT_EQ(roBloc.m_vecShapes.size(), 2u);
+    const std::vector<std::array<Scene_CPoint3, 2>> vecEdges = Vzscn_fnPathEdges(roBloc.m_vecShapes[0]);
+    ASSERT_GT(vecEdges.size(), 100u);
+    // The middle line's length: the straights and a circle of 27 (about 2 apart a step).
+    float fLength = 0.0f;
+    float fHighest = 0.0f;
+    for (std::size_t i = 0; i < vecEdges.size(); ++i)
+    {
+        const std::array<Scene_CPoint3, 2>& roPair = vecEdges[i];
+        EXPECT_NEAR(std::hypot(roPair[1].x - roPair[0].x, roPair[1].y - roPair[0].y), 7.0f, 1e-3f) << i;
+        // Counter-clockwise, the centre on the left: the right edge is the outer, raised one.
+        EXPECT_FLOAT_EQ(roPair[0].z, 0.5f) << i;
+        EXPECT_GE(roPair[1].z, 1.5f - 1e-4f) << i;
+        fHighest = std::max(fHighest, roPair[1].z);
+        if (i > 0)
+        {
+            const Scene_CPoint3 oStep = (roPair[0] + roPair[1]) * 0.5f - (vecEdges[i - 1][0] + vecEdges[i - 1][1]) * 0.5f;
+            EXPECT_LE(std::hypot(oStep.x, oStep.y), 2.0f + 1e-3f) << i;
+            fLength += std::hypot(oStep.x, oStep.y);
+        }
+    }
+    EXPECT_NEAR(fLength, 80.0f + 2.0f * 3.14159265f * 27.0f, 0.5f);
+    EXPECT_NEAR(fHighest, 4.5f, 1e-4f);
+    // The top of the first bend (its step's end) is at (0, 67), 27 above the bend's centre.
+    const std::size_t uiTop = 20 + 22;
+    EXPECT_NEAR((vecEdges[uiTop][0].x + vecEdges[uiTop][1].x) * 0.5f, 0.0f, 1e-3f);
+    EXPECT_NEAR((vecEdges[uiTop][0].y + vecEdges[uiTop][1].y) * 0.5f, 67.0f, 1e-3f);
+    EXPECT_NEAR(vecEdges[uiTop][1].z, 4.5f, 1e-4f);
+    // Closed: back where it started, as banked.
+    for (std::size_t e = 0; e < 2; ++e)
+    {
+        EXPECT_NEAR(vecEdges.back()[e].x, vecEdges.front()[e].x, 1e-3f);
+        EXPECT_NEAR(vecEdges.back()[e].y, vecEdges.front()[e].y, 1e-3f);
+        EXPECT_NEAR(vecEdges.back()[e].z, vecEdges.front()[e].z, 1e-4f);
+    }
+
+    // Drawn: its surface and the wall under its outer edge, each step a quad of 4 corners, the
+    // wall down to half a metre below the foot; the route is no shape of the scene.
+    const Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    Scene_CObject* poTrack = spRoot->GetObjectByName("track");
+    ASSERT_NE(poTrack, nullptr);
+    const Scene_CGeometryData* poData = poTrack->AsGeometry()->GetModelData();
+    EXPECT_EQ(poData->m_vecPositions.size(), (vecEdges.size() - 1) * 8u);
+    float fLowest = 1e9f;
+    for (const Scene_CPoint3& roPosition : poData->m_vecPositions)
+        fLowest = std::min(fLowest, roPosition.z);
+    EXPECT_FLOAT_EQ(fLowest, 0.0f);
+    EXPECT_EQ(spRoot->GetObjectByName("x")->AsNode()->GetChildCount(), 1);
+
+    // The curve file as the stage build reads it: two curves of as many points, shifted by the
+    // bloc's position.
+    const std::string strCurves = Vzscn_fnCurveText(roBloc.m_vecShapes[1], roBloc.m_afAt);
+    std::vector<std::vector<std::array<float, 3>>> vecCurves;
+    std::istringstream oLines(strCurves);
+    for (std::string strLine; std::getline(oLines, strLine);)
+    {
+        if (strLine.find("<curve>") != std::string::npos)
+            vecCurves.emplace_back();
+        std::array<float, 3> afPoint{};
+        if (std::sscanf(strLine.c_str(), " <point x=\"%f\" y=\"%f\" z=\"%f\"/>", &afPoint[0], &afPoint[1], &afPoint[2]) == 3)
+        {
+            ASSERT_FALSE(vecCurves.empty());
+            vecCurves.back().push_back(afPoint);
+        }
+    }
+    ASSERT_EQ(vecCurves.size(), 2u) << strCurves.substr(0, 300);
+    ASSERT_EQ(vecCurves[0].size(), vecEdges.size());
+    ASSERT_EQ(vecCurves[1].size(), vecEdges.size());
+    for (std::size_t i = 0; i < vecEdges.size(); i += 17)
+        for (std::size_t e = 0; e < 2; ++e)
+        {
+            EXPECT_NEAR(vecCurves[e][i][0], vecEdges[i][e].x + 10.0f, 2e-3f);
+            EXPECT_NEAR(vecCurves[e][i][1], vecEdges[i][e].y + 20.0f, 2e-3f);
+            EXPECT_NEAR(vecCurves[e][i][2], vecEdges[i][e].z, 2e-3f);
+        }
 }
 
 TEST(SceneryTool, APitchedRoofAndItsGablesCloseTheHouseAndTiledPicturesRepeatWhole)
@@ -327,6 +425,18 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         {"library a.nif\ncrossings a m - 9 b m - 5\n", "t.bloc:2: crossings outside a bloc"},
         {"library a.nif\nbloc x\nnode c at 1 2 3 facing 4\n",
          "t.bloc:3: node <name> [at <x> <y> <z> [looking <x> <y> <z> | turn <degrees>]]"},
+        {"library a.nif\nbloc x\nline 10\n", "t.bloc:3: line without a path or route before it in the node"},
+        {"library a.nif\nbloc x\nbox b m - 0 0 0 1 1 1\narc 10 90\n", "t.bloc:4: arc without a path or route before it in the node"},
+        {"library a.nif\nbloc x\npath p m - 8 0 0 0\n",
+         "t.bloc:3: path <name> <material> <texture|-> <width> <x> <y> <z> <heading> [<bank>]"},
+        {"library a.nif\nbloc x\nroute r.xml 0 0 0 0 0\n", "t.bloc:3: route: its width above 0"},
+        {"library a.nif\nbloc x\nnode n\nroute r.xml 7 0 0 0 0\n", "t.bloc:4: a route outside a bloc or inside a node of it"},
+        {"library a.nif\nbloc x\nroute r.xml 8 0 0 0 0\narc 3 90\n",
+         "t.bloc:4: arc: a radius above half the path's width, and a turn of 360 degrees at most, not 0"},
+        {"library a.nif\nbloc x\nroute r.xml 8 0 0 0 0\narc 30 0\n",
+         "t.bloc:4: arc: a radius above half the path's width, and a turn of 360 degrees at most, not 0"},
+        {"library a.nif\nbloc x\nroute r.xml 8 0 0 0 0\nline -5\n", "t.bloc:4: line: its length above 0"},
+        {"library a.nif\nbloc x\nroute r.xml 8 0 0 0 0\nline 5 1 2\n", "t.bloc:4: line <length> [<bank>]"},
     };
     for (const auto& [szText, szError] : aoCases)
     {

@@ -403,8 +403,20 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         roFinish.m_iKind = 0;
         roFinish.m_strMap.clear();
     }
+    const bool bStartMonument = !_bCircuit && _roTowns.m_iStartMonument > 0 && _roTowns.m_iStartMonument < STAGE_NUM_MONUMENTS;
+    if (bStartMonument)
+    {
+        // So is the start's: the race leaves from the monument, the town drawn all the same.
+        SWaypoint& roStart = vWaypoints.front();
+        roStart.m_iMonument = _roTowns.m_iStartMonument;
+        roStart.m_iKind = 0;
+        roStart.m_strMap.clear();
+    }
     const int iRaceRoad = _roTowns.m_bLocale ? s_iLocale : s_iNationale;
     const int iFinishRoad = bMonument ? g_aiMonumentRoadTypes[_roTowns.m_iFinishMonument] : -1;
+    // The road the race leaves on is of the start monument's type, the one it finishes on of
+    // the finish monument's (the outline keeps them alike when one road holds both).
+    const int iFirstRoad = bStartMonument ? g_aiMonumentRoadTypes[_roTowns.m_iStartMonument] : !bTurn && bMonument ? iFinishRoad : iRaceRoad;
 
     std::string strTop = "    <top>\n";
     for (std::size_t i = 0; i < n; ++i)
@@ -424,7 +436,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     const std::size_t uiLast = bTurn ? uiCrossing : n - 1;
     const int iVillageID = static_cast<int>(uiCrossing) + 1;
     const int iCrossingID = static_cast<int>(uiLast) + 2 + (bTurn ? 1 : 0) + 1;
-    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(!bTurn && bMonument ? iFinishRoad : iRaceRoad) + "\">\n";
+    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(iFirstRoad) + "\">\n";
     for (std::size_t i = 0; i <= uiLast; ++i)
         strRoads += fnPointText(vWaypoints[i], iNextID++, static_cast<int>(i) + 1, uiCrossing != 0 && i == uiCrossing ? iCrossingID : 0);
     if (bTurn)

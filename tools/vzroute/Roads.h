@@ -20,6 +20,9 @@ struct Vzr_SStageTowns
     // carries it in place of a town, and the road the finish is on is of the monument's road
     // type.
     int m_iFinishMonument = 0;
+    // The monument the race starts at, 0 for none: the start point carries it in place of a
+    // town, and the road the start is on is of the monument's road type.
+    int m_iStartMonument = 0;
 };
 
 // A text of a stage file with the XML escapes, its bytes kept (Windows-1252).

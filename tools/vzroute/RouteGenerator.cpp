@@ -442,7 +442,9 @@ private:
     }
 
     // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides between
-    // them when the country's list holds them.
+    // them when the country's list holds them; where their road is not within a quarter of the
+    // race's length (an old name, two towns close together) it finishes in the named town and
+    // starts wherever the length reaches.
     void m_fn_vNamedTowns()
     {
         if (m_roRace.m_vStages.size() != 1)
@@ -454,6 +456,10 @@ private:
             m_iNamedStart = m_fn_iTown(strName.substr(0, uiFirst));
         if (uiLast != std::string::npos)
             m_iNamedFinish = m_fn_iTown(strName.substr(uiLast + 1));
+        const Vzr_SStageOutline& roOutline = m_roRace.m_vStages.front();
+        if (m_iNamedStart >= 0 && m_iNamedFinish >= 0 && m_iNamedStart != m_iNamedFinish && fnShape(roOutline.m_eKind) == eShape_Road &&
+            !roOutline.m_bLoop && !fnWithinLength(Vzr_fnRoadKm(m_fn_roTown(m_iNamedStart), m_fn_roTown(m_iNamedFinish)), roOutline.m_iLength))
+            m_iNamedStart = -1;
     }
 
     bool m_fn_bLoop() const { return m_iNamedStart >= 0 && m_iNamedStart == m_iNamedFinish; }
@@ -730,12 +736,12 @@ struct SCourse
 class CRoutes
 {
 public:
-    CRoutes(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams)
+    CRoutes(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams, bool _bMap)
         : m_roCalendar(_roCalendar), m_roTeams(_roTeams), m_oStageRandom(static_cast<int>(_uiSeed * 2654435761u + 187u)),
           m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
           m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
           m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u)),
-          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u))
+          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u)), m_bMap(_bMap)
     {
     }
 
@@ -746,9 +752,10 @@ private:
     const Vzr_SPlaces* m_fn_poPlaces(int _iCountry, std::string* _pstrError) const;
     bool m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg>* _pvLegs, std::string* _pstrError);
     bool m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                         const SLeg& _roLeg, std::string* _pstrError);
+                         const SLeg& _roLeg, const std::string& _strStart, std::string* _pstrError);
     bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
-                           const SLeg& _roLeg, SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError);
+                           const SLeg& _roLeg, SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile,
+                           std::string* _pstrError);
     bool m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
                                 const std::string& _strTown, const std::string& _strSummitRange, SStage* _poStage,
                                 std::string* _pstrProfile, std::string* _pstrError);
@@ -774,6 +781,11 @@ private:
     std::vector<SStage> m_vStages;
     std::map<int, std::vector<int>> m_mapRaceTeams;
     std::vector<SCourse> m_vCourses;
+    // Whether the stages are laid out on the map; without, their towns are drawn from the
+    // country's list (m_vDrawTowns) and the finishing town a one-day race's name gives
+    // ("Start–Finish") is kept here, empty for none.
+    bool m_bMap = false;
+    std::string m_strWantedFinish;
 };
 
 const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError) const
@@ -827,6 +839,21 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
     else
     {
         const double dStep = dLength / (iNumPoints - 1);
+        if (!m_bMap)
+        {
+            // Without the map: a heading of its own, turns of 10 to 60 degrees either way.
+            double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
+            double dX = 0.0;
+            double dY = 0.0;
+            for (int i = 0; i < iNumPoints; ++i)
+            {
+                vPoints.emplace_back(dX, dY);
+                dHeading += (fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+                dX += dStep * std::cos(dHeading);
+                dY += dStep * std::sin(dHeading);
+            }
+            return Vzr_fnTopAndRoads(vPoints, _bCircuit, _roTowns, m_roCalendar.m_oCityMaps, m_oRoadRandom);
+        }
         // The line heads where the stage goes on the map (x east, y north), or where it draws.
         double dBearing = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
         if (_poFrom != nullptr && _poTo != nullptr &&
@@ -852,7 +879,7 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
 
 bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
                                 const Vzr_SPlaces& _roPlaces, const SLeg& _roLeg, SStage* _poStage,
-                                std::string* _pstrProfile, std::string* _pstrError)
+                                std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError)
 {
     const bool bStageRace = _roRace.m_vStages.size() > 1;
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain;
@@ -865,16 +892,19 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     {
         const Vzr_ECategory eCategory = Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient);
         const double dGain = roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient);
-        if ((bMountain && eCategory <= Vzr_eCategory_2 && roClimb.m_strRange == _roLeg.m_strRange) ||
+        if ((bMountain && eCategory <= Vzr_eCategory_2 && (!m_bMap || roClimb.m_strRange == _roLeg.m_strRange)) ||
             (bHilly && eCategory >= Vzr_eCategory_2 && dGain <= 600.0) || (!bMountain && !bHilly && eCategory == Vzr_eCategory_4 && dGain <= 150.0))
             vCandidates.push_back(&roClimb);
     }
-    const Vzr_SPoint& roStartPoint = _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)];
+    // Without the map the stage has no places: its towns are drawn below.
+    const Vzr_SPoint oNowhere;
+    const Vzr_SPoint& roStartPoint = m_bMap ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : oNowhere;
     // The far end of the way: the finish, or the town a loop turns at.
-    const Vzr_SPoint& roFinishPoint = _roLeg.m_iVia >= 0     ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
+    const Vzr_SPoint& roFinishPoint = !m_bMap                 ? oNowhere
+                                      : _roLeg.m_iVia >= 0    ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
                                       : _roLeg.m_iFinish >= 0 ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
                                                               : _roPlaces.m_mapRanges.at(_roLeg.m_strRange);
-    if (!bMountain)
+    if (m_bMap && !bMountain)
     {
         // The hills of the ranges along the way, where the road passes any.
         std::vector<const Vzr_SClimb*> vAlong;
@@ -949,9 +979,25 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             vGaps[static_cast<std::size_t>(i)] = iGap;
             iLeft -= iGap;
         }
-        const std::vector<std::string>& vTowns = _roPlaces.m_vTowns;
-        const std::string& strStart = vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
-        const std::string strFinish = _roLeg.m_iFinish >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iFinish)] : std::string();
+        const std::vector<std::string>& vTowns = m_bMap ? _roPlaces.m_vTowns : _roPlaces.m_vDrawTowns;
+        std::string strStart;
+        std::string strFinish;
+        if (m_bMap)
+        {
+            strStart = vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
+            strFinish = _roLeg.m_iFinish >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iFinish)] : std::string();
+        }
+        else
+        {
+            // Without the map: where the stage before finished, or a town drawn, to a town drawn
+            // (or the one the race's name gives).
+            strStart = *_pstrStart;
+            if (strStart.empty())
+                strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+            strFinish = m_strWantedFinish;
+            while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
+                strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        }
 
         std::string strFinishType = bStageRace ? (bHilly ? "finish_hillstage" : "finish_flatstage") : "finish_classic";
         std::string strFinishName = strFinish;
@@ -1021,6 +1067,12 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         std::vector<std::pair<int, std::string>> vSprints;
         for (int k = 1; k <= iNumSprints; ++k)
         {
+            if (!m_bMap)
+            {
+                const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+                vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
+                continue;
+            }
             // A loop's way out, then back.
             const double dShare = static_cast<double>(k) / (iNumSprints + 1);
             const int iTown = fnTownAlong(_roPlaces, roStartPoint, roFinishPoint, _roLeg.m_iVia < 0 ? dShare : 1.0 - std::fabs(1.0 - 2.0 * dShare),
@@ -1057,6 +1109,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
         // Ten seconds split a bunch sprint on flat roads; elsewhere the field breaks up.
         _poStage->m_fGap = bMountain || bHilly ? 20.0f : 10.0f;
+        *_pstrStart = strStart;
         *_pstrProfile = "        <start altitude=\"" + fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml();
         return true;
     }
@@ -1079,7 +1132,7 @@ bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_
     {
         std::vector<const Vzr_SClimb*> vCandidates;
         for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
-            if (fnCanFinishOn(roClimb, _roOutline) && roClimb.m_strRange == _strSummitRange)
+            if (fnCanFinishOn(roClimb, _roOutline) && (!m_bMap || roClimb.m_strRange == _strSummitRange))
                 vCandidates.push_back(&roClimb);
         if (vCandidates.empty())
         {
@@ -1164,7 +1217,7 @@ void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
 }
 
 bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                              const SLeg& _roLeg, std::string* _pstrError)
+                              const SLeg& _roLeg, const std::string& _strStart, std::string* _pstrError)
 {
     const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
     if (poPlaces == nullptr)
@@ -1177,7 +1230,25 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_iMonth = _roOutline.m_iMonth;
     _poStage->m_iLength = _roOutline.m_iLength;
     std::string strProfile;
-    const std::string& strStart = poPlaces->m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
+    // With the map the stage starts where its leg does; without, where the stage before
+    // finished (_strStart), where the name of a one-day race says, or in a town drawn.
+    std::string strStart = m_bMap ? poPlaces->m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)] : _strStart;
+    m_strWantedFinish.clear();
+    if (!m_bMap && _roRace.m_vStages.size() == 1)
+    {
+        // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides
+        // between them when the country's list holds them.
+        const std::string& strName = _roRace.m_strName;
+        const std::size_t uiFirst = strName.find('\x96');
+        const std::size_t uiLast = strName.rfind('\x96');
+        const auto fnIsTown = [&](const std::string& _strTown) {
+            return std::find(poPlaces->m_vDrawTowns.begin(), poPlaces->m_vDrawTowns.end(), _strTown) != poPlaces->m_vDrawTowns.end();
+        };
+        if (uiFirst != std::string::npos && fnIsTown(strName.substr(0, uiFirst)))
+            strStart = strName.substr(0, uiFirst);
+        if (uiLast != std::string::npos && fnIsTown(strName.substr(uiLast + 1)))
+            m_strWantedFinish = strName.substr(uiLast + 1);
+    }
     switch (_roOutline.m_eKind)
     {
     case Vzr_eKind_Prologue:
@@ -1185,15 +1256,20 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     case Vzr_eKind_HillyTimeTrial:
     case Vzr_eKind_MountainTimeTrial:
     case Vzr_eKind_TeamTimeTrial:
+    {
+        const std::vector<std::string>& vTowns = poPlaces->m_vDrawTowns;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
         if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _roLeg.m_strRange, _poStage, &strProfile, _pstrError))
             return false;
         break;
+    }
     default:
         _poStage->m_iType = 1;
         _poStage->m_iRelief = _roOutline.m_eKind == Vzr_eKind_Mountain ? s_iReliefMountain
                               : _roOutline.m_eKind == Vzr_eKind_Hilly  ? s_iReliefHilly
                                                                        : s_iReliefFlat;
-        if (!m_fn_bRoadProfile(_roRace, _roOutline, *poPlaces, _roLeg, _poStage, &strProfile, _pstrError))
+        if (!m_fn_bRoadProfile(_roRace, _roOutline, *poPlaces, _roLeg, _poStage, &strStart, &strProfile, _pstrError))
             return false;
         // Feeding zones: two on shorter stages, up to four on the longest.
         _poStage->m_iSupplies = _roOutline.m_iLength < fnTenths(180) ? 2 : _roOutline.m_iLength < fnTenths(230) ? 3 : 4;
@@ -1202,7 +1278,8 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
     // Where the line heads: the finish, the summit's range, the town a loop turns at.
-    const Vzr_SPoint* poTowards = _roLeg.m_iVia >= 0     ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
+    const Vzr_SPoint* poTowards = !m_bMap                 ? nullptr
+                                  : _roLeg.m_iVia >= 0     ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
                                   : _roLeg.m_iFinish >= 0 ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
                                   : !_roLeg.m_strRange.empty() ? &poPlaces->m_mapRanges.at(_roLeg.m_strRange)
                                                                : nullptr;
@@ -1212,8 +1289,9 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
                                           std::to_string(_roLeg.m_iTransferKm) + "\"/>\n";
     _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n" + strTransfer +
                          "    <profile>\n" + strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
-                                    {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled, _roOutline.m_iFinishMonument},
-                                    &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)], poTowards) +
+                                    {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled, _roOutline.m_iFinishMonument,
+                                     _roOutline.m_iStartMonument},
+                                    m_bMap ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : nullptr, poTowards) +
                          m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
@@ -1389,8 +1467,10 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
     int iNextKey = 1;
     for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
     {
-        std::vector<SLeg> vLegs;
-        if (!m_fn_bLayOutRace(roRace, &vLegs, _pstrError))
+        // Without the map each stage starts where the one before finished (strStart).
+        std::vector<SLeg> vLegs(roRace.m_vStages.size());
+        std::string strStart;
+        if (m_bMap && !m_fn_bLayOutRace(roRace, &vLegs, _pstrError))
             return false;
         for (std::size_t i = 0; i < roRace.m_vStages.size(); ++i)
         {
@@ -1405,8 +1485,9 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
                 oStage.m_iKey = iNextKey++;
             }
             oStage.m_iNumber = static_cast<int>(i) + 1;
-            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, vLegs[i], _pstrError))
+            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, vLegs[i], strStart, _pstrError))
                 return false;
+            strStart = oStage.m_strFinishTown;
             oStage.m_strFile = !roOutline.m_strFile.empty()
                                    ? roOutline.m_strFile
                                    : "top_race" + std::to_string(roRace.m_iKey) + "_stage_" + std::to_string(oStage.m_iNumber) + ".xml";
@@ -1696,8 +1777,8 @@ std::string CRoutes::m_fn_strOther(int _iCountry, bool _bMountain) const
 }
 
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError)
+                    const std::string& _strFolder, std::string* _pstrError, bool _bMap)
 {
-    CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams);
+    CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams, _bMap);
     return oRoutes.m_fn_bMake(_pstrError) && oRoutes.m_fn_bWrite(_strFolder, _pstrError);
 }

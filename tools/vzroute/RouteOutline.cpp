@@ -176,7 +176,8 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
         if (!fnParseName(roLine, v[2], &strName, _pstrError))
             return false;
         Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces[iCountry];
-        if (v[1] == "town" || v[1] == "range")
+        const bool bTown = v[1] == "town" || v[1] == "maptown" || v[1] == "drawtown";
+        if (bTown || v[1] == "range")
         {
             Vzr_SPoint oPoint;
             if (v.size() == 3)
@@ -190,10 +191,18 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
                     return roLine.m_fn_bFail(_pstrError, "the range " + v[2] + " is placed twice");
                 continue;
             }
-            if (std::find(roPlaces.m_vTowns.begin(), roPlaces.m_vTowns.end(), strName) != roPlaces.m_vTowns.end())
+            const auto fnListed = [&](const std::vector<std::string>& _vTowns) {
+                return std::find(_vTowns.begin(), _vTowns.end(), strName) != _vTowns.end();
+            };
+            if (fnListed(roPlaces.m_vTowns) || fnListed(roPlaces.m_vDrawTowns))
                 return roLine.m_fn_bFail(_pstrError, "the town " + v[2] + " is listed twice");
-            roPlaces.m_vTowns.push_back(strName);
-            roPlaces.m_vTownPoints.push_back(oPoint);
+            if (v[1] != "drawtown")
+            {
+                roPlaces.m_vTowns.push_back(strName);
+                roPlaces.m_vTownPoints.push_back(oPoint);
+            }
+            if (v[1] != "maptown")
+                roPlaces.m_vDrawTowns.push_back(strName);
         }
         else if (v[1] == "climb" && v.size() == 6)
         {
@@ -211,7 +220,7 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
             roPlaces.m_vClimbs.push_back(oClimb);
         }
         else
-            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" or a \"range\" (5 fields) or a \"climb\" (6 fields)");
+            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\", \"maptown\", \"drawtown\" or a \"range\" (5 fields) or a \"climb\" (6 fields)");
     }
     for (const auto& [roKey, poLine] : mapClimbRanges)
     {
@@ -239,7 +248,7 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         uiPos = 2;
     }
     _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
-    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@!=~", _uiFrom); };
+    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@^!=~", _uiFrom); };
     std::size_t uiEnd = fnNext(uiPos);
     if (!fnParseLength(_strToken.substr(uiPos, uiEnd - uiPos), &_poStage->m_iLength))
         return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has no length in km");
@@ -248,11 +257,13 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
     while (uiEnd != std::string::npos)
     {
         const char cMark = _strToken[uiEnd];
-        // In the order loop, climbs, date, finish monument, file: a date holds a "/" and a file
-        // name any mark.
+        // In the order loop, climbs, date, start monument, finish monument, file: a date holds a
+        // "/" and a file name any mark.
         const std::size_t uiNext = cMark == '=' ? std::string::npos
-                                   : cMark == '@' || cMark == '!' ? _strToken.find_first_of(cMark == '@' ? "!=" : "=", uiEnd + 1)
-                                                                  : fnNext(uiEnd + 1);
+                                   : cMark == '@' ? _strToken.find_first_of("^!=", uiEnd + 1)
+                                   : cMark == '^' ? _strToken.find_first_of("!=", uiEnd + 1)
+                                   : cMark == '!' ? _strToken.find_first_of("=", uiEnd + 1)
+                                                  : fnNext(uiEnd + 1);
         const std::string strValue = _strToken.substr(uiEnd + 1, uiNext - uiEnd - 1);
         if (cMark == '~')
         {
@@ -272,15 +283,25 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
             if (!fnParseDate(_roLine, strValue, &_poStage->m_iDay, &_poStage->m_iMonth, _pstrError))
                 return false;
         }
-        else if (cMark == '!')
+        else if (cMark == '!' || cMark == '^')
         {
+            const bool bStart = cMark == '^';
             const auto* pszFound = std::find_if(std::begin(g_MonumentFileNames) + 1, std::end(g_MonumentFileNames),
                                                 [&strValue](const char* _sz) { return strValue == _sz; });
             if (pszFound == std::end(g_MonumentFileNames))
-                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" finishes at no known monument");
-            if (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled && _poStage->m_eKind != Vzr_eKind_Hilly)
-                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no flat, cobbled or hilly road stage: no finish monument");
-            _poStage->m_iFinishMonument = static_cast<int>(pszFound - std::begin(g_MonumentFileNames));
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" " + (bStart ? "starts" : "finishes") +
+                                                          " at no known monument");
+            // A mountain stage may leave from a monument; only the flatter ones finish at one.
+            const bool bRoad = _poStage->m_eKind == Vzr_eKind_Flat || _poStage->m_eKind == Vzr_eKind_Cobbled ||
+                               _poStage->m_eKind == Vzr_eKind_Hilly || (bStart && _poStage->m_eKind == Vzr_eKind_Mountain);
+            if (!bRoad)
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no " +
+                                                          (bStart ? "road stage: no start monument" : "flat, cobbled or hilly road stage: no finish monument"));
+            (bStart ? _poStage->m_iStartMonument : _poStage->m_iFinishMonument) = static_cast<int>(pszFound - std::begin(g_MonumentFileNames));
+            // The race road takes the type of road its monuments stand on: both on the same.
+            if (_poStage->m_iStartMonument != 0 && _poStage->m_iFinishMonument != 0 &&
+                g_aiMonumentRoadTypes[_poStage->m_iStartMonument] != g_aiMonumentRoadTypes[_poStage->m_iFinishMonument])
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" starts and finishes at monuments of different road types");
         }
         else if (strValue.empty() || strValue.find_first_of("/\\") != std::string::npos)
             return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" names no plain file");

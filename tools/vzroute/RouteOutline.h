@@ -38,6 +38,9 @@ struct Vzr_SPlaces
 {
     std::vector<std::string> m_vTowns; // Windows-1252
     std::vector<Vzr_SPoint> m_vTownPoints; // one per town, in the towns' order
+    // The towns a season drawn without the map picks from ("town" and "drawtown" lines, in the
+    // file's order); the map lays its stages out on m_vTowns ("town" and "maptown" lines).
+    std::vector<std::string> m_vDrawTowns;
     std::vector<Vzr_SClimb> m_vClimbs;
     // Where each range's passes and hills lie: the middle of the range, by its name.
     std::map<std::string, Vzr_SPoint> m_mapRanges;
@@ -74,7 +77,9 @@ struct Vzr_SStageOutline
     int m_iClimbs = 0;
     int m_iDay = 0;
     int m_iMonth = 0;
-    // The monument the stage finishes at ("!" and its file stem in the outline), 0 for none.
+    // The monuments the stage starts ("^" and its file stem in the outline) and finishes at
+    // ("!"), 0 for none.
+    int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
     // A loop ("~" in the outline): the road stage rides out to a town and back to its start.
     bool m_bLoop = false;

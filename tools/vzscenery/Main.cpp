@@ -172,6 +172,16 @@ int main(int _iArgc, char** _ppArgv)
             Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(roLibrary);
             if (!Vzscn_fnSaveScene(spRoot.get(), (std::filesystem::path(rstrRun) / roLibrary.m_strFile).string(), &strError))
                 return fnFail(strError);
+            // The routes' curve files, in the frame of their bloc.
+            for (const Vzscn_SNode& roBloc : roLibrary.m_oRoot.m_vecNodes)
+                for (const Vzscn_SShape& roShape : roBloc.m_vecShapes)
+                    if (!roShape.m_strCurveFile.empty())
+                    {
+                        const std::string strText = Vzscn_fnCurveText(roShape, roBloc.m_afAt);
+                        if (!fnWriteBytes(std::filesystem::path(rstrRun) / roShape.m_strCurveFile,
+                                          std::vector<std::uint8_t>(strText.begin(), strText.end()), &strError))
+                            return fnFail(strError);
+                    }
         }
     for (const TreeKit_SSpecies& roSpecies : vecSpecies)
     {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -54,6 +55,7 @@ std::size_t fnNumbersOf(Vzscn_EShape _eKind)
     case Vzscn_EShape::Strip: return 2;
     case Vzscn_EShape::Roof:
     case Vzscn_EShape::Gable: return 6;
+    case Vzscn_EShape::Path: return 5;
     }
     return 0;
 }
@@ -157,6 +159,35 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
                           vecUV, vecTriangles);
         }
     }
+    else if (_roShape.m_eKind == Vzscn_EShape::Path)
+    {
+        // The surface between the edges, its picture across it (its left column at the left
+        // edge) and repeated every width along it; under a raised edge a wall down to half a
+        // metre below the path's foot, facing out, so that no gap shows under a banking.
+        const std::vector<std::array<Scene_CPoint3, 2>> vecEdges = Vzscn_fnPathEdges(_roShape);
+        const float fFoot = n[3] - 0.5f;
+        const float fTile = n[0];
+        float fAlong = 0.0f;
+        for (std::size_t i = 0; i + 1 < vecEdges.size(); ++i)
+        {
+            const std::array<Scene_CPoint3, 2>& a = vecEdges[i];
+            const std::array<Scene_CPoint3, 2>& b = vecEdges[i + 1];
+            const float fStep = ((b[0] + b[1]) * 0.5f - (a[0] + a[1]) * 0.5f).Length();
+            const float v0 = fAlong / fTile;
+            const float v1 = (fAlong + fStep) / fTile;
+            fAlong += fStep;
+            fnAddFace<4>({a[0], a[1], b[1], b[0]}, {{{0, v0}, {1, v0}, {1, v1}, {0, v1}}}, vecPositions, vecNormals, vecUV,
+                         vecTriangles);
+            // A wall takes the colour of the picture's edge column, along its steps.
+            const std::array<Scene_CTexCoord, 4> aoWallUV{{{0.98f, v0}, {0.98f, v1}, {1.0f, v1}, {1.0f, v0}}};
+            if (a[1].z > n[3] + 0.01f || b[1].z > n[3] + 0.01f)
+                fnAddFace<4>({Scene_CPoint3(a[1].x, a[1].y, fFoot), Scene_CPoint3(b[1].x, b[1].y, fFoot), b[1], a[1]}, aoWallUV,
+                             vecPositions, vecNormals, vecUV, vecTriangles);
+            if (a[0].z > n[3] + 0.01f || b[0].z > n[3] + 0.01f)
+                fnAddFace<4>({Scene_CPoint3(b[0].x, b[0].y, fFoot), Scene_CPoint3(a[0].x, a[0].y, fFoot), a[0], b[0]}, aoWallUV,
+                             vecPositions, vecNormals, vecUV, vecTriangles);
+        }
+    }
     else if (_roShape.m_eKind == Vzscn_EShape::Quad)
         fnAddFace<4>({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
                   vecNormals, vecUV, vecTriangles);
@@ -248,7 +279,8 @@ Scene_CNode* fnBuildNode(const Vzscn_SNode& _roNode)
         poNode->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(_roNode.m_fTurn * 3.14159265f / 180.0f));
     fnAddAttributes(*poNode, _roNode.m_vecAttributes);
     for (const Vzscn_SShape& roShape : _roNode.m_vecShapes)
-        poNode->AttachChild(fnBuildShape(roShape));
+        if (roShape.m_strCurveFile.empty())
+            poNode->AttachChild(fnBuildShape(roShape));
     for (const Vzscn_SNode& roChild : _roNode.m_vecNodes)
         poNode->AttachChild(fnBuildNode(roChild));
     return poNode;
@@ -419,6 +451,70 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
                 return fnFail(strWord + ": its sizes and its rise above 0");
             roOpen.m_vecShapes.push_back(std::move(oShape));
         }
+        else if (strWord == "path" || strWord == "route")
+        {
+            // path <name> <material> <texture|-> <width> <x> <y> <z> <heading> [<bank>]
+            // route <file> <width> <x> <y> <z> <heading> [<bank>]
+            const bool bRoute = strWord == "route";
+            if (vecOpen.size() < 2 || (bRoute && vecOpen.size() != 2))
+                return fnFail(bRoute ? "a route outside a bloc or inside a node of it" : "a shape outside a bloc");
+            const std::size_t uiFirst = bRoute ? 2 : 4;
+            if (vecWords.size() < uiFirst + 5 || vecWords.size() > uiFirst + 6)
+                return fnFail(bRoute ? "route <file> <width> <x> <y> <z> <heading> [<bank>]"
+                                     : "path <name> <material> <texture|-> <width> <x> <y> <z> <heading> [<bank>]");
+            Vzscn_SShape oShape;
+            oShape.m_eKind = Vzscn_EShape::Path;
+            oShape.m_strName = std::string(vecWords[1]);
+            if (bRoute)
+                oShape.m_strCurveFile = oShape.m_strName;
+            else
+            {
+                oShape.m_strMaterial = std::string(vecWords[2]);
+                if (vecWords[3] != "-")
+                    oShape.m_strTexture = std::string(vecWords[3]);
+            }
+            for (std::size_t i = uiFirst; i < vecWords.size(); ++i)
+                if (!fnParseFloat(vecWords[i], &oShape.m_vecNumbers.emplace_back()))
+                    return fnFail("not a number: " + std::string(vecWords[i]));
+            if (!(oShape.m_vecNumbers[0] > 0.0f))
+                return fnFail(strWord + ": its width above 0");
+            roOpen.m_vecShapes.push_back(std::move(oShape));
+        }
+        else if (strWord == "line" || strWord == "arc")
+        {
+            // line <length> [<bank>]; arc <radius> <degrees> [<bank>]
+            if (vecOpen.size() < 2 || roOpen.m_vecShapes.empty() || roOpen.m_vecShapes.back().m_eKind != Vzscn_EShape::Path)
+                return fnFail(strWord + " without a path or route before it in the node");
+            const bool bBend = strWord == "arc";
+            const std::size_t uiNumbers = bBend ? 2 : 1;
+            if (vecWords.size() < 1 + uiNumbers || vecWords.size() > 2 + uiNumbers)
+                return fnFail(bBend ? "arc <radius> <degrees> [<bank>]" : "line <length> [<bank>]");
+            std::array<float, 3> afValues{};
+            for (std::size_t i = 1; i < vecWords.size(); ++i)
+                if (!fnParseFloat(vecWords[i], &afValues[i - 1]))
+                    return fnFail("not a number: " + std::string(vecWords[i]));
+            Vzscn_SShape& roPath = roOpen.m_vecShapes.back();
+            Vzscn_SPathStep oStep;
+            oStep.m_bBend = bBend;
+            if (bBend)
+            {
+                oStep.m_fRadius = afValues[0];
+                oStep.m_fDegrees = afValues[1];
+                if (!(oStep.m_fRadius > roPath.m_vecNumbers[0] * 0.5f) || oStep.m_fDegrees == 0.0f || std::fabs(oStep.m_fDegrees) > 360.0f)
+                    return fnFail("arc: a radius above half the path's width, and a turn of 360 degrees at most, not 0");
+            }
+            else
+            {
+                oStep.m_fLength = afValues[0];
+                if (!(oStep.m_fLength > 0.0f))
+                    return fnFail("line: its length above 0");
+            }
+            // Without a bank of its own the step keeps the bank it starts with.
+            const float fBefore = roPath.m_vecSteps.empty() ? (roPath.m_vecNumbers.size() > 5 ? roPath.m_vecNumbers[5] : 0.0f)
+                                                            : roPath.m_vecSteps.back().m_fBank;
+            oStep.m_fBank = vecWords.size() == 2 + uiNumbers ? afValues[uiNumbers] : fBefore;
+            roPath.m_vecSteps.push_back(oStep);
+        }
         else if (strWord == "crossings")
         {
             if (vecOpen.size() < 2)
@@ -486,6 +582,79 @@ bool Vzscn_fnReadDescription(const std::string& _strFile, Vzscn_SDescription* _p
         return false;
     }
     return Vzscn_fnParseDescription(strText, _strFile, _poDescription, _pstrError);
+}
+
+std::vector<std::array<Scene_CPoint3, 2>> Vzscn_fnPathEdges(const Vzscn_SShape& _roPath)
+{
+    std::vector<std::array<Scene_CPoint3, 2>> vecEdges;
+    const std::vector<float>& n = _roPath.m_vecNumbers;
+    if (_roPath.m_eKind != Vzscn_EShape::Path || n.size() < 5)
+        return vecEdges;
+    constexpr double dDegree = 3.14159265358979323846 / 180.0;
+    const double dHalf = n[0] * 0.5;
+    double x = n[1];
+    double y = n[2];
+    double dHeading = n[4] * dDegree; // 0 along +y, counter-clockwise
+    double dBank = n.size() > 5 ? n[5] : 0.0;
+    auto fnAppend = [&]() {
+        // The left of the heading, and each edge above the foot by what the bank raises it.
+        const double lx = -std::cos(dHeading);
+        const double ly = -std::sin(dHeading);
+        vecEdges.push_back({Scene_CPoint3(static_cast<float>(x + lx * dHalf), static_cast<float>(y + ly * dHalf),
+                                          static_cast<float>(n[3] + std::max(0.0, -dBank))),
+                            Scene_CPoint3(static_cast<float>(x - lx * dHalf), static_cast<float>(y - ly * dHalf),
+                                          static_cast<float>(n[3] + std::max(0.0, dBank)))});
+    };
+    fnAppend();
+    for (const Vzscn_SPathStep& roStep : _roPath.m_vecSteps)
+    {
+        const double dLength = roStep.m_bBend ? std::fabs(roStep.m_fDegrees) * dDegree * roStep.m_fRadius : roStep.m_fLength;
+        const int iCuts = std::max(1, static_cast<int>(std::ceil(dLength / 2.0)));
+        const double dFrom = dBank;
+        // A bend turns about its centre, on the left of the heading for a left bend.
+        const double dSide = roStep.m_fDegrees > 0.0f ? 1.0 : -1.0;
+        const double cx = x - std::cos(dHeading) * roStep.m_fRadius * dSide;
+        const double cy = y - std::sin(dHeading) * roStep.m_fRadius * dSide;
+        const double dStart = dHeading;
+        for (int i = 1; i <= iCuts; ++i)
+        {
+            const double t = static_cast<double>(i) / iCuts;
+            if (roStep.m_bBend)
+            {
+                dHeading = dStart + roStep.m_fDegrees * dDegree * t;
+                x = cx + std::cos(dHeading) * roStep.m_fRadius * dSide;
+                y = cy + std::sin(dHeading) * roStep.m_fRadius * dSide;
+            }
+            else
+            {
+                x += -std::sin(dHeading) * dLength / iCuts;
+                y += std::cos(dHeading) * dLength / iCuts;
+            }
+            dBank = dFrom + (roStep.m_fBank - dFrom) * t;
+            fnAppend();
+        }
+    }
+    return vecEdges;
+}
+
+std::string Vzscn_fnCurveText(const Vzscn_SShape& _roRoute, const std::array<float, 3>& _rafShift)
+{
+    const std::vector<std::array<Scene_CPoint3, 2>> vecEdges = Vzscn_fnPathEdges(_roRoute);
+    std::string strText = "<monument>\n";
+    for (std::size_t uiEdge = 0; uiEdge < 2; ++uiEdge)
+    {
+        strText += "    <curve>\n";
+        for (const std::array<Scene_CPoint3, 2>& roPair : vecEdges)
+        {
+            char acLine[128];
+            std::snprintf(acLine, sizeof(acLine), "        <point x=\"%.3f\" y=\"%.3f\" z=\"%.3f\"/>\n",
+                          static_cast<double>(roPair[uiEdge].x + _rafShift[0]), static_cast<double>(roPair[uiEdge].y + _rafShift[1]),
+                          static_cast<double>(roPair[uiEdge].z + _rafShift[2]));
+            strText += acLine;
+        }
+        strText += "    </curve>\n";
+    }
+    return strText + "</monument>\n";
 }
 
 Scene_TPointer<Scene_CNode> Vzscn_fnBuildLibrary(const Vzscn_SLibrary& _roLibrary)

@@ -18,6 +18,20 @@ enum class Vzscn_EShape
     Strip, // along y from 0 to its length, its width across x, texture repeated every width
     Roof,  // a pitched roof's two slopes, seen from above and below, its ridge along y
     Gable, // the two triangular walls under a pitched roof, at its ends along y
+    Path,  // a strip following its steps (straight on, bends), banked, a wall under a raised edge
+};
+
+// One step of a path: straight on over a length, or a bend of a radius (of the path's middle
+// line) through degrees, counter-clockwise (left) when positive; the bank (how much higher the
+// right edge stands than the left, the left's when negative) runs evenly over the step from
+// where the step before left it to its own.
+struct Vzscn_SPathStep
+{
+    bool m_bBend = false;
+    float m_fLength = 0.0f; // a straight step's
+    float m_fRadius = 0.0f; // a bend's
+    float m_fDegrees = 0.0f;
+    float m_fBank = 0.0f;
 };
 
 enum class Vzscn_EValue
@@ -43,8 +57,12 @@ struct Vzscn_SShape
     std::string m_strName;
     std::string m_strMaterial; // also the geometry's material name
     std::string m_strTexture;  // below the run folder, or empty
-    std::vector<float> m_vecNumbers;
+    std::vector<float> m_vecNumbers; // a path's: width, x, y, z, heading (degrees from +y, counter-clockwise), bank
     std::vector<Vzscn_SAttribute> m_vecAttributes;
+    std::vector<Vzscn_SPathStep> m_vecSteps; // a path's
+    // A route: a path not drawn, whose two edges are written as this curve file (below the run
+    // folder), in the frame of the bloc it stands in.
+    std::string m_strCurveFile;
 };
 
 struct Vzscn_SNode
@@ -84,6 +102,13 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
 bool Vzscn_fnReadDescription(const std::string& _strFile, Vzscn_SDescription* _poDescription, std::string* _pstrError);
 // The sources of a folder with an extension (".bloc"), in name order; none for a missing folder.
 std::vector<std::string> Vzscn_fnFilesOf(const std::string& _strFolder, const std::string& _strExtension);
+
+// The two edges of a path, (left, right) pairs across its middle line about every 2 metres from
+// its start to its end, in the frame of the node holding it.
+std::vector<std::array<Scene_CPoint3, 2>> Vzscn_fnPathEdges(const Vzscn_SShape& _roPath);
+// The curve file of a route: a root holding its left edge's and its right edge's "curve"
+// elements, each of "point" x, y, z, shifted by the bloc's position.
+std::string Vzscn_fnCurveText(const Vzscn_SShape& _roRoute, const std::array<float, 3>& _rafShift);
 
 // The scene of a library: a root whose children are the blocs.
 Scene_TPointer<Scene_CNode> Vzscn_fnBuildLibrary(const Vzscn_SLibrary& _roLibrary);

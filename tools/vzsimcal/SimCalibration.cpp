@@ -17,7 +17,7 @@
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <cmath>

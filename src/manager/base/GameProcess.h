@@ -122,7 +122,7 @@ protected:
         m_fn_vListHandler(_szHandler, GM2_fnTurnKind<TSignature>(), &_roSlot);
     }
 
-    // For a rule that is not built yet: its handlers say only that they ran.
+    // For a turn a process hangs on with nothing to do there: its handler says only that it ran.
     void m_fn_vLogStartAndEnd() const
     {
         m_fn_vLogStart();

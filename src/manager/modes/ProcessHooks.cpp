@@ -2,10 +2,10 @@
 #include "manager/modes/ProcessHooks.h"
 
 #include "core/basic/Assert.h"
-#include "manager/results/results/Process_ClassifPalmares.h"
-#include "manager/results/results/Process_Classification.h"
-#include "manager/season/Process_FindLeaderTypes.h"
-#include "manager/season/Process_ProgramLeader.h"
+#include "manager/results/results/GameProcess_ClassifPalmares.h"
+#include "manager/results/results/GameProcess_Classification.h"
+#include "manager/season/GameProcess_FindLeaderTypes.h"
+#include "manager/season/GameProcess_ProgramLeader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "rules/ManagerSignals.h"
 #include "rules/Roster.h"
 #include "rules/ServiceSupport.h"
-#include "manager/season/Process_InscriptionSeason.h"
+#include "manager/season/GameProcess_InscriptionSeason.h"
 #include "manager/season/RosterSupport.h"
 
 #include <algorithm>

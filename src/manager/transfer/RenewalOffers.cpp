@@ -76,30 +76,6 @@ int fnAddRow(int _iTable)
 
 } // namespace
 
-bool CTeamOffer::m_fn_bTestNotAffiliatedResign(const CCyclistOffer& _roCyclistOffer) const
-{
-    const int iDemanded =
-        CCyclistOffer::m_fn_iGetRequiredStatus(_roCyclistOffer.m_iBestRank, _roCyclistOffer.m_iAge, m_iTeamLevel);
-    if (iDemanded == 0 || m_fn_iGetStatusGap(m_iStatusId, iDemanded) < 0)
-        return false;
-    GM2_fnTransferDebugLog("  Test de resignature pour %s en NON AFFILIE-%s statut d\xe9mand\xe9 par le cycliste: %s",
-                           fnCyclistName(_roCyclistOffer.m_iCyclist).c_str(), fnStatusName(m_iStatusId).c_str(),
-                           fnStatusName(iDemanded).c_str());
-    if (_roCyclistOffer.m_fSalaryWish > m_fMaxSalary)
-    {
-        GM2_fnTransferDebugLog("    ECHEC salaire : (cycliste:%f  equipe:%f)", _roCyclistOffer.m_fSalaryWish,
-                               m_fMaxSalary);
-        return false;
-    }
-    if (m_iMaxRank >= _roCyclistOffer.m_iBestRank)
-    {
-        GM2_fnTransferDebugLog("    OK");
-        return true;
-    }
-    GM2_fnTransferDebugLog("    ECHEC rang : (cycliste:%d  equipe:%d)", _roCyclistOffer.m_iBestRank, m_iMaxRank);
-    return false;
-}
-
 CReaffiliationTeamOffer::CReaffiliationTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId)
 {
     m_fn_vInit(_iTeam, _iRiderType, _iAffiliationIndex, _iStatusId, false);

@@ -240,8 +240,3 @@ int CTeamOffer::m_fn_iGetRiderRank(int _iCyclist, int _iRiderType)
 {
     return GM2_fnTransferGetInt(m_fn_iGetRankColumn(_iRiderType), _iCyclist);
 }
-
-void CFinalChoiceTeamOffer::SetRequestModifier(int)
-{
-    VZ_REPORT("0", "SetRequestModifier n'est pas utilisable avec CFinalChoiceTeamOffer");
-}

@@ -17,7 +17,7 @@
 #include "manager/base/LadderCyclist.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/TeamOffer.h"
 #include "rules/ManagerSignals.h"
 #include "rules/RiderTypeScore.h"

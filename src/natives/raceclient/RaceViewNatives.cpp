@@ -411,7 +411,8 @@ VM_NATIVE(fnGetPlaceInfo)
     return true;
 }
 
-// "IRC_GetInRaceTimeInMs": the display clock in tenths of a second.
+// "IRC_GetInRaceTimeInMs": the race's time since its start as the view shows it, in tenths of a
+// second (0 while the riders wait for the start).
 IRC_CLIENT_NATIVE(fnGetInRaceTimeInMs, _poResult->Set_i32Value(poClient->m_fn_iGetDisplayTenths()))
 
 // ---- Replay, best moments and the podium -------------------------------------------------------

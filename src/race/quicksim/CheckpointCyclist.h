@@ -3,7 +3,7 @@
 // stack; the simulators rank them and fill in gaps and energies.
 #pragma once
 
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 
 class IRS2_CAbstractCyclist;
 

@@ -4,7 +4,7 @@
 
 #include "core/tools/Random.h"
 #include "race/quicksim/CheckpointCyclist.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"

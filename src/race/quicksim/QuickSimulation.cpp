@@ -12,7 +12,7 @@
 #include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/TimeTrialSimulators.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <cstring>

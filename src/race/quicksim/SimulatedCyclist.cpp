@@ -16,7 +16,7 @@
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionContext.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunctionLib.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "stage/StageData.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "core/tools/Random.h"
 #include "race/quicksim/GeneralClassificationRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/kinds/AbstractRace.h"
 
 #include <algorithm>

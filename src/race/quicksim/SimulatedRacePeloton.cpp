@@ -15,7 +15,7 @@
 #include "rules/checkpoints/SprintList.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionLib.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <climits>

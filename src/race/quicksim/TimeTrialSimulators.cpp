@@ -6,7 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/tools/Random.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <cfloat>

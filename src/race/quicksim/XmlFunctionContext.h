@@ -7,7 +7,7 @@
 #include "core/file/File.h"
 #include "core/xml/XmlDocument.h"
 #include "race/quicksim/SimulationSettings.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <map>
 #include <memory>

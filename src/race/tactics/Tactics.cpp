@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "race/common/AITypes.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/common/CyclistInterfaces.h"
 #include "race/tactics/strategy/NormalStrategy.h"

@@ -232,8 +232,16 @@ public:
     float m_fn_fGetDisplayClock() const { return m_fDisplayClock; }
     // The display clock of the frame before.
     float m_fn_fGetPreviousDisplayClock() const { return m_fPreviousDisplayClock; }
-    // The display clock in tenths of a second (the native that names it milliseconds).
-    int m_fn_iGetDisplayTenths() const { return static_cast<int>(m_fDisplayClock * 10.0f); }
+    // The race's start (in a time trial, the first rider's), learnt from the cyclist-infos
+    // packets once one shows a rider off: between the last packet in which every rider still
+    // waited for his start and that one, by how far the riders off have ridden; a view that never
+    // saw the riders wait takes the race's creation (0).
+    bool m_fn_bIsRaceStartKnown() const { return m_bRaceStartKnown != 0; }
+    float m_fn_fGetRaceStart() const { return m_fRaceStart; }
+    // The race time the view shows since the race's start: 0 until the riders set off.
+    float m_fn_fGetTimeSinceStart() const;
+    // That time in tenths of a second (the native that names it milliseconds).
+    int m_fn_iGetDisplayTenths() const { return static_cast<int>(m_fn_fGetTimeSinceStart() * 10.0f); }
     int m_fn_iGetStageType() const { return m_iStageType; }
     int m_fn_iGetStageID() const { return m_iStageID; }
     int m_fn_iGetTerrainKind() const { return m_iTerrainKind; }
@@ -403,6 +411,8 @@ private:
     // Whether the game plays the tutorial's second mission (the game mode of the client
     // database, the current entry of the local one).
     static bool s_fn_bIsSecondTutorialMission();
+    // Every rider's timers, wheels and place, and the vehicles' places, for this frame.
+    void m_fn_vSmoothActors(float _fDt);
     void m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance);
     void m_fn_vUpdateVehicles(float _fDt);
     // --- The riders and the world in the frame (RaceAbstractDisplay.cpp) ---
@@ -440,6 +450,11 @@ private:
     // Construction: a replay client loads the scenario's replay file.
     void m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const std::string& _strFolder);
     IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt) const;
+    // A cyclist-infos packet of race time _fTime just read: until the start is known, whether
+    // every rider still waits for his start.
+    void m_fn_vLearnRaceStart(float _fTime);
+    // A replay loaded from its file: its first cyclist-infos records read until the start shows.
+    void m_fn_vLearnReplayStart();
     // A rider's place in the world: the point of his line between the borders.
     void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
 
@@ -482,6 +497,12 @@ private:
     int m_iTerrainKind = IRC2_eTerrainKind_Flat;
     float m_fDisplayClock = 0.0f;
     float m_fPreviousDisplayClock = 0.0f;
+    // The race's start as the cyclist-infos packets tell it (m_fn_vLearnRaceStart).
+    int m_bRaceStartKnown = 0;
+    float m_fRaceStart = 0.0f;
+    int m_bSawRidersWait = 0;
+    float m_fLastWaitingTime = 0.0f;
+    std::vector<float> m_vecWaitingPlaces;
     int m_aiJerseyHolders[s_iNumJerseys] = {};
     int m_bReplay = 0;
     float m_fReplaySpeed = 1.0f;

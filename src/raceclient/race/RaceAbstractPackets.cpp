@@ -1,14 +1,19 @@
 // The client's side of the in-race packets: which object each packet reads into, the handshake,
-// what the client keeps of each packet read, and the first packets that place the riders and
-// the vehicles exactly.
+// what the client keeps of each packet read, the first packets that place the riders and the
+// vehicles exactly, and the race's start the riders' actions tell.
 #include "raceclient/race/RaceAbstract.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "race/common/AITypes.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
 #include "race/common/PositionPacket.h"
 #include "raceclient/race/ClientContext.h"
+#include "raceclient/riders/Cyclist.h"
+
+#include <algorithm>
 
 void IRC2_CRace_Abstract::m_fn_vRegisterPacketObjects(InRacePacket_CLocalServer* _poLocalServer)
 {
@@ -110,6 +115,8 @@ int IRC2_CRace_Abstract::m_fn_iOnPacketRead(int _iPacketIndex)
     if (const NetActor* poPacket = m_aspPackets[_iPacketIndex].get())
     {
         const NetActor_SHeader& roHeader = poPacket->m_fn_roGetHeader();
+        if (_iPacketIndex == eRacePacketID_CyclistInfos)
+            m_fn_vLearnRaceStart(roHeader.m_fDeltaTimeFromStartRaceInS);
         if (_iPacketIndex == eRacePacketID_Position)
             for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
                 rspCyclist->m_fn_vTakePacket(roHeader.m_fDeltaTimeFromStartRaceInS, roHeader.m_fTimeFactor);
@@ -130,4 +137,52 @@ int IRC2_CRace_Abstract::m_fn_iOnPacketRead(int _iPacketIndex)
     m_iReceivedMask |= iBit;
     m_bAllPacketsReceived = m_iReceivedMask == s_iAllPacketsMask ? 1 : 0;
     return m_iReceivedMask;
+}
+
+void IRC2_CRace_Abstract::m_fn_vLearnRaceStart(float _fTime)
+{
+    if (m_bRaceStartKnown || m_apoCyclists.empty())
+        return;
+    // Before the start every rider waits on the line, or in a time trial for his turn.
+    const auto itOff = std::find_if(m_apoCyclists.begin(), m_apoCyclists.end(), [](const std::unique_ptr<IRC2_CCyclist>& _rspCyclist) {
+        const int iAction = _rspCyclist->m_fn_iGetAIAction();
+        return iAction != eAIAction_WaitingForStartRace && iAction != eAIAction_RaceNotStarted;
+    });
+    if (itOff == m_apoCyclists.end())
+    {
+        m_bSawRidersWait = 1;
+        m_fLastWaitingTime = _fTime;
+        // Where they wait: the places of the same send's position packet, read just before.
+        m_vecWaitingPlaces.clear();
+        for (const std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+            m_vecWaitingPlaces.push_back(rspCyclist->m_fn_fGetReceived(eSplineActorValue_Position));
+        return;
+    }
+    // The first rider set off between the last packet that showed them all waiting and this
+    // one: a rider off since t, gathering speed evenly from rest, has ridden v (T - t) / 2 at
+    // speed v; the earliest such start of the riders off, kept between the two packets.
+    m_bRaceStartKnown = 1;
+    m_fRaceStart = 0.0f;
+    if (m_bSawRidersWait)
+    {
+        m_fRaceStart = _fTime;
+        for (std::size_t i = 0; i < m_apoCyclists.size() && i < m_vecWaitingPlaces.size(); ++i)
+        {
+            const IRC2_CCyclist& roCyclist = *m_apoCyclists[i];
+            const int iAction = roCyclist.m_fn_iGetAIAction();
+            const float fRidden = roCyclist.m_fn_fGetReceived(eSplineActorValue_Position) - m_vecWaitingPlaces[i];
+            const float fSpeed = roCyclist.m_fn_fGetReceived(eSplineActorValue_Speed);
+            if (iAction != eAIAction_WaitingForStartRace && iAction != eAIAction_RaceNotStarted && fRidden > 0.0f && fSpeed > 0.0f)
+                m_fRaceStart = std::min(m_fRaceStart, _fTime - 2.0f * fRidden / fSpeed);
+        }
+        m_fRaceStart = std::max(m_fRaceStart, m_fLastWaitingTime);
+        m_vecWaitingPlaces.clear();
+    }
+    Log_fnPrintf("[client] the race started at race time %.2f: rider %d rides (action %d) at %.2f\n", static_cast<double>(m_fRaceStart),
+                 (*itOff)->m_fn_iGetID(), (*itOff)->m_fn_iGetAIAction(), static_cast<double>(_fTime));
+}
+
+float IRC2_CRace_Abstract::m_fn_fGetTimeSinceStart() const
+{
+    return m_bRaceStartKnown ? std::max(0.0f, m_fDisplayClock - m_fRaceStart) : 0.0f;
 }

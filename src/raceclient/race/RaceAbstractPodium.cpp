@@ -14,7 +14,7 @@
 #include "gamedata/Schema.h"
 #include "raceclient/race/ClientData.h"
 #include "raceclient/race/GameWorld.h"
-#include "raceclient/riders/RiderNodes.h"
+#include "raceclient/riders/WorldRiderNodes.h"
 #include "raceclient/riders/TextureComposer.h"
 #include "raceclient/sound/Sound.h"
 #include "render/GFContext.h"

@@ -144,6 +144,28 @@ void IRC2_CRace_Abstract::m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const
     m_fDisplayClock = m_vecReplayRecords.front()->m_fRaceTime;
     m_iReplayCursor = 0;
     m_bSnapAfterSeek = 1;
+    m_fn_vLearnReplayStart();
+}
+
+void IRC2_CRace_Abstract::m_fn_vLearnReplayStart()
+{
+    // A seek can pass over the start: the riders' places and infos are read up to it once, as
+    // the live view read them (in replay mode they change neither the race time nor the records;
+    // the playback places the riders again from its first record).
+    if (!m_poReplayBuffer)
+        return;
+    const std::uint8_t* pucBuffer = m_poReplayBuffer->m_fn_pucGetData();
+    const std::uint64_t uiBufferSize = m_poReplayBuffer->m_fn_uiGetSize();
+    for (const std::unique_ptr<IRC2_SReplayRecord>& rspRecord : m_vecReplayRecords)
+    {
+        if (m_bRaceStartKnown)
+            return;
+        if (!rspRecord || (rspRecord->m_iPacketIndex != eRacePacketID_CyclistInfos && rspRecord->m_iPacketIndex != eRacePacketID_Position) ||
+            std::uint64_t{rspRecord->m_uiOffset} + rspRecord->m_uiSize > uiBufferSize)
+            continue;
+        if (NetActor* poPacket = m_aspPackets[rspRecord->m_iPacketIndex].get())
+            poPacket->m_fn_vRead(pucBuffer + rspRecord->m_uiOffset, static_cast<int>(rspRecord->m_uiSize));
+    }
 }
 
 void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
@@ -168,6 +190,8 @@ void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
     m_bSnapAfterSeek = 1;
     if (_bFull)
         m_oCameraManager.m_fn_vSetSavedRaceView();
+    // A replay loaded from its file: its race's start from its first records.
+    m_fn_vLearnReplayStart();
 }
 
 void IRC2_CRace_Abstract::m_fn_vHideReplay()

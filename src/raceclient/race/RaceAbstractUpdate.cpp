@@ -1,14 +1,16 @@
 // The client race's frame. The order of the main update's steps is fixed, because later steps
 // read what earlier ones wrote in the same frame:
 //   1-4   the network timer, then the clocks: dt scaled by the replay speed or the server's time
-//         factor, the race time and the display clock advanced, and a replay's records read up
-//         to its clock;
+//         factor, the race time advanced and the display clock with it (live, the display clock
+//         is the race time), and a replay's records read up to its clock;
 //   5-7   sound, effects and wheel buffers; with the podium shown nothing else runs;
-//   8     the cameras (their place decides what is visible in step 12);
+//   8     every rider's timers, wheels and smoothing towards the received place at the race
+//         time the frame shows (the race time, or the replay's clock), and the vehicles'
+//         smoothing; then the cameras, which aim at those places (and whose place decides what
+//         is visible in step 12);
 //   9-11  the riders' marker masks;
-//   12-15 every rider: timers, wheels, smoothing towards the received place at the race time
-//         the frame shows (the race time, or the replay's clock), then his display;
-//   16-21 weather, the vehicles' smoothing, wind, dust, sprints and grass;
+//   12-15 every rider's display;
+//   16-21 weather, the vehicles' models, wind, dust, sprints and grass;
 //   22    names and markers, hidden during the start shot and shown after it;
 //   23-26 best moments, observations and the scene;
 //   27    the snap flag goes down: a snap lasts one frame.
@@ -49,7 +51,12 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         fDt *= m_fTimeFactor;
     m_fRaceTime += fDt;
     m_fPreviousDisplayClock = m_fDisplayClock;
-    m_fDisplayClock += fDt;
+    // Live, everything shown keeps to the race time the packets bring (the view is made while
+    // the race already runs its clock); a replay and the podium run their own.
+    if (m_bReplay || m_bPodiumShown)
+        m_fDisplayClock += fDt;
+    else
+        m_fDisplayClock = m_fRaceTime;
     if (m_bReplay)
         m_fn_vPlayReplay();
     for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
@@ -69,6 +76,10 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
             m_poSound->m_fn_vUpdateRace(_fDt);
         return;
     }
+    // The riders and the vehicles move to this frame's places before the cameras aim at them:
+    // a camera placed at the frame before's would trail them by a frame's ride, tens of metres
+    // at the high speeds.
+    m_fn_vSmoothActors(fDt);
     _poCamera->m_fn_vUpdate(fDt, m_poStage);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetMarkerMask(0);
@@ -134,7 +145,7 @@ IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt) const
     return oStep;
 }
 
-void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance)
+void IRC2_CRace_Abstract::m_fn_vSmoothActors(float _fDt)
 {
     const IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
@@ -142,16 +153,23 @@ void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* 
         rspCyclist->m_fn_vSetState5Timer(rspCyclist->m_fn_fGetState5Timer() - _fDt);
         rspCyclist->m_fn_vTurnWheels(_fDt);
         rspCyclist->m_fn_vSmooth(oStep);
-        m_fn_vDisplayCyclist(*rspCyclist, _fDt, _poCamera, _fCameraDistance);
     }
+    // The vehicles follow their packets' course, as the riders do.
+    if (!m_oWorld.m_fn_bAreVehiclesHidden())
+        for (int i = 0; i < m_oWorld.m_fn_iGetNumVehicles(); ++i)
+            m_oWorld.m_fn_roGetVehicle(i).m_fn_vSmooth(oStep);
 }
 
-void IRC2_CRace_Abstract::m_fn_vUpdateVehicles(float _fDt)
+void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance)
 {
-    // The vehicles follow their packets' course, as the riders do.
-    const IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt);
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        m_fn_vDisplayCyclist(*rspCyclist, _fDt, _poCamera, _fCameraDistance);
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdateVehicles(float)
+{
     for (int i = 0; i < m_oWorld.m_fn_iGetNumVehicles(); ++i)
-        m_oWorld.m_fn_roGetVehicle(i).m_fn_vUpdate(oStep);
+        m_oWorld.m_fn_roGetVehicle(i).m_fn_vPlaceModel(0.0f);
 }
 
 void IRC2_CRace_Abstract::m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera)

@@ -114,6 +114,11 @@ void IRC2_CVehicle::m_fn_vUpdate(const IRC2_SSmoothingStep& _roStep, float _fUpd
 {
     // The place follows the packets even without a model: the cameras ride the vehicles.
     m_fn_vSmooth(_roStep);
+    m_fn_vPlaceModel(_fUpdateTime);
+}
+
+void IRC2_CVehicle::m_fn_vPlaceModel(float _fUpdateTime)
+{
     if (!m_fn_bHasShownModel())
         return;
     const float fDistance = m_fn_fGetDisplayedPosition();

@@ -52,9 +52,11 @@ public:
     // The model leaves the vehicles' root and the sun of the game's root (which keeps a pointer
     // to every node it lights); the vehicle has none after.
     void m_fn_vReleaseModel(Scene_CNode* _poGameRoot);
-    // One frame: the smoothing of its place, then the model stood on the road at it, shown
-    // with its wheels turned unless the vehicle is hidden, its transforms updated at _fUpdateTime.
+    // One frame: the smoothing of its place, then the model placed (m_fn_vPlaceModel).
     void m_fn_vUpdate(const IRC2_SSmoothingStep& _roStep, float _fUpdateTime = 0.0f);
+    // The model stood on the road at the displayed place, shown with its wheels turned unless
+    // the vehicle is hidden, its transforms updated at _fUpdateTime.
+    void m_fn_vPlaceModel(float _fUpdateTime);
 
     Scene_CNode* m_fn_poGetModel() const { return m_spModel.get(); }
     Scene_CNode* m_fn_poGetWheel(int _iWheel) const { return m_apoWheels[static_cast<std::size_t>(_iWheel)]; }

@@ -116,7 +116,7 @@ public:
     Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
     Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
 
-    // --- The riders' outfits (RiderTextures.cpp) ---
+    // --- The riders' outfits (WorldRiderTextures.cpp) ---
     // The outfit texture of a team's riders (_iCyclistID -1) or of one rider: the parts of the
     // composition table the jersey kind takes, from the team's, the race's, the country's and
     // the classification's pictures, drawn into the base image (changed in place) with the race

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-// The handlers of the fast loop (FastLoop.cpp), one per operation kind. First the single
+// The handlers of the fast loop (MemoryFastLoop.cpp), one per operation kind. First the single
 // instructions, then the two-operand operations, which also run in fused forms.
 #define VM_FAST_SINGLE_HANDLERS(X)                                                                                     \
     X(Step)                                                                                                            \

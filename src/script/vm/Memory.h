@@ -3,8 +3,8 @@
 // operations through which the compiler writes a program into a code-generation memory.
 //
 // The work is spread over files by role: Memory.cpp (construction, slots, stack, objects,
-// binding), MemoryCode.cpp (decoding, emitters, Link), Interpreter.cpp (Execute and the host's
-// calls) and ProgramFile.cpp (the compiled file).
+// binding), MemoryCode.cpp (decoding, emitters, Link), MemoryInterpreter.cpp (Execute and the host's
+// calls) and MemoryProgramFile.cpp (the compiled file).
 #pragma once
 
 #include "core/value/NetArgument.h"
@@ -250,7 +250,7 @@ private:
 
     // The interpreter loops of Execute: each runs until the entry frame returns, the code ends
     // or a fatal fault, and is true when the function returned normally. The reference loop
-    // steps; the fast loop (FastLoop.cpp) runs the decoded code.
+    // steps; the fast loop (MemoryFastLoop.cpp) runs the decoded code.
     bool m_fn_bRunReference(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress);
     bool m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress);
     // The reference step: runs the instruction at the program counter, which lies below the
@@ -286,7 +286,7 @@ private:
     // The natives' name index, rebuilt whenever the externs change.
     void m_fn_vIndexExternalFunctions();
 
-    // ProgramFile.cpp: reading a file into an image, checking it, installing it.
+    // MemoryProgramFile.cpp: reading a file into an image, checking it, installing it.
     bool m_fn_bReadImage(Chk_CLoad& _roLoad, SProgramImage& _roImage);
     // The program's chunks, into an open writer; from an open reader, checked and installed
     // (the result of Load).

@@ -26,31 +26,6 @@ CStageData* AI_fnStageOf(const Actor* _poActor)
 
 } // namespace
 
-// --- The actors' behaviours --------------------------------------------------------------------
-
-void AudienceActor::SetAudienceType(int _iType)
-{
-    AI* poAI = nullptr;
-    switch (_iType)
-    {
-    case AudienceActor_eStatic:
-        poAI = new AudienceAIWait(this);
-        break;
-    case AudienceActor_eWiding:
-        poAI = new AudienceAIWiding(this);
-        break;
-    case AudienceActor_eRunning:
-    case AudienceActor_eRunningDiablo:
-        poAI = new AudienceAIRunning(this);
-        break;
-    default:
-        VZ_ASSERT(false, "Error : unccoded case of audience type");
-        return;
-    }
-    m_iType = _iType;
-    SetAI(poAI);
-}
-
 // --- AI ---------------------------------------------------------------------------------------
 
 AI::AI() : m_iID(++g_iLastAIId) {}

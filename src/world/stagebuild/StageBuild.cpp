@@ -417,7 +417,9 @@ bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _
     // Pairs are 2 apart along the path.
     constexpr float fPairStep = 2.0f;
     const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
-    const auto uiRunOut = static_cast<std::size_t>(RaceRoute::s_fRunOut / fPairStep);
+    // Past the line the route runs a finish monument's length, else the run-out.
+    const float fRunOut = _roStage.fnGetFinishMonument() != 0 ? _roStage.fnGetFinishMonumentLength() : RaceRoute::s_fRunOut;
+    const auto uiRunOut = static_cast<std::size_t>(std::lround(fRunOut / fPairStep));
     const auto uiBack = static_cast<std::size_t>(_fBack / fPairStep);
     if (rvecPath.size() <= uiRunOut + uiBack + 1)
         return false;

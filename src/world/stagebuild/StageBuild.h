@@ -43,7 +43,7 @@ float StageBuild_fnGetAudienceFactor(int _iStageDensity);
 float StageBuild_fnGetDensityFactor(int _iAudienceOption);
 
 // Places the camera _fHeight above the centre of the race path _fBack before the finish line
-// (the run-out before its end), looking at the line's centre, and updates it. False, the camera
+// (the run-out, or the finish monument's length, before its end), looking at the line's centre, and updates it. False, the camera
 // untouched, when the path is too short.
 bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack = 300.0f, float _fHeight = 30.0f);
 

@@ -1,7 +1,7 @@
 // The form rules (a stage's wear, the daily recovery) and the recuperation state, then both
 // processes over the riders of a fixture.
-#include "manager/results/evolution/Process_ComputeRecup.h"
-#include "manager/results/evolution/Process_FormeRaceSeason.h"
+#include "manager/results/evolution/GameProcess_ComputeRecup.h"
+#include "manager/results/evolution/GameProcess_FormeRaceSeason.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"

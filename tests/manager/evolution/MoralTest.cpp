@@ -1,7 +1,7 @@
 // The moral at the start of a game, the riders' weekly moral history with its weighted mean,
 // and the future codes drawn from it and from the offers, on the riders of a fixture.
-#include "manager/results/evolution/Process_CyclistFuture.h"
-#include "manager/results/evolution/Process_InitMoral.h"
+#include "manager/results/evolution/GameProcess_CyclistFuture.h"
+#include "manager/results/evolution/GameProcess_InitMoral.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"

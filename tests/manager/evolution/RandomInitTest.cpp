@@ -1,7 +1,7 @@
 // The drawn traits of riders: the share tables, the traits a career's start keeps, the caps a
 // young rider may have lowered, the favourite races by country group and type, and the climate
 // preferences of young riders, by scripted draws and over many seeded ones.
-#include "manager/results/evolution/Process_CyclistRandomInit.h"
+#include "manager/results/evolution/GameProcess_CyclistRandomInit.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"

@@ -1,6 +1,6 @@
 // The weather of a stage: the weather bands, the temperature-class table, the capped
 // temperature draw, snow in cold early stages and the offset added after the cap.
-#include "manager/results/evolution/Process_RandomWeather.h"
+#include "manager/results/evolution/GameProcess_RandomWeather.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"

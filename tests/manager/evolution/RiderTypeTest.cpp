@@ -1,7 +1,7 @@
 // The rider types: the ranking kept to each rider's best criterion and renumbered within it,
 // the level bounds of each type, and the process over the riders of the fixture.
 #include "manager/results/results/CyclistRanks.h"
-#include "manager/results/evolution/Process_RiderType.h"
+#include "manager/results/evolution/GameProcess_RiderType.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"

@@ -1,6 +1,6 @@
 // The season grade: the table of rank differences, then the process's start, inter-season and
 // year change over the riders of the fixture.
-#include "manager/results/evolution/Process_SeasonQuality.h"
+#include "manager/results/evolution/GameProcess_SeasonQuality.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"

@@ -2,7 +2,7 @@
 // gets its batch with names from the local database, the fixed values and the characteristics
 // of the rider type, the potential respected; the sponsorships end. Authored tables at fault
 // are reported and never loop or read outside a list.
-#include "manager/results/evolution/Process_YoungRiders.h"
+#include "manager/results/evolution/GameProcess_YoungRiders.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
@@ -10,8 +10,8 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/ManagerSignals.h"
-#include "manager/results/evolution/Process_CyclistFuture.h"
-#include "manager/results/evolution/Process_CyclistRandomInit.h"
+#include "manager/results/evolution/GameProcess_CyclistFuture.h"
+#include "manager/results/evolution/GameProcess_CyclistRandomInit.h"
 #include "support/LogCapture.h"
 
 #include <map>

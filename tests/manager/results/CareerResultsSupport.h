@@ -11,7 +11,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "rules/ManagerSignals.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "support/LogCapture.h"
 
 #include <string>

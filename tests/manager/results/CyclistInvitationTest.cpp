@@ -1,7 +1,7 @@
 // Cyclist invitations: the offers of the day turn (month, lead time, team list, probability,
 // compatriots and stars), the fee's negotiation and counter-proposal, and its payment after
 // the race's last stage.
-#include "manager/results/media/Process_CyclistInvitation.h"
+#include "manager/results/media/GameProcess_CyclistInvitation.h"
 
 #include "CareerResultsSupport.h"
 #include "core/timer/SystemTime.h"

@@ -4,7 +4,7 @@
 // carer rated 100), rider 5 record 2 (carer rated 0); rider 1 is the player's (team 1).
 #include "../team/TrainingTestSupport.h"
 
-#include "manager/results/evolution/Process_Injuries.h"
+#include "manager/results/evolution/GameProcess_Injuries.h"
 
 #include <algorithm>
 #include <set>

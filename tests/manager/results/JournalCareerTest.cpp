@@ -1,7 +1,7 @@
 // The career journal on the journal fixture: the monthly awards and their first-place
 // counters, the weekly interview and its history of nine, the headline and transfer rumour,
 // the big-race preview dates, and the two global signals with the input they refuse.
-#include "manager/results/media/Process_JournalCareer.h"
+#include "manager/results/media/GameProcess_JournalCareer.h"
 
 #include "JournalTestSupport.h"
 

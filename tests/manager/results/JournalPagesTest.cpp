@@ -1,7 +1,7 @@
 // The journal's race pages on the journal fixture: the page of a race that starts (its
 // favourites, teams with their comments, injured stars), its removal when the race ends, and
 // the big-race page with its star, his form comment, and what it keeps once the race is over.
-#include "manager/results/media/Process_JournalCareer.h"
+#include "manager/results/media/GameProcess_JournalCareer.h"
 
 #include "JournalTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Media talks: the talk rows, the press's replies and the riders' reactions by announcement,
 // answer and press personality, their impact on moral and seriousness, and the talks the
 // scripts cannot ask for.
-#include "manager/results/media/Process_Medias.h"
+#include "manager/results/media/GameProcess_Medias.h"
 
 #include "CareerResultsSupport.h"
 #include "core/tools/Random.h"

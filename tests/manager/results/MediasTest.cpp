@@ -1,7 +1,7 @@
 // The media process: the media news (victory, podium, big-race favourite, moral article, star
 // signing, withdrawn invitation), the yearly reset and the media impact on moral and training
 // load.
-#include "manager/results/media/Process_Medias.h"
+#include "manager/results/media/GameProcess_Medias.h"
 
 #include "CareerResultsSupport.h"
 #include "core/tools/Random.h"

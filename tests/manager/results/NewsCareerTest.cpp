@@ -1,8 +1,8 @@
 // The career news on the journal fixture: the star riders' targets (their chance, dates, texts
 // by leader type), the big races' favourites through their signals, and the race-results news by
 // the player's division, the class flag, his team's participation and the stage type.
-#include "manager/results/media/Process_NewsCareer.h"
-#include "manager/results/media/Process_NewsRaceResults.h"
+#include "manager/results/media/GameProcess_NewsCareer.h"
+#include "manager/results/media/GameProcess_NewsRaceResults.h"
 
 #include "JournalTestSupport.h"
 

@@ -1,13 +1,13 @@
 // The palmares: the places of a classified stage and race, the win counters of riders, teams,
 // countries and the player's manager, the champions' titles, the season's rankings at its end,
 // and the rolls of honour of the listed races; on the palmares fixture, with team 1 human.
-#include "manager/results/results/Process_ClassifPalmares.h"
-#include "manager/results/results/Process_RacePalmares.h"
+#include "manager/results/results/GameProcess_ClassifPalmares.h"
+#include "manager/results/results/GameProcess_RacePalmares.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "manager/ManagerTestSupport.h"
 #include "support/LogCapture.h"
 

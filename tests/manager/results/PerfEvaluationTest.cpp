@@ -1,6 +1,6 @@
 // Performance evaluation: the grade scales and points tables, the moral's factors, the expected
 // stage and general-classification grades and the moral the classified entries bring.
-#include "manager/results/evolution/Process_PerfEvaluation.h"
+#include "manager/results/evolution/GameProcess_PerfEvaluation.h"
 
 #include "CareerResultsSupport.h"
 

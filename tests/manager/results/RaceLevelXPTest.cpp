@@ -1,6 +1,6 @@
 // Race-level experience: the stage's experience by race level, level-ups and the growth of the
 // characteristics, the rare boosted level-up and its news, the young riders' manager experience.
-#include "manager/results/evolution/Process_RaceLevelXP.h"
+#include "manager/results/evolution/GameProcess_RaceLevelXP.h"
 
 #include "CareerResultsSupport.h"
 #include "core/tools/Random.h"

@@ -7,7 +7,7 @@
 #include "core/tools/Random.h"
 #include "database/Table.h"
 #include "manager/base/GameManager_CommonNews.h"
-#include "manager/season/Process_ChooseSingleStage.h"
+#include "manager/season/GameProcess_ChooseSingleStage.h"
 #include "support/FileMutator.h"
 #include "support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "manager/base/GameManager_CommonNews.h"
-#include "manager/season/Process_ChooseWorldChampionship.h"
+#include "manager/season/GameProcess_ChooseWorldChampionship.h"
 #include "manager/ManagerTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -3,7 +3,7 @@
 // always), and the national teams handed to the players at the world championships.
 #include "InscriptionTestSupport.h"
 
-#include "manager/season/Process_FinalInscription.h"
+#include "manager/season/GameProcess_FinalInscription.h"
 
 #include <algorithm>
 

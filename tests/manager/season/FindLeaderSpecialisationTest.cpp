@@ -4,7 +4,7 @@
 #include "../ManagerTestSupport.h"
 #include "LeaderTestSupport.h"
 
-#include "manager/season/Process_FindLeaderSpecialisation.h"
+#include "manager/season/GameProcess_FindLeaderSpecialisation.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

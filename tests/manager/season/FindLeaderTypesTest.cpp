@@ -6,7 +6,7 @@
 
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
-#include "manager/season/Process_FindLeaderTypes.h"
+#include "manager/season/GameProcess_FindLeaderTypes.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

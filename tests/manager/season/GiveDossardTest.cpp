@@ -3,7 +3,7 @@
 // world championships, and the riders who belong to no team.
 #include "InscriptionTestSupport.h"
 
-#include "manager/season/Process_GiveDossard.h"
+#include "manager/season/GameProcess_GiveDossard.h"
 
 #include <map>
 

@@ -13,7 +13,7 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/season/Process_InscriptionSeason.h"
+#include "manager/season/GameProcess_InscriptionSeason.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

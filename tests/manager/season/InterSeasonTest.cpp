@@ -3,7 +3,7 @@
 #include "StagePreparationSupport.h"
 
 #include "core/tools/Random.h"
-#include "manager/season/Process_InterSeason.h"
+#include "manager/season/GameProcess_InterSeason.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "rules/ManagerSignals.h"
-#include "manager/season/Process_ParticipationLeaders.h"
+#include "manager/season/GameProcess_ParticipationLeaders.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

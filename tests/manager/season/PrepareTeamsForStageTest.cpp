@@ -5,7 +5,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/tools/Random.h"
-#include "manager/season/Process_PrepareTeamsForStage.h"
+#include "manager/season/GameProcess_PrepareTeamsForStage.h"
 #include "stage/StageData.h"
 #include "support/LogCapture.h"
 

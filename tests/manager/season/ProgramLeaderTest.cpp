@@ -8,7 +8,7 @@
 #include "core/signal/Slot.h"
 #include "database/DatabaseData.h"
 #include "database/TableData.h"
-#include "manager/season/Process_ProgramLeader.h"
+#include "manager/season/GameProcess_ProgramLeader.h"
 
 #include <set>
 #include <tuple>

@@ -5,8 +5,8 @@
 
 #include "services/ResourceManager.h"
 #include "manager/base/SortedList.h"
-#include "manager/season/Process_RosterClassic.h"
-#include "manager/season/Process_RosterRace.h"
+#include "manager/season/GameProcess_RosterClassic.h"
+#include "manager/season/GameProcess_RosterRace.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "platform/CodePage.h"
 
 #include "core/basic/Options.h"
-#include "manager/season/Process_RosterSeason.h"
+#include "manager/season/GameProcess_RosterSeason.h"
 
 #include <filesystem>
 #include <fstream>

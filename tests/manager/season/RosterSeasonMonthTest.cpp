@@ -6,7 +6,7 @@
 // its home; riders 22 to 26 are its riders without programme.
 #include "RosterTestSupport.h"
 
-#include "manager/season/Process_RosterSeason.h"
+#include "manager/season/GameProcess_RosterSeason.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // The equipment of the computer-run teams before a stage: time-trial and road kit by stage
 // type and class, the division's chance of the best-ranked items, the wheel rules, the drawn
 // set of each rider, and what is left alone.
-#include "manager/team/Process_EquipmentSelection.h"
+#include "manager/team/GameProcess_EquipmentSelection.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"

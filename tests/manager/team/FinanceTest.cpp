@@ -11,7 +11,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
-#include "manager/team/Process_Finance.h"
+#include "manager/team/GameProcess_Finance.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

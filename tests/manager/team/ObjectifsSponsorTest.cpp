@@ -16,11 +16,11 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 #include "manager/results/results/UCIPoints.h"
-#include "manager/team/Process_ObjectifsSponsor.h"
-#include "manager/team/Process_ObjectifsSponsorResults.h"
-#include "manager/team/Process_ObjectifsSponsor_Team.h"
+#include "manager/team/GameProcess_ObjectifsSponsor.h"
+#include "manager/team/GameProcess_ObjectifsSponsorResults.h"
+#include "manager/team/GameProcess_ObjectifsSponsor_Team.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

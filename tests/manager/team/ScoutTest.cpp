@@ -1,6 +1,6 @@
 // Scout missions and what they find: mission lengths, the day turn's reports into one record
 // per rider and scout, the player's news, and the discoveries by fame and weeks.
-#include "manager/team/Process_Scout.h"
+#include "manager/team/GameProcess_Scout.h"
 #include "platform/CodePage.h"
 
 #include "core/basic/Options.h"

@@ -13,7 +13,7 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "rules/ServiceSupport.h"
-#include "manager/team/Process_Sponsor.h"
+#include "manager/team/GameProcess_Sponsor.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The staff market and the trainers: amounts and fames of ratings, the career's hiring and
 // pool cut, contracts that end, and trainers matched to riders.
-#include "manager/team/Process_Staff.h"
-#include "manager/team/Process_Trainer.h"
+#include "manager/team/GameProcess_Staff.h"
+#include "manager/team/GameProcess_Trainer.h"
 
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"

@@ -1,7 +1,7 @@
 // The team manager's money and team states: the next season's budget forecast, the transport
 // charge of a team for a race and its payment before the race, the team ranks and the drawn
 // team states, on the team_managers fixture.
-#include "manager/team/Process_TeamManager.h"
+#include "manager/team/GameProcess_TeamManager.h"
 
 #include "manager/team/TeamManagerTestSupport.h"
 

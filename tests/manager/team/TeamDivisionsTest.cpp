@@ -1,7 +1,7 @@
 // The team manager's divisions, presentations and star riders: the opening news, the change
 // of divisions at the inter-season, the next-division marks and their news, the January
 // presentations and the star riders, on the team_managers fixture.
-#include "manager/team/Process_TeamManager.h"
+#include "manager/team/GameProcess_TeamManager.h"
 
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/team/TeamManagerTestSupport.h"

@@ -1,7 +1,7 @@
 // The team manager's career rules: the dismissals of 1 September, the September market and
 // the applications, the 17 January reset, the player's contract carried into next season and
 // his move to another team, on the team_managers fixture.
-#include "manager/team/Process_TeamManager.h"
+#include "manager/team/GameProcess_TeamManager.h"
 
 #include "gamedata/Registry.h"
 #include "manager/team/TeamManagerTestSupport.h"

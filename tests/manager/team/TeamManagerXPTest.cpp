@@ -1,6 +1,6 @@
 // The player's manager's experience: the points of each signal, the media gain at most once a
 // week, and a move between teams of both divisions, on the team_managers fixture.
-#include "manager/team/Process_TeamManagerXP.h"
+#include "manager/team/GameProcess_TeamManagerXP.h"
 
 #include "manager/team/TeamManagerTestSupport.h"
 

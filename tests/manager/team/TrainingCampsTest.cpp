@@ -6,7 +6,7 @@
 // empty place).
 #include "TrainingTestSupport.h"
 
-#include "manager/team/Process_TrainingCamps.h"
+#include "manager/team/GameProcess_TrainingCamps.h"
 
 #include <algorithm>
 

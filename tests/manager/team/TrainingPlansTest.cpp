@@ -4,7 +4,7 @@
 #include "TrainingTestSupport.h"
 
 #include "manager/base/GameManager_Common.h"
-#include "manager/team/Process_TrainingVab6.h"
+#include "manager/team/GameProcess_TrainingVab6.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // buy, the race form of a stage and the player's choice of trainer, on the training fixture.
 #include "TrainingTestSupport.h"
 
-#include "manager/team/Process_TrainingVab6.h"
+#include "manager/team/GameProcess_TrainingVab6.h"
 
 namespace {
 

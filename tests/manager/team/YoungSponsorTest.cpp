@@ -14,7 +14,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "rules/ManagerSignals.h"
-#include "manager/team/Process_YoungSponsor.h"
+#include "manager/team/GameProcess_YoungSponsor.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "manager/transfer/AffiliationTable.h"
 
 #include "core/basic/Options.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTestSupport.h"

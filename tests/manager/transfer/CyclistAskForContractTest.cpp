@@ -2,7 +2,7 @@
 // window, who asks and how often, the news of a request, the year turn, and the player's two
 // answers through their signals; on the contract_renewals fixture, whose player's team (5) holds a
 // leader, an équipier and a luxe in good spirits, a rider about to leave and a sad équipier.
-#include "manager/transfer/Process_CyclistAskForContract.h"
+#include "manager/transfer/GameProcess_CyclistAskForContract.h"
 
 #include "core/timer/SystemTime.h"
 #include "manager/transfer/NewsRecorder.h"

@@ -4,7 +4,7 @@
 // TransferGetCyclistWishes; on the transfer_offers fixture.
 #include "manager/transfer/CyclistOffer.h"
 
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/TeamOffer.h"
 #include "manager/transfer/TransferTestSupport.h"
 

@@ -2,7 +2,7 @@
 // its news, the end-of-contract chances by age and last season, and the 2 June pass over the
 // computer teams; on the contract_renewals fixture, with recording answers to the news signals and to
 // StoreWeeklyMoral.
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 
 #include "core/basic/Options.h"
 #include "manager/transfer/NewsRecorder.h"

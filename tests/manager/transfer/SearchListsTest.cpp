@@ -2,7 +2,7 @@
 // candidate marks, the daily activation, the reactivation and re-resolution of the lists that
 // found nobody, and the replacement list.
 #include "manager/transfer/AffiliationTable.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/TransferDayTestSupport.h"
 #include "manager/transfer/TransferLeague.h"
 

@@ -5,7 +5,7 @@
 
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/TransferTestSupport.h"
 
 #include <cfloat>

@@ -4,7 +4,7 @@
 // check, the precontacts, the withdrawal of obsolete offers, sacking and the calendar.
 #include "core/tools/Random.h"
 #include "manager/base/SolvedOffer.h"
-#include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/GameProcess_Transfer_IA.h"
 #include "manager/transfer/TransferDayTestSupport.h"
 #include "manager/transfer/TransferLeague.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/tools/Random.h"
 #include "rules/checkpoints/SprintList.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/raceclient/ClientLibrary.h"
 #include "raceclient/riders/Team.h"

@@ -7,7 +7,7 @@
 #include "natives/race/RaceLibrary.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/events/TutorialMission.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/OrderController.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/Tactics.h"

@@ -346,8 +346,11 @@ TEST_F(LiveRaceNativesTest, TheRacesGeometryAndClocksAreTheClients)
     EXPECT_EQ(m_fn_fCall("IRC_GetMaxAltitude"), roSpline.fnGetMaxAltitude());
     EXPECT_EQ(m_fn_fCall("IRC_GetMadeUneven"), roSpline.fnGetTotalClimb());
     EXPECT_EQ(m_fn_fCall("IRC_GetMSSpeed"), roClient.m_fn_fGetTimeFactor());
+    // The race screen's clock: the race's time since the riders set off, in tenths.
+    ASSERT_TRUE(roClient.m_fn_bIsRaceStartKnown());
     EXPECT_GT(m_fn_iCall("IRC_GetInRaceTimeInMs"), 0);
-    EXPECT_EQ(m_fn_iCall("IRC_GetInRaceTimeInMs"), static_cast<int>(roClient.m_fn_fGetDisplayClock() * 10.0f));
+    EXPECT_EQ(m_fn_iCall("IRC_GetInRaceTimeInMs"),
+              static_cast<int>((roClient.m_fn_fGetDisplayClock() - roClient.m_fn_fGetRaceStart()) * 10.0f));
     EXPECT_EQ(m_fn_iCall("IRC_GetNumPlaces"), roClient.m_fn_poGetStage()->fnGetNumPlaces());
     EXPECT_EQ(m_fn_fCall("IRC_GetCyclistSplinePosition", {Net_fnInt(5)}), roClient.m_fn_poGetCyclist(5)->m_fn_fGetDisplayedPosition());
     EXPECT_FLOAT_EQ(m_fn_fCall("IRC_GetCyclistSplineAngle", {Net_fnInt(5)}),

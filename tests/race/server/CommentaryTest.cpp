@@ -6,7 +6,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/events/SoundEvents.h"
 

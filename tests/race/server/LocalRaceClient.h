@@ -5,8 +5,8 @@
 #include "ClientPackets.h"
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/vehicles/Vehicule.h"
 #include "race/server/vehicles/VehiculeManager.h"
 

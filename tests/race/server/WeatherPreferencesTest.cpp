@@ -9,7 +9,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/kinds/NormalRace.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/common/SplineInfo.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/tactics/strategy/StageCriteria.h"
 
 #include <gtest/gtest.h>

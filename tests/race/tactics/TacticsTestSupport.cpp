@@ -4,7 +4,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "rules/checkpoints/SprintList.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 
 #include <map>
 #include <sstream>

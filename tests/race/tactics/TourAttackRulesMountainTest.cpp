@@ -2,7 +2,7 @@
 // bonus sprint or a summit's points from riding away afterwards.
 #include "TourAttackTestSupport.h"
 
-#include "race/server/field/GroupMemory.h"
+#include "race/server/field/GroupMemoryGraph.h"
 
 #include <gtest/gtest.h>
 

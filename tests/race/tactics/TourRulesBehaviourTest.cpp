@@ -4,7 +4,7 @@
 #include "TacticsTestSupport.h"
 #include "TourAttackTestSupport.h"
 
-#include "race/server/field/GroupMemory.h"
+#include "race/server/field/GroupMemoryGraph.h"
 #include "race/server/field/StrategicGroup.h"
 #include "race/tactics/stagerace/TourRules.h"
 #include "race/tactics/strategy/StageCriteria.h"

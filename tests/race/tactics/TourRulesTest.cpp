@@ -5,7 +5,7 @@
 #include "TacticsTestSupport.h"
 
 #include "core/tools/Random.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/tactics/stagerace/TourRules.h"
 
 #include <gtest/gtest.h>

@@ -452,52 +452,237 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     EXPECT_LT(fnMeanLevel(vecBad), fnMeanLevel(vecGood));
 }
 
-// The season's stages that finish at a monument (their finish point names it): each is built
-// without a report, its monument stands in the scene under its own name, and from the finish's
-// camera it shows in the frame.
-TEST_F(StageBuildDisplay, AStageFinishingAtAMonumentShowsItFromTheFinishCamera)
+namespace {
+
+// The season's stages that start or finish at a monument, with the monuments of their first
+// and last points.
+struct SMonumentStage
 {
-    std::vector<std::pair<std::string, int>> vecStages;
+    std::string m_strFile;
+    int m_iStart = 0;
+    int m_iFinish = 0;
+};
+
+std::vector<SMonumentStage> fnMonumentStages()
+{
+    std::vector<SMonumentStage> vecStages;
     for (const auto& roEntry : std::filesystem::directory_iterator(std::string(VZV_GAME_DIR) + "/TQ_Stages"))
     {
-        if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml")
+        // A stage's ladder file is a copy of its route.
+        if (!roEntry.is_regular_file() || roEntry.path().extension() != ".xml" || roEntry.path().filename().string().rfind("ladder_", 0) == 0)
             continue;
         std::ifstream oFile(roEntry.path());
         const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
-        const std::size_t uiAt = strText.find(" monument=\"");
-        // A stage's ladder file is a copy of its route.
-        if (uiAt != std::string::npos && roEntry.path().filename().string().rfind("ladder_", 0) != 0)
-            vecStages.emplace_back(roEntry.path().filename().string(), std::atoi(strText.c_str() + uiAt + 11));
+        SMonumentStage oStage{roEntry.path().filename().string()};
+        // The monument of a point: at the first waypoint the start's, else the finish's.
+        for (std::size_t uiAt = strText.find(" monument=\""); uiAt != std::string::npos; uiAt = strText.find(" monument=\"", uiAt + 1))
+        {
+            const std::size_t uiPoint = strText.rfind("<point ", uiAt);
+            const bool bStart = strText.substr(uiPoint, uiAt - uiPoint).find(" waypoint=\"1\"") != std::string::npos;
+            (bStart ? oStage.m_iStart : oStage.m_iFinish) = std::atoi(strText.c_str() + uiAt + 11);
+        }
+        if (oStage.m_iStart != 0 || oStage.m_iFinish != 0)
+            vecStages.push_back(oStage);
     }
-    std::sort(vecStages.begin(), vecStages.end());
-    ASSERT_FALSE(vecStages.empty()) << "no stage of the season finishes at a monument";
-    for (const auto& [strStage, iMonument] : vecStages)
+    std::sort(vecStages.begin(), vecStages.end(), [](const SMonumentStage& a, const SMonumentStage& b) { return a.m_strFile < b.m_strFile; });
+    return vecStages;
+}
+
+// The camera 40 above the race path's centre 60 behind its start, looking at the path 150 on.
+void fnPlaceStartCamera(const CStageData& _roStage, Scene_CCamera& _roCamera)
+{
+    const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
+    ASSERT_GT(rvecPath.size(), 80u);
+    const auto fnCentre = [&rvecPath](std::size_t _uiIndex) { return (rvecPath[_uiIndex].m_oLeft + rvecPath[_uiIndex].m_oRight) * 0.5f; };
+    Scene_CPoint3 oAhead = fnCentre(10) - fnCentre(1);
+    oAhead.z = 0.0f;
+    oAhead.Unitize();
+    _roCamera.SetTranslate(fnCentre(1) - oAhead * 60.0f + Scene_CPoint3(0.0f, 0.0f, 40.0f));
+    _roCamera.Update(0.0f, false);
+    _roCamera.LookAtWorldPoint(fnCentre(76), {0.0f, 0.0f, 1.0f});
+    _roCamera.Update(0.0f, false);
+}
+
+// The pixels of two frames that differ.
+std::size_t fnChangedPixels(const std::vector<std::uint32_t>& _rvecA, const std::vector<std::uint32_t>& _rvecB)
+{
+    std::size_t uiChanged = 0;
+    for (std::size_t i = 0; i < _rvecA.size() && i < _rvecB.size(); ++i)
+        uiChanged += (_rvecA[i] & 0xFFFFFFu) != (_rvecB[i] & 0xFFFFFFu) ? 1u : 0u;
+    return uiChanged;
+}
+
+} // namespace
+
+// The season's stages that start or finish at a monument (their first or last point names it):
+// each is built without a report, its monuments stand in the scene under their own names, the
+// finish's seen from the finish camera and the start's from above the start, each covering
+// some 1 % of the frame or more.
+TEST_F(StageBuildDisplay, AStageStartingOrFinishingAtAMonumentShowsIt)
+{
+    const std::vector<SMonumentStage> vecStages = fnMonumentStages();
+    ASSERT_TRUE(std::any_of(vecStages.begin(), vecStages.end(), [](const SMonumentStage& _roStage) { return _roStage.m_iFinish != 0; }))
+        << "no stage of the season finishes at a monument";
+    ASSERT_TRUE(std::any_of(vecStages.begin(), vecStages.end(), [](const SMonumentStage& _roStage) { return _roStage.m_iStart != 0; }))
+        << "no stage of the season starts at a monument";
+    for (const SMonumentStage& roStage : vecStages)
     {
-        SCOPED_TRACE(strStage);
-        ASSERT_GT(iMonument, 0);
-        ASSERT_LT(iMonument, STAGE_NUM_MONUMENTS);
-        const std::string strName = g_MonumentFileNames[iMonument];
+        SCOPED_TRACE(roStage.m_strFile);
+        ASSERT_GE(roStage.m_iStart, 0);
+        ASSERT_LT(roStage.m_iStart, STAGE_NUM_MONUMENTS);
+        ASSERT_GE(roStage.m_iFinish, 0);
+        ASSERT_LT(roStage.m_iFinish, STAGE_NUM_MONUMENTS);
         LogCapture oLog;
-        const std::vector<std::uint32_t> vecWith = m_fn_vecBuildAndDraw("good", "Monument" + strName + ".tga", strStage);
-        EXPECT_EQ(m_spStage->fnGetFinishMonument(), iMonument);
+        const std::string strStem = std::filesystem::path(roStage.m_strFile).stem().string();
+        m_fn_vecBuildAndDraw("good", "Monuments_" + strStem + ".tga", roStage.m_strFile);
+        EXPECT_EQ(m_spStage->fnGetStartMonument(), roStage.m_iStart);
+        EXPECT_EQ(m_spStage->fnGetFinishMonument(), roStage.m_iFinish);
         EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
-        Scene_CObject* poMonument = m_spRoot->GetObjectByName(strName);
-        ASSERT_NE(poMonument, nullptr);
-        float fX = 0.0f;
-        float fY = 0.0f;
-        ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poMonument->GetWorldBound().GetCenter(), fX, fY));
-        // Drawn again without it: some 10,000 pixels of the frame change (1 % of it).
-        poMonument->SetAppCulled(true);
-        m_spRoot->Update(0.0f);
-        const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("Monument" + strName + "Hidden.tga");
-        ASSERT_EQ(vecWith.size(), vecWithout.size());
-        std::size_t uiChanged = 0;
-        for (std::size_t i = 0; i < vecWith.size(); ++i)
-            uiChanged += (vecWith[i] & 0xFFFFFFu) != (vecWithout[i] & 0xFFFFFFu) ? 1u : 0u;
-        EXPECT_GT(uiChanged * 100, vecWith.size()) << uiChanged << " pixels of the frame are the monument's";
+        for (const int iMonument : {roStage.m_iStart, roStage.m_iFinish})
+        {
+            if (iMonument == 0)
+                continue;
+            const bool bStart = iMonument == roStage.m_iStart && m_spStage->fnGetStartMonument() == iMonument;
+            const std::string strName = g_MonumentFileNames[iMonument];
+            SCOPED_TRACE(strName);
+            Scene_CObject* poMonument = m_spRoot->GetObjectByName(strName);
+            ASSERT_NE(poMonument, nullptr);
+            if (bStart)
+                fnPlaceStartCamera(*m_spStage, *m_spCamera);
+            else
+                ASSERT_TRUE(StageBuild_fnPlaceFinishCamera(*m_spStage, *m_spCamera));
+            poMonument->SetAppCulled(false);
+            m_spRoot->Update(0.0f);
+            const std::string strShot = "Monument" + strName + (bStart ? "Start" : "Finish");
+            const std::vector<std::uint32_t> vecWith = m_fn_vecDraw(strShot + ".tga");
+            // Drawn again without it: some 10,000 pixels of the frame change (1 % of it).
+            poMonument->SetAppCulled(true);
+            m_spRoot->Update(0.0f);
+            const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw(strShot + "Hidden.tga");
+            poMonument->SetAppCulled(false);
+            ASSERT_EQ(vecWith.size(), vecWithout.size());
+            const std::size_t uiChanged = fnChangedPixels(vecWith, vecWithout);
+            EXPECT_GT(uiChanged * 100, vecWith.size()) << uiChanged << " pixels of the frame are the monument's";
+        }
         // The next stage's build starts from nothing of this one.
         m_spRoot = nullptr;
         m_spStage = nullptr;
         m_oBuilt = World_SBuiltStage();
     }
+}
+
+// The cobbled classic's velodrome finish: the race path leaves the road for the track and meets
+// the line on the banked home straight (its outer edge 1.5 above its inner one). From the finish
+// camera, riders (boxes of a rider's size, in a colour of their own) over the last 50 before the
+// line each show where they stand and change no pixel away from themselves; and the track is
+// under them: drawn without the track's surface, the frame changes at their feet.
+TEST_F(StageBuildDisplay, TheVelodromeFinishShowsRidersOnItsTrackFromTheFinishCamera)
+{
+    const std::vector<SMonumentStage> vecStages = fnMonumentStages();
+    const int iVelodrome = static_cast<int>(std::find_if(std::begin(g_MonumentFileNames), std::end(g_MonumentFileNames),
+                                                         [](const char* _sz) { return std::string(_sz) == "Velodrome"; }) -
+                                            std::begin(g_MonumentFileNames));
+    const auto itStage = std::find_if(vecStages.begin(), vecStages.end(),
+                                      [iVelodrome](const SMonumentStage& _roStage) { return _roStage.m_iFinish == iVelodrome; });
+    ASSERT_NE(itStage, vecStages.end()) << "no stage of the season finishes at the velodrome";
+    LogCapture oLog;
+    m_fn_vecBuildAndDraw("good", "VelodromeFinish.tga", itStage->m_strFile);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+    ASSERT_EQ(m_spStage->fnGetFinishMonument(), iVelodrome);
+
+    // The line: the monument's length before the path's end, samples 2 apart.
+    const std::vector<CSplineSample>& rvecPath = m_spStage->fnGetSpline();
+    const auto uiPastLine = static_cast<std::size_t>(std::lround(m_spStage->fnGetFinishMonumentLength() / 2.0f));
+    ASSERT_GT(rvecPath.size(), uiPastLine + 40);
+    const std::size_t uiLine = rvecPath.size() - 1 - uiPastLine;
+    EXPECT_NEAR(rvecPath[uiLine].m_oRight.z - rvecPath[uiLine].m_oLeft.z, 1.5f, 0.3f) << "the line is not on the banked straight";
+
+    Scene_TPointer<Scene_CNode> spRiders = new Scene_CNode();
+    spRiders->SetName("riders");
+    std::vector<Scene_CPoint3> vecFeet;
+    for (std::size_t k = 0; k < 12; ++k)
+    {
+        const CSplineSample& roSample = rvecPath[uiLine - 3 - 2 * k];
+        const CSplineSample& roAhead = rvecPath[uiLine - 2 - 2 * k];
+        const float fAcross = 0.25f + 0.5f * static_cast<float>(k % 3) / 2.0f;
+        const Scene_CPoint3 oFoot = roSample.m_oLeft + (roSample.m_oRight - roSample.m_oLeft) * fAcross;
+        Scene_CPoint3 oAlong = (roAhead.m_oLeft + roAhead.m_oRight) * 0.5f - (roSample.m_oLeft + roSample.m_oRight) * 0.5f;
+        oAlong.z = 0.0f;
+        oAlong.Unitize();
+        const Scene_CPoint3 L = oAlong * 0.9f;
+        const Scene_CPoint3 W = Scene_CPoint3(-oAlong.y, oAlong.x, 0.0f) * 0.3f;
+        const Scene_CPoint3 H(0.0f, 0.0f, 1.7f);
+        const std::array<std::array<Scene_CPoint3, 3>, 5> aaoFaces{{{oFoot - L - W, oFoot + L - W, oFoot - L - W + H},
+                                                                    {oFoot - L + W, oFoot + L + W, oFoot - L + W + H},
+                                                                    {oFoot - L - W, oFoot - L + W, oFoot - L - W + H},
+                                                                    {oFoot + L - W, oFoot + L + W, oFoot + L - W + H},
+                                                                    {oFoot - L - W + H, oFoot + L - W + H, oFoot - L + W + H}}};
+        for (const auto& roFace : aaoFaces)
+        {
+            const Scene_CPoint3 d = roFace[1] + roFace[2] - roFace[0];
+            spRiders->AttachChild(fnEmissiveQuad("rider", {roFace[0], roFace[1], roFace[2], d}, fnColourOfRgb(0xff2080)).get());
+            spRiders->AttachChild(fnEmissiveQuad("rider", {roFace[0], roFace[2], roFace[1], d}, fnColourOfRgb(0xff2080)).get());
+        }
+        vecFeet.push_back(oFoot);
+    }
+
+    ASSERT_TRUE(StageBuild_fnPlaceFinishCamera(*m_spStage, *m_spCamera));
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecEmpty = m_fn_vecDraw("VelodromeFinishCamera.tga");
+    m_spRoot->AttachChild(spRiders.get());
+    m_spRoot->Update(0.0f);
+    m_spRoot->UpdateProperties();
+    const std::vector<std::uint32_t> vecRiders = m_fn_vecDraw("VelodromeFinishRiders.tga");
+    m_spRoot->DetachChild(spRiders.get());
+    ASSERT_EQ(vecEmpty.size(), vecRiders.size());
+
+    // Every rider's pixels, and none away from the riders.
+    std::vector<std::pair<float, float>> vecOnScreen;
+    for (const Scene_CPoint3& roFoot : vecFeet)
+    {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(roFoot + Scene_CPoint3(0.0f, 0.0f, 0.85f), fX, fY));
+        vecOnScreen.emplace_back(fX * s_iWidth, fY * s_iHeight);
+    }
+    std::vector<std::size_t> vecNear(vecFeet.size(), 0);
+    std::size_t uiAway = 0;
+    for (std::size_t i = 0; i < vecRiders.size(); ++i)
+    {
+        if ((vecRiders[i] & 0xFFFFFFu) == (vecEmpty[i] & 0xFFFFFFu))
+            continue;
+        const float fX = static_cast<float>(i % s_iWidth) + 0.5f;
+        const float fY = static_cast<float>(i / s_iWidth) + 0.5f;
+        bool bNear = false;
+        for (std::size_t k = 0; k < vecOnScreen.size(); ++k)
+            if (std::hypot(fX - vecOnScreen[k].first, fY - vecOnScreen[k].second) < 40.0f)
+            {
+                ++vecNear[k];
+                bNear = true;
+            }
+        uiAway += bNear ? 0u : 1u;
+    }
+    for (std::size_t k = 0; k < vecNear.size(); ++k)
+        EXPECT_GT(vecNear[k], 4u) << "rider " << k << " does not show about " << vecOnScreen[k].first << " " << vecOnScreen[k].second;
+    EXPECT_EQ(uiAway, 0u);
+
+    // The track under their feet.
+    Scene_CObject* poTrack = m_spRoot->GetObjectByName("Velodrome_track");
+    ASSERT_NE(poTrack, nullptr);
+    poTrack->SetAppCulled(true);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecNoTrack = m_fn_vecDraw("VelodromeFinishNoTrack.tga");
+    poTrack->SetAppCulled(false);
+    std::size_t uiOnTrack = 0;
+    for (const Scene_CPoint3& roFoot : vecFeet)
+    {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(roFoot, fX, fY));
+        const int iX = std::clamp(static_cast<int>(fX * s_iWidth), 0, s_iWidth - 1);
+        const int iY = std::clamp(static_cast<int>(fY * s_iHeight), 0, s_iHeight - 1);
+        const std::size_t i = static_cast<std::size_t>(iY * s_iWidth + iX);
+        uiOnTrack += (vecEmpty[i] & 0xFFFFFFu) != (vecNoTrack[i] & 0xFFFFFFu) ? 1u : 0u;
+    }
+    EXPECT_GE(uiOnTrack * 4, vecFeet.size() * 3) << uiOnTrack << " of " << vecFeet.size() << " riders stand on the track";
 }

@@ -21,13 +21,16 @@ ActorServer::ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPor
     m_bRemoteClients = _bRemoteClients;
     if (!m_poNetManager)
         return;
+    // A race whose only client is in this program reaches it without the network: the port
+    // stays free for the races of other programs (a network game's host on this machine).
+    if (!_bRemoteClients)
+    {
+        Log_fnText("ActorServer : no client of another program is expected; no port is opened.");
+        return;
+    }
     const bool bSetPort = m_fn_iCreate(_usServerPort) == 1;
     m_bListens = bSetPort;
-    if (!bSetPort && !_bRemoteClients)
-        Log_fnText(Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected, the race "
-                                  "runs without it.",
-                                  static_cast<int>(_usServerPort)));
-    else if (!bSetPort)
+    if (!bSetPort)
         VZ_REPORT("bSetPort", Basic_fnFormat("ActorServer : Error when setting port %i.", static_cast<int>(_usServerPort)));
 }
 

@@ -18,7 +18,7 @@ public:
     static constexpr int s_iMemoryBlockSize = 1024 * 1024;
 
     // The server port serves only clients of other programs: a server that expects none (its
-    // race's only client is in this program) notes a port it cannot take instead of reporting it.
+    // race's only client is in this program) opens no socket and leaves the port free.
     ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPort = s_usDefaultServerPort,
                 std::uint16_t _usClientPort = s_usDefaultClientPort, bool _bRemoteClients = true);
     // Destroys the clients, then closes the socket.

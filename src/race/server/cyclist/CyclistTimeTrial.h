@@ -4,7 +4,7 @@
 // straight onto the power.
 #pragma once
 
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 class IRS2_CTimeTrialCyclist : public IRS2_CAbstractCyclist
 {

@@ -1,10 +1,10 @@
 // The spline actor's motion step: any actor (rider or vehicle) moved along the race spline by
-// the forces it sums (CyclistForces.cpp for a rider's), its speed, line and cornering, and the
+// the forces it sums (AbstractCyclistForces.cpp for a rider's), its speed, line and cornering, and the
 // room the best sprinters keep near a hill finish.
 #include "race/server/cyclist/SplineActor.h"
 
 #include "core/tools/MathTool.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "stage/RaceSpline.h"
 

@@ -3,8 +3,8 @@
 
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/cyclist/CyclistNormalPhysio.h"
 #include "race/server/field/Peloton.h"
 

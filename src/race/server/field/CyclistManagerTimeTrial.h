@@ -5,7 +5,7 @@
 // riders who have finished ride together on the whole road.
 #pragma once
 
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/cyclist/CyclistTimeTrial.h"
 #include "race/server/cyclist/CyclistTimeTrialPhysio.h"
 #include "race/server/field/Peloton.h"

@@ -8,7 +8,7 @@
 #include "core/tools/MathTool.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 #include <array>
@@ -22,10 +22,6 @@ namespace {
 constexpr int RELAY_NO_ACTION = eAI_Action_Count;
 // The queue's distance table covers this many places.
 constexpr int RELAY_LINE_PLACES = 200;
-// The physiology's value kind of the food eaten, in percent.
-constexpr int PHYSIO_VALUE_FOOD_USED = 5;
-// The sensation of a collapse: no relay then.
-constexpr int RELAY_COLLAPSE_SENSATION = 2;
 // A gap this long between two riders of the line ends the compact line.
 constexpr float RELAY_LINE_BREAK = 5.0f;
 // Riders whose strength is this far below the strongest do not rotate.
@@ -247,32 +243,6 @@ void fnSetMovingArguments(SRelayOrder& _roOrder)
 }
 
 } // namespace
-
-float IRS2_CAbstractCyclist::m_fn_fGetRelayStrength() const
-{
-    if (m_eShownSensation == RELAY_COLLAPSE_SENSATION)
-        return 0.0f;
-    const float g = m_fCapacity;
-    const float v = m_fEffortPower;
-    const float e = m_poPhysio ? m_poPhysio->m_fn_fGetBlueEnergyPercent() : 0.0f;
-    const float q = m_poPhysio ? m_poPhysio->m_fn_fGetValue(PHYSIO_VALUE_FOOD_USED) : 0.0f;
-    const IRS2_CAbstractCyclist* poHead = m_poGroup ? m_poGroup->m_fn_poGetHead() : nullptr;
-    const float b = poHead ? poHead->m_fn_fGetSplinePosition() - m_fSplinePosition : 0.0f;
-    const float h = (1.0f - Math_fnGetRatio(b, 0.0f, 24.0f)) * 100.0f;
-    float a = 90.0f;
-    if (m_eAction == eAI_Action_RelayAscend || m_eAction == eAI_Action_RelayTake)
-        a = 100.0f;
-    else if (m_eAction == eAI_Action_RelayFollow)
-        a = 80.0f;
-    const float E = Math_fnInterpolate(Math_fnInterpolate(Math_fnGetRatio(e, 0.0f, 1.0f), 0.0f, 0.7f) +
-                                           Math_fnInterpolate(Math_fnGetRatio(e, 1.0f, 10.0f), 0.0f, 0.2f) +
-                                           Math_fnInterpolate(Math_fnGetRatio(e, 10.0f, 100.0f), 0.0f, 0.1f),
-                                       0.8f, 1.0f);
-    const float F = Math_fnInterpolate(Math_fnInterpolate(Math_fnGetRatio(q, 0.0f, 50.0f), 0.0f, 0.3f) +
-                                           Math_fnInterpolate(Math_fnGetRatio(q, 50.0f, 100.0f), 0.0f, 0.7f),
-                                       1.0f, 0.9f);
-    return F * E * (0.5f * g + a + 6.0f * v + 0.5f * e + h) / 9.0f;
-}
 
 float IRS2_CPeloton::m_fn_fGetLineDistance(const IRS2_CAbstractCyclist* _poCyclist, int _iPlace) const
 {

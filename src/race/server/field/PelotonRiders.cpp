@@ -6,7 +6,7 @@
 #include "core/tools/MathTool.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Team.h"
 #include "stage/RaceSpline.h"
 

@@ -3,7 +3,7 @@
 #include "race/server/field/Team.h"
 
 #include "race/common/AITypes.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/StrategicGroup.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "race/server/kinds/AbstractRace.h"
 
 #include "core/basic/Assert.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/Team.h"
 #include "core/signal/Event.h"

@@ -6,8 +6,8 @@
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
 #include "race/common/PositionPacket.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/vehicles/Vehicule.h"
 #include "race/server/vehicles/VehiculeManager.h"
 

@@ -11,9 +11,9 @@
 #include "gamedata/Schema.h"
 #include "race/common/AITypes.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/events/TutorialMission.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 
 #include <cmath>
 #include <cstdio>

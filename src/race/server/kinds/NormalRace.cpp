@@ -14,7 +14,7 @@
 #include "gamedata/Schema.h"
 #include "services/GameSwitches.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/cyclist/CyclistNormalPhysio.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/events/SoundEvents.h"

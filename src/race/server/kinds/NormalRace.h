@@ -5,7 +5,7 @@
 #pragma once
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/NormalCyclistManager.h"
 #include "race/server/events/IncidentGenerator.h"
 #include "race/server/field/Strategy.h"
 #include "race/server/field/Team.h"

@@ -13,7 +13,7 @@
 #include "core/tools/Random.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/StrategicGroup.h"
 #include "stage/RaceSpline.h"

@@ -11,7 +11,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <algorithm>
 

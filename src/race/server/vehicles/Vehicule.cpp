@@ -2,8 +2,8 @@
 #include "race/server/vehicles/Vehicule.h"
 
 #include "core/basic/Assert.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/common/CommonRules.h"
 #include "race/tactics/strategy/NormalStrategy.h"

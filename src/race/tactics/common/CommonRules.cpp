@@ -2,7 +2,7 @@
 #include "race/tactics/common/CommonRules.h"
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/StrategicGroup.h"
 #include "race/server/field/Team.h"

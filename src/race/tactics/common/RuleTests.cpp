@@ -8,8 +8,8 @@
 #include "race/common/SplineInfo.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/OrderController.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/StrategicGroup.h"
@@ -94,16 +94,6 @@ int fnLowestLeaderType(int _iMask)
 }
 
 } // namespace
-
-float IRS2_CNormalStrategy::m_fn_fGetAttackFactor()
-{
-    if (m_fAttackFactor < 0.0f)
-    {
-        CRandomUnique* poRandom = m_roRace.m_fn_poGetRandom();
-        m_fAttackFactor = poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
-    }
-    return m_fAttackFactor;
-}
 
 void IRS2_fnSelectAttackersAhead(int _iFirstPlace, int _iEndPlace, IRS2_tdActionMask _uActionMask, int _iTeamMask,
                                  int _iControlMask, IRS2_CAbstractCyclist* _poReference,

@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "race/common/AITypes.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "race/tactics/oneday/ClassicRules.h"
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/oneday/ClassicAttackRules.h"
 #include "race/tactics/common/CommonRules.h"
@@ -281,17 +281,6 @@ void IRS2_fnFillClassicRules(IRS2_CRulesContainer (&_aoContainers)[eLeaderType_N
     // Another relief has no rules of its own.
     if (_eStageRuleType >= 0 && _eStageRuleType < static_cast<int>(std::size(g_aoReliefTables)))
         fnAddOwnRows(_aoContainers, g_aoReliefTables[_eStageRuleType], _eStageRuleType, _bMultiPlayerControl);
-}
-
-void IRS2_CNormalStrategy::m_fn_vBuildClassicRules()
-{
-    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Classic)
-        return;
-    // Several players in a network race with the game set to share the race between the computer
-    // teams: the same setting that has remaining domestiques join groups already led.
-    const bool bMultiPlayerControl = m_roRace.m_fn_iGetRuleOption() != 0 && m_fn_bSharesDomestiques();
-    m_roRace.m_fn_vSetMultiPlayerControlMode(bMultiPlayerControl ? 1 : 0);
-    IRS2_fnFillClassicRules(m_aoClassicRules, m_roRace.m_fn_iGetStageRuleType(), bMultiPlayerControl);
 }
 
 bool IRS2_fnRefusesRelayClassic(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist)

@@ -4,7 +4,7 @@
 #include "race/tactics/oneday/ClassicRules.h"
 
 #include "core/tools/MathTool.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/common/CommonRules.h"
 #include "race/tactics/common/RuleTests.h"

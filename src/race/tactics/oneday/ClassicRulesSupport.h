@@ -4,7 +4,7 @@
 
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/StrategicGroup.h"
 
 class IRS2_CNormalStrategy;

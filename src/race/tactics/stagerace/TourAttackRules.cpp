@@ -9,7 +9,7 @@
 #include "core/tools/MathTool.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/oneday/ClassicAttackRules.h"

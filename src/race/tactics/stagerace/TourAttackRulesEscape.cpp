@@ -6,7 +6,7 @@
 
 #include "core/tools/MathTool.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/oneday/ClassicRules.h"
 #include "race/tactics/oneday/ClassicRulesSupport.h"

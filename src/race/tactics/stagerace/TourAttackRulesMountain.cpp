@@ -6,7 +6,7 @@
 
 #include "rules/checkpoints/SprintList.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/common/CommonRuleTerms.h"
 #include "race/tactics/strategy/NormalStrategy.h"

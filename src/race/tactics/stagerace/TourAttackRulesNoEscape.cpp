@@ -4,9 +4,9 @@
 #include "race/tactics/stagerace/TourAttackRules.h"
 
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
-#include "race/server/field/GroupMemory.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
+#include "race/server/field/GroupMemoryGraph.h"
 #include "race/server/field/Peloton.h"
 #include "race/tactics/common/CommonRuleTerms.h"
 #include "race/tactics/strategy/NormalStrategy.h"

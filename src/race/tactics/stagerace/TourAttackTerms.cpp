@@ -4,8 +4,8 @@
 #include "rules/checkpoints/SprintList.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/Team.h"
 

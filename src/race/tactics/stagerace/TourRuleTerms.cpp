@@ -3,8 +3,8 @@
 
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 
 namespace IRS2_TourRuleTerms {

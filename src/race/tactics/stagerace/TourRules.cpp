@@ -1,6 +1,5 @@
-// The rule tables of a stage race, laid out in the order the containers are filled, the builder
-// that fills them at the end of the stage strategies, and the stage race's relay refusal hooked
-// into the strategy.
+// The rule tables of a stage race, laid out in the order the containers are filled, and the
+// builder that fills them at the end of the stage strategies.
 #include "race/tactics/stagerace/TourRules.h"
 
 #include "core/basic/Assert.h"
@@ -235,41 +234,3 @@ void IRS2_fnFillTourRules(IRS2_CRulesContainer (&_aoContainers)[eRaceLeaderType_
     fnAddRows(_aoContainers, roRelief.m_aoThen, _eStageRuleType, _bMultiPlayerControl, _roStage);
 }
 
-bool IRS2_CNormalStrategy::m_fn_bIsLastStage()
-{
-    DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
-    if (!poDatabase)
-        return false;
-    const int iStageID = m_roRace.m_fn_iGetStageID();
-    DBS_CAccessor oRace(poDatabase, STA_stage_fkIDrace);
-    if (!oRace.IsKey(iStageID))
-        return false;
-    DBS_CAccessor oLastStage(poDatabase, STA_race_fkIDlast_stage);
-    const int iRaceID = oRace.iGet(EROW_Key, iStageID);
-    return oLastStage.IsKey(iRaceID) && oLastStage.iGet(EROW_Key, iRaceID) == iStageID;
-}
-
-void IRS2_CNormalStrategy::m_fn_vBuildTourRules()
-{
-    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Tour)
-        return;
-    // The same multi-player control as a one-day race's.
-    const bool bMultiPlayerControl = m_roRace.m_fn_iGetRuleOption() != 0 && m_fn_bSharesDomestiques();
-    m_roRace.m_fn_vSetMultiPlayerControlMode(bMultiPlayerControl ? 1 : 0);
-    // The race keeps whether this is the first stage: before it no general classification exists.
-    const IRS2_STourStage oStage{m_roRace.m_fn_iIsFirstStage() == 0, m_fn_bIsLastStage()};
-    IRS2_fnFillTourRules(m_aoTourRules, m_roRace.m_fn_iGetStageRuleType(), bMultiPlayerControl, oStage);
-    // The tables' contract: they are a stage race's only.
-    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Tour)
-        VZ_REPORT("m_eRuleType_Race==eAIRuleType_Race_Tour", "rules for tour mode only!!");
-}
-
-bool IRS2_CNormalStrategy::m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist)
-{
-    switch (m_roRace.m_fn_iGetRaceRuleType())
-    {
-    case eAIRuleType_Race_Classic: return IRS2_fnRefusesRelayClassic(this, &_roCyclist);
-    case eAIRuleType_Race_Tour: return IRS2_fnRefusesRelayTour(this, &_roCyclist);
-    default: return false;
-    }
-}

@@ -6,8 +6,8 @@
 
 #include "core/tools/MathTool.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/common/CommonRuleTerms.h"

@@ -3,7 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
+#include "race/server/cyclist/AbstractCyclist.h"
 #include "race/server/field/StrategicGroup.h"
 #include "race/server/field/Team.h"
 

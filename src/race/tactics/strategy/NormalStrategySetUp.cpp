@@ -12,8 +12,8 @@
 #include "database/Row.h"
 #include "gamedata/Schema.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Team.h"
 
 namespace {

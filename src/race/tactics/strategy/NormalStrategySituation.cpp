@@ -4,8 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Peloton.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "gamedata/Schema.h"
 #include "race/common/SplineInfo.h"
 #include "race/server/kinds/AbstractRace.h"
-#include "race/server/cyclist/Cyclist.h"
-#include "race/server/field/CyclistManager.h"
+#include "race/server/cyclist/AbstractCyclist.h"
+#include "race/server/field/AbstractCyclistManager.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/strategy/StageCriteria.h"
 
