@@ -674,9 +674,12 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     const char* szDefault = bLines ? Render_CShaderLibrary::s_szLines : Render_CShaderLibrary::s_szFixedFunction;
     if (!bLines && m_poShadowedLight != nullptr && s_fn_bReceivesShadow(roState))
         szDefault = Render_CShaderLibrary::s_szShadowReceiver;
-    const std::string strProgram = !m_strProgramOverride.empty()         ? m_strProgramOverride
-                                   : !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
-                                                                          : std::string(szDefault);
+    // A geometry that names the fixed pipeline is drawn as one that names nothing: it receives
+    // the shadows (and with them the sky's light) as its shadow map asks.
+    const bool bNamesItsOwn = !_roGeometry.GetShaderName().empty() && _roGeometry.GetShaderName() != Render_CShaderLibrary::s_szFixedFunction;
+    const std::string strProgram = !m_strProgramOverride.empty() ? m_strProgramOverride
+                                   : bNamesItsOwn                ? _roGeometry.GetShaderName()
+                                                                 : std::string(szDefault);
     Plat_HGpuProgram hProgram = m_poShaders->GetProgram(strProgram);
     if (hProgram == 0)
         return;

@@ -6,6 +6,7 @@
 #include "core/tools/MathTool.h"
 #include "stage/StageData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,8 @@ constexpr int g_iMaxReplaceSteps = 100;
 constexpr float g_fRampOffset = 1.37f;
 constexpr float g_fRampLength = 1.789f;
 constexpr float g_fRampHeight = 0.555f;
+// The road a time trial's start keeps behind it at the least: its riders wait there.
+constexpr float g_fTimeTrialLeastStart = 2.0f;
 // Curvatures beyond this count as the sharpest turn.
 constexpr float g_fMaxCurvature = 0.005f;
 // The window that smooths the turn sharpness, weighted towards the samples ahead.
@@ -186,8 +189,12 @@ void CRaceSpline::m_fn_vComputeSprintDistances(const CStageData& _roStage, bool 
         }
         return;
     }
-    m_vecSprintDistances.push_back(_roStage.fnGetStartMonument() != 0 ? _roStage.fnGetStartMonumentLength()
-                                                                      : _roStage.fnGetStartLengthWithoutMonument());
+    float fStart = _roStage.fnGetStartMonument() != 0 ? _roStage.fnGetStartMonumentLength() : _roStage.fnGetStartLengthWithoutMonument();
+    // An individual time trial from town to town is ridden over the stage's whole length: its
+    // start stands that length before the finish, as near the route's beginning as the road allows.
+    if (_roStage.fnIsIndividualTimeTrial() && !_roStage.fnIsCircuit() && _roStage.GetProfileLength() > 0.0f)
+        fStart = std::min(fStart, std::max(fFinish - _roStage.GetProfileLength(), g_fTimeTrialLeastStart));
+    m_vecSprintDistances.push_back(fStart);
     for (const Scene_TPointer<CStageSprint>& rpoSprint : vecSprints)
         m_vecSprintDistances.push_back(rpoSprint->fnGetSplineDistance());
     for (float& rfDistance : m_vecSprintDistances)

@@ -8,6 +8,7 @@
 #include "CareerSave.h"
 #include "HarnessDisplays.h"
 #include "PageChecks.h"
+#include "SaveSteps.h"
 #include "database/DatabaseData.h"
 
 #include <cmath>
@@ -142,13 +143,7 @@ void fnAddGamePagesWalk(AppTestkit_CProgramHarness& _roRun, SGamePages* _poState
     _roRun.m_fn_vCheck("save-page-rows", fnSaveRows(1));
     for (const char* szControl : {"gamesave.table", "gamesave.save", "gamesave.load"})
         _roRun.m_fn_vCheck(std::string("drawn-") + szControl, fnPageDrawn(szControl));
-    _roRun.m_fn_vClick("save", "gamesave.save");
-    _roRun.m_fn_vWaitForControl("save-asked", "save.name");
-    _roRun.m_fn_vCheck("drawn-save-dialog", fnPageDrawn("save.ok"));
-    _roRun.m_fn_vClick("save-field", "save.name");
-    _roRun.m_fn_vType("save-name", "D1");
-    _roRun.m_fn_vClick("save-ok", "save.ok");
-    _roRun.m_fn_vWaitForControl("saved", "save.name", false);
+    fnAddSaveAs(_roRun, "D1", fnPageDrawn("save.ok"));
     _roRun.m_fn_vClick("save-page-again", g_szSavePage);
     _roRun.m_fn_vWaitForControl("save-page-again-shown", "gamesave.table");
     _roRun.m_fn_vCheck("save-page-two-rows", fnSaveRows(2));

@@ -14,6 +14,7 @@
 #include "DatabaseText.h"
 #include "HarnessDisplays.h"
 #include "NewGameWalk.h"
+#include "SaveSteps.h"
 #include "TeamTestScript.h"
 
 #include "race/common/ActorBase.h"
@@ -849,16 +850,8 @@ SRunResult fnRunRaceHost(const char* _szRun, bool _bPortHeld)
                    ? ""
                    : "no hub to save from";
     }, g_iPeerFrames);
-    oRun.m_fn_vClick("game-section", "section6");
-    oRun.m_fn_vWaitForControl("save-entry", "section.item0");
-    oRun.m_fn_vClick("save-page", "section.item0");
-    oRun.m_fn_vWaitForControl("save-page-shown", "gamesave.save");
-    oRun.m_fn_vClick("save", "gamesave.save");
-    oRun.m_fn_vWaitForControl("save-asked", "save.name");
-    oRun.m_fn_vClick("save-field", "save.name");
-    oRun.m_fn_vType("save-name", g_szRaceSaveName);
-    oRun.m_fn_vClick("save-ok", "save.ok");
-    oRun.m_fn_vWaitForControl("saved", "save.name", false);
+    fnAddOpenSavePage(oRun);
+    fnAddSaveAs(oRun, g_szRaceSaveName);
     oRun.m_fn_vCheck("save-holds-the-race", [piStage](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strFile = _roRun.m_fn_strGetInstallFolder() + "/UserHome/MyDoc/Database/Solo/" + g_szRaceSaveName + ".cdb";
         DBS_CDatabaseData oSaved(nullptr);

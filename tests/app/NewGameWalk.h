@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,34 @@ void fnAddNewGame(AppTestkit_CProgramHarness& _roRun, const std::string& _strMod
     _roRun.m_fn_vClick("next", "newgame.next");
 }
 
+// The pixels of a rectangle (from the window's top) of a frame kept earlier (read back from its
+// bottom row up) that stand out from the rectangle's commonest colour.
+int fnLitInFrame(const std::vector<std::uint32_t>& _rauiFrame, int _iWidth, const AppTestkit_SFrameRect& _roRect)
+{
+    std::vector<std::uint32_t> auiRegion;
+    const int iHeight = _iWidth > 0 ? static_cast<int>(_rauiFrame.size()) / _iWidth : 0;
+    for (int iY = std::max(0, _roRect.m_iY); iY < std::min(iHeight, _roRect.m_iY + _roRect.m_iHeight); ++iY)
+        for (int iX = std::max(0, _roRect.m_iX); iX < std::min(_iWidth, _roRect.m_iX + _roRect.m_iWidth); ++iX)
+            auiRegion.push_back(_rauiFrame[static_cast<std::size_t>(iHeight - 1 - iY) * static_cast<std::size_t>(_iWidth) + static_cast<std::size_t>(iX)] &
+                                0xFFFFFFu);
+    std::map<std::uint32_t, int> mapiColours;
+    for (std::uint32_t uiPixel : auiRegion)
+        ++mapiColours[uiPixel];
+    if (mapiColours.empty())
+        return 0;
+    const std::uint32_t uiCommonest =
+        std::max_element(mapiColours.begin(), mapiColours.end(), [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; })->first;
+    int iLit = 0;
+    for (std::uint32_t uiPixel : auiRegion)
+        for (int iShift : {0, 8, 16})
+            if (std::abs(static_cast<int>((uiPixel >> iShift) & 0xFFu) - static_cast<int>((uiCommonest >> iShift) & 0xFFu)) > 24)
+            {
+                ++iLit;
+                break;
+            }
+    return iLit;
+}
+
 // The team choice: the list holds the teams a player may run; the last of them (in a race game,
 // the last that rides its race), clicked, shows its jersey and its riders; chosen, the game's
 // user runs it. In a race game, a team its race did not invite is said not to ride it and is
@@ -181,6 +211,12 @@ void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* 
     _roRun.m_fn_vCheck("team-rows", fnTableRows("team.list", [](AppTestkit_CProgramHarness& _roHarness) {
         return static_cast<int>(fnPlayableTeams(_roHarness).size());
     }));
+    // Before a team is picked the panel shows none of a team's details: no flag where the
+    // team's flag comes once it is picked.
+    auto pauiBeforeThePick = std::make_shared<std::vector<std::uint32_t>>();
+    _roRun.m_fn_vDo("frame-before-the-pick", [pauiBeforeThePick](AppTestkit_CProgramHarness& _roHarness) {
+        *pauiBeforeThePick = _roHarness.m_fn_rauiGetFrame();
+    });
     if (_iState == g_iStateRaceTeam)
     {
         _roRun.m_fn_vCheck("race-invites", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
@@ -236,6 +272,17 @@ void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* 
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("team-name-lit", fnHoldsText("team.name"));
+    _roRun.m_fn_vCheck("flag-once-picked", [pauiBeforeThePick](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        AppTestkit_SFrameRect oFlag;
+        if (!_roHarness.m_fn_bControlRect("team.flag", &oFlag))
+            return "no flag";
+        if (!_roHarness.m_fn_bIsReal())
+            return "";
+        if (_roHarness.m_fn_iLitPixels(oFlag) < 20)
+            return "the team's flag is not drawn";
+        const int iBefore = fnLitInFrame(*pauiBeforeThePick, _roHarness.m_fn_iGetWidth(), oFlag);
+        return iBefore < 5 ? "" : "a flag showed before any team was picked (" + std::to_string(iBefore) + " pixels)";
+    });
     _roRun.m_fn_vCheck("team-jersey", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iHeights = _roHarness.m_fn_iCallScript("UiTest_CanvasHeights", {"team.jersey"});
         return iHeights > 0 ? fnHoldsText("team.jersey")(_roHarness) : "no jersey shown";

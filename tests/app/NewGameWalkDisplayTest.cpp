@@ -50,6 +50,25 @@ TEST(NewGameWalkDisplay, ASingleStageFromTheMainMenuToItsRaceDay)
     fnAddStart(oRun, g_iStateRaceDay, 5);
     oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
     oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
+    // The sprints' columns are headed, and each sprint shows the first rider's bonus of the
+    // classification it counts for (a climb's mountain points, not a time bonus it has none of).
+    for (const char* szHead : {"prep.sprints.head.name", "prep.sprints.head.kind", "prep.sprints.head.at", "prep.sprints.head.bonus"})
+        oRun.m_fn_vCheck(std::string("headed-") + szHead, fnHoldsText(szHead));
+    oRun.m_fn_vCheck("race-prep-fits", fnNoOverflow());
+    oRun.m_fn_vCheck("sprint-bonuses", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const int iSprints = _roRun.m_fn_iCallScript("UiTest_PrepSprints");
+        if (iSprints <= 1)
+            return "the stage shows " + std::to_string(iSprints) + " sprints";
+        for (int i = 0; i < iSprints; ++i)
+        {
+            const std::string strRow = "prep.sprint.r" + std::to_string(i);
+            const std::string strBonus = _roRun.m_fn_strControlText(strRow + ".bonus");
+            if (strBonus.empty() || strBonus == "0")
+                return _roRun.m_fn_strControlText(strRow + ".kind") + " " + _roRun.m_fn_strControlText(strRow + ".name") + " shows the bonus \"" +
+                       strBonus + "\"";
+        }
+        return "";
+    });
     const int iStatus = oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     EXPECT_EQ(iStatus, 0);

@@ -93,6 +93,15 @@ int fnIndexRow(const AppTestkit_CProgramHarness& _roRun, const std::string& _str
 }
 
 // Opens the save dialog from the game's screen and types a name.
+// The save dialog's field holds that name.
+AppTestkit_CProgramHarness::FCheck fnOffersName(const std::string& _strName)
+{
+    return [_strName](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strShown = _roRun.m_fn_strControlText("save.name");
+        return strShown == _strName ? "" : "the save dialog offers \"" + strShown + "\", not \"" + _strName + "\"";
+    };
+}
+
 void fnAskToSave(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strName)
 {
     _roRun.m_fn_vClick(_strStep + "-open", "hub.save");
@@ -300,6 +309,12 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         oRun.m_fn_vWaitForState("in-game", g_iStateCalendar, 300);
         // A day on (the next one is a stage day, which holds the date until its stage is raced).
         oRun.m_fn_vDo("a-day-on", [](AppTestkit_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
+        // The dialog of a game loaded offers the name it was loaded under.
+        oRun.m_fn_vClick("offer-open", "hub.save");
+        oRun.m_fn_vWaitForControl("offer-asked", "save.name");
+        oRun.m_fn_vCheck("offers-the-loaded-name", fnOffersName("career7"));
+        oRun.m_fn_vClick("offer-cancel", "save.cancel");
+        oRun.m_fn_vWaitForControl("offer-closed", "save.name", false);
         // A name that leaves the folder is refused in the dialog, which stays.
         fnAskToSave(oRun, "bad-name", "../S1");
         oRun.m_fn_vWaitFrames("bad-name-taken", 2);
@@ -370,6 +385,8 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         oRun.m_fn_vWaitForControl("quit-asked", "quit.save");
         oRun.m_fn_vClick("save-and-quit", "quit.save");
         oRun.m_fn_vWaitForControl("save-asked", "save.name");
+        // The name last given is offered; typed over, it gives way to the new one.
+        oRun.m_fn_vCheck("offers-the-last-name", fnOffersName("S1"));
         oRun.m_fn_vClick("s2-field", "save.name");
         oRun.m_fn_vType("s2-name", "S2");
         oRun.m_fn_vClick("s2-save", "save.ok");

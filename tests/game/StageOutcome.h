@@ -7,7 +7,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/results/results/ClassificationRows.h"
-#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/GameProcess_Classification.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -366,9 +366,9 @@ TEST_F(CyclistPowerTest, ATimeTrialistGainsLessAndLessAboveHalfPower)
 }
 
 // The wind moves a bunch rider's range by a quarter of it per 20 m/s at full exposure, and in
-// calm air he keeps 0.85 of it; a time-triallist feels half of both (0.955 of his range on a
-// calm flat road, 0.8 to 1.05 in a full headwind or tailwind of 20 m/s).
-TEST_F(CyclistPowerTest, ATimeTrialistFeelsHalfTheAirABunchRiderFeels)
+// calm air he keeps 0.85 of it; a time-triallist feels three tenths of both (0.973 of his range
+// on a calm flat road, 0.88 to 1.03 in a full headwind or tailwind of 20 m/s).
+TEST_F(CyclistPowerTest, ATimeTrialistFeelsThreeTenthsOfTheAirABunchRiderFeels)
 {
     m_fn_vMakeField();
     class CRider : public IRS2_CAbstractCyclist
@@ -385,8 +385,8 @@ TEST_F(CyclistPowerTest, ATimeTrialistFeelsHalfTheAirABunchRiderFeels)
     };
     const SCase aoCases[] = {
         {0, 0.0f, 1.0f, 0.85f}, {0, 0.0f, 0.6f, 0.91f}, {0, -20.0f, 1.0f, 0.6f}, {0, 20.0f, 1.0f, 1.1f},
-        {1, 0.0f, 1.0f, 0.925f}, {1, 0.0f, 0.6f, 0.955f}, {1, -20.0f, 1.0f, 0.8f}, {1, 20.0f, 1.0f, 1.05f},
-        {1, -8.0f, 0.6f, 0.925f}, {1, 8.0f, 0.6f, 0.985f}, {0, 5.0f, 0.0f, 1.0f},  {1, 5.0f, 0.0f, 1.0f},
+        {1, 0.0f, 1.0f, 0.955f}, {1, 0.0f, 0.6f, 0.973f}, {1, -20.0f, 1.0f, 0.88f}, {1, 20.0f, 1.0f, 1.03f},
+        {1, -8.0f, 0.6f, 0.955f}, {1, 8.0f, 0.6f, 0.991f}, {0, 5.0f, 0.0f, 1.0f},  {1, 5.0f, 0.0f, 1.0f},
     };
     for (const SCase& roCase : aoCases)
     {

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -277,6 +279,63 @@ TEST_F(RenderingProcessTest, AShadowedFrameGivesTheShadersItsSplitsAndDrawsItsPa
     EXPECT_EQ(m_fn_rvecGlobal("g_amLight").size(), 64u);
     EXPECT_EQ(m_fn_rvecGlobal("g_vShadowData")[3], 2.0f);
     EXPECT_EQ(m_fn_rvecGlobal("g_vMainLightDirection"), (std::vector<float>{0.0f, 0.0f, -1.0f}));
+}
+
+// In a shadowed frame a geometry with a shadow map receives the shadows, and with them the sky's
+// light, whether it names no program or the fixed pipeline (as the scenery's passes name it):
+// drawn with the plain fixed pipeline, a wall turned from the few lights it is given showed near
+// black. Without a shadow map it stays on the plain pipeline.
+TEST_F(RenderingProcessTest, AGeometryNamingTheFixedPipelineReceivesTheShadowsAsAnUnnamedOneDoes)
+{
+    m_fn_vAddMainLight();
+    struct SCase
+    {
+        const char* m_szName;
+        const char* m_szProgram;
+        bool m_bShadowMap;
+        const char* m_szDrawnWith;
+    };
+    const SCase aoCases[] = {
+        {"unnamed", "", true, Render_CShaderLibrary::s_szShadowReceiver},
+        {"naming the fixed pipeline", Render_CShaderLibrary::s_szFixedFunction, true, Render_CShaderLibrary::s_szShadowReceiver},
+        {"without a shadow map", Render_CShaderLibrary::s_szFixedFunction, false, Render_CShaderLibrary::s_szFixedFunction},
+    };
+    std::vector<Scene_TPointer<Scene_CTriShape>> vecSquares;
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_TPointer<Scene_CTriShape> spSquare = fnSquare(10.0f + 5.0f * static_cast<float>(vecSquares.size()));
+        spSquare->SetName(roCase.m_szName);
+        spSquare->SetShaderName(roCase.m_szProgram);
+        if (roCase.m_bShadowMap)
+        {
+            auto* poTexturing = new Scene_CTexturingProperty();
+            poTexturing->SetShaderMap(Render_CRenderer::s_iShadowShaderMap, Scene_CTextureMap());
+            spSquare->AttachProperty(poTexturing);
+        }
+        m_spRoot->AttachChild(spSquare.get());
+        vecSquares.push_back(spSquare);
+    }
+    m_spRoot->Update();
+    m_spRoot->UpdateProperties();
+
+    // The programs of each geometry's draws outside the shadow maps' depth.
+    struct CPrograms : Render_CRenderer::IDrawObserver
+    {
+        void OnBeforeDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) override
+        {
+            if (_strProgram != Render_CShaderLibrary::s_szShadowDepth)
+                m_mapPrograms[_roGeometry.GetName()].insert(_strProgram);
+        }
+        void OnAfterDraw(const Scene_CGeometry&, const std::string&) override {}
+        std::map<std::string, std::set<std::string>> m_mapPrograms;
+    } oPrograms;
+    m_oRenderer.SetDrawObserver(&oPrograms);
+    GFRenderingProcess oProcess;
+    oProcess.Setup(m_spRoot.get(), m_oContext);
+    oProcess.Render(m_spCamera.get(), m_oContext);
+    m_oRenderer.SetDrawObserver(nullptr);
+    for (const SCase& roCase : aoCases)
+        EXPECT_EQ(oPrograms.m_mapPrograms[roCase.m_szName], std::set<std::string>{roCase.m_szDrawnWith}) << roCase.m_szName;
 }
 
 TEST_F(RenderingProcessTest, WithoutAMainLightTheFrameTakesThePlainPath)

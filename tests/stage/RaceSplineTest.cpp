@@ -224,6 +224,37 @@ TEST(RaceSpline, ATimeTrialStartsOnARamp)
     EXPECT_EQ(oReports.m_fn_uiCount("The spline has a problem: the road makes less than one centimeter!"), 1u);
 }
 
+// An individual time trial is ridden over its stage's whole length: its start line stands the
+// profile's length before the finish, never later than the start monument puts it nor at the
+// route's very beginning; a road race starts at the monument's length.
+TEST(RaceSpline, ATimeTrialStartsTheStagesLengthBeforeItsFinish)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bTimeTrial;
+        int m_iStartMonument;
+        float m_fFinish; // on the profile of 1000
+        float m_fStart;
+    } const aoCases[] = {
+        {"a road race after a monument", false, 2, 800.0f, 286.0f},
+        {"a time trial finishing at the profile's end", true, 2, 1000.0f, 286.0f},
+        {"a time trial finishing 200 before it", true, 2, 800.0f, 86.0f},
+        {"a time trial without a monument", true, 0, 800.0f, 0.0f},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTestRoute oRoute = fnStraight();
+        oRoute.m_bIndividualTimeTrial = c.m_bTimeTrial;
+        oRoute.m_iStartMonument = c.m_iStartMonument;
+        oRoute.m_vecSprints = {fnSprint(c.m_bTimeTrial ? "finish_itt" : "finish_flatstage", c.m_fFinish)};
+        const auto spStage = StageTestkit_fnBuildStage(oRoute);
+        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        ASSERT_EQ(oSpline.fnGetSprintDistances().size(), 2u) << c.m_szName;
+        EXPECT_NEAR(oSpline.fnGetSprintDistances()[0], c.m_fStart, 1.5f) << c.m_szName;
+    }
+}
+
 TEST(RaceSpline, TurnSharpnessIsZeroNearTheEndsAndOnShortPaths)
 {
     CTestRoute oRoute = fnStraight(400.0f);

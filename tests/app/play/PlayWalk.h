@@ -9,6 +9,7 @@
 #pragma once
 
 #include "../HubWalk.h"
+#include "../SaveSteps.h"
 
 #include "app/GameVazuvav.h"
 #include "database/Accessor.h"
@@ -55,7 +56,6 @@ constexpr const char* g_szPlayGameSection = "section6";
 constexpr const char* g_szPlayTrainingEntry = "section.item2";
 constexpr const char* g_szPlayMarketEntry = "section.item0";
 constexpr const char* g_szPlayNegotiationsEntry = "section.item1";
-constexpr const char* g_szPlaySaveEntry = "section.item0";
 constexpr const char* g_szPlayQuitEntry = "section.item3";
 
 // The play test's own queries, beside the season's.
@@ -848,16 +848,8 @@ inline void fnAddPlayPagesShowTheData(AppTestkit_CProgramHarness& _roRun, SPlayC
 // The game section's save page: the game saved as "Career1".
 inline void fnAddPlaySave(AppTestkit_CProgramHarness& _roRun, const std::string& _strName)
 {
-    _roRun.m_fn_vClick("game-section", g_szPlayGameSection);
-    _roRun.m_fn_vWaitForControl("game-entries", g_szPlaySaveEntry);
-    _roRun.m_fn_vClick("save-page", g_szPlaySaveEntry);
-    _roRun.m_fn_vWaitForControl("save-page-shown", "gamesave.save");
-    _roRun.m_fn_vClick("save", "gamesave.save");
-    _roRun.m_fn_vWaitForControl("save-asked", "save.name");
-    _roRun.m_fn_vClick("save-field", "save.name");
-    _roRun.m_fn_vType("save-name", _strName);
-    _roRun.m_fn_vClick("save-ok", "save.ok");
-    _roRun.m_fn_vWaitForControl("saved", "save.name", false);
+    fnAddOpenSavePage(_roRun);
+    fnAddSaveAs(_roRun, _strName);
     _roRun.m_fn_vCheck("save-listed", [_strName](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < _roHarness.m_fn_iLocalRows("GAT_games"); ++i)
             if (_roHarness.m_fn_strLocalText("GAT_games.gene_sz_name", i) == _strName)

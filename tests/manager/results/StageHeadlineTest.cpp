@@ -97,6 +97,23 @@ TEST(StageHeadline, SituationsFollowTheirOrder)
         vCases.push_back({"mountain stage, leader wins again", stStage, 3});
     }
     vCases.push_back({"class 22 flat", fnStage(500, 22, 1, 10), 5});
+    // A flat stage's headline follows how it was won: the bunch's sprint, a breakaway or a
+    // solo more than 2 s ahead of the fifth, or a split field between the two.
+    for (int iClass : {22, 21})
+    {
+        const int iSprint = iClass == 22 ? 5 : 1;
+        GM2_SHeadlineStage stStage = fnStage(500, iClass, 1, 80);
+        for (int iRider = 1; iRider < 80; ++iRider)
+            stStage.m_viTimes[iRider] = 3600000 + 95000;
+        vCases.push_back({"flat, the winner alone 95 s ahead", stStage, 7});
+        stStage.m_viTimes[1] = stStage.m_viTimes[2] = stStage.m_viTimes[3] = 3600000;
+        vCases.push_back({"flat, a breakaway of four ahead of the bunch", stStage, 7});
+        stStage.m_viTimes[4] = 3601999;
+        vCases.push_back({"flat, the fifth within 2 s, the bunch behind", stStage, 11});
+        stStage.m_viTimes.assign(80, 3600000);
+        stStage.m_viTimes[1] = 3600800;
+        vCases.push_back({"flat, won by a length in the bunch", stStage, iSprint});
+    }
     vCases.push_back({"class 22 mountain", fnStage(500, 22, 4, 10), 11});
     vCases.push_back({"class 12", fnStage(500, 12, 1, 10), 11});
     for (const SCase& roCase : vCases)

@@ -51,6 +51,19 @@ bool fn_bSoloAhead(const GM2_SHeadlineStage& _roStage, int _iPosition)
     return static_cast<std::int64_t>(_roStage.m_viTimes[0]) + s_iBunchGap < _roStage.m_viTimes[static_cast<std::size_t>(_iPosition) - 1];
 }
 
+// A flat stage's headline follows how it was won: its sprint situation when the bunch came in
+// together (up to the 69th rider, or the last of a smaller field), a solo's when the winner came
+// in more than 2 s before the fifth (alone or out of a small breakaway), the default otherwise.
+int fn_iFlatStageSituation(const GM2_SHeadlineStage& _roStage, int _iSprintSituation)
+{
+    const int iNum = static_cast<int>(_roStage.m_viTimes.size());
+    if (fn_bBunchReaches(_roStage, std::min(iNum, 69)))
+        return _iSprintSituation;
+    if (fn_bSoloAhead(_roStage, 5))
+        return GM2_eHeadline_ClassicSolo;
+    return GM2_eHeadline_Default;
+}
+
 } // namespace
 
 int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage)
@@ -94,7 +107,7 @@ int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage)
     if (fn_bIsStageRaceClass(_roStage.m_iUCIClass))
     {
         if (_roStage.m_iValue == 1)
-            return fn_bBunchReaches(_roStage, std::min(iNum, 69)) ? GM2_eHeadline_BunchSprint : GM2_eHeadline_Default;
+            return fn_iFlatStageSituation(_roStage, GM2_eHeadline_BunchSprint);
         if (_roStage.m_iValue == 4)
         {
             if (_roStage.m_iNumRaceRows > 0 && _roStage.m_iLeader == _roStage.m_iWinner &&
@@ -105,7 +118,7 @@ int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage)
         return GM2_eHeadline_Default;
     }
     if (fn_bIsLowerClass(_roStage.m_iUCIClass) && _roStage.m_iValue == 1)
-        return GM2_eHeadline_FlatStage;
+        return fn_iFlatStageSituation(_roStage, GM2_eHeadline_FlatStage);
     return GM2_eHeadline_Default;
 }
 

@@ -47,7 +47,7 @@ struct GM2_SHeadlineStage
     int m_iNumRaceRows = 0;
 };
 
-// The situation of a stage.
+// The situation of a stage. A flat stage is a sprint's only when the bunch came in together.
 int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage);
 
 // A text id drawn from a situation's list (Basic_fnRand() mod its length); -1 when the list is empty or

@@ -74,10 +74,10 @@ float fnSteepCurve(float _fValue)
 }
 
 // The share of the air (the calm air's loss and the wind's push) a time-triallist feels of
-// what a bunch rider at the same exposure feels: tucked on his time-trial bike he keeps 0.955
+// what a bunch rider at the same exposure feels: tucked on his time-trial bike he keeps 0.973
 // of his range on a calm flat road, and a wind of 10 m/s along the course moves his speed by
-// under 4 %, where it would move a bunch rider's by 7.5 %.
-constexpr float TIME_TRIAL_AIR_SHARE = 0.5f;
+// under 2.5 %, where it would move a bunch rider's by 7.5 %.
+constexpr float TIME_TRIAL_AIR_SHARE = 0.3f;
 
 // The capacity left to a rider of endurance 50 at 175, 200, 225 and 250 km of a road race.
 constexpr float LONG_RACE_FLOOR_175 = 0.95f;
@@ -192,7 +192,7 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     }
 
     // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1. A time-triallist
-    // feels half of it: a bunch rider's whole calm-air loss would leave the durations the time
+    // feels three tenths of it: a bunch rider's whole calm-air loss would leave the durations the time
     // trial's energy is tuned for (its best riders at about 50 to 54 km/h) out of anyone's
     // reach, and the whole wind would carry a tailwind course of a tour's long time trial
     // (ridden in one direction) at 58 km/h and more.

@@ -134,6 +134,7 @@ const SRow g_aoFlatTable[] = {
 
 // A hilly stage: the leaders' late rules, then the mountain prize's baroudeur.
 const SRow g_aoHillTable[] = {
+    {LDEO | LTEM | LCO1 | LCO2 | LACF, "Mark Rivals", 366.0f, &IRS2_fnRuleTourMarkRivals, ePresence_TimeClass},
     {LDEO | LACF | LCO1 | PDEO, "Attack For Ever", 360.0f, &IRS2_fnRuleContinueAttack, ALWAYS},
     {LDEO | LACF | LCO1 | PDEO, "Counter Attack At The End", 355.0f, &IRS2_fnRuleTourCounterAttackAtTheEndHill, ALWAYS},
     {LDEO | LACF | LCO1 | PDEO, "Attack At The End To Catchup Leader", 351.0f, &IRS2_fnRuleTourAttackAtTheEndToCatchUpLeaderHill, ALWAYS},
@@ -150,6 +151,7 @@ const SRow g_aoHillTable[] = {
 
 // A mountain stage: the same, the late rules in the mountain variants.
 const SRow g_aoMountainTable[] = {
+    {LDEO | LTEM | LCO1 | LCO2 | LACF, "Mark Rivals", 366.0f, &IRS2_fnRuleTourMarkRivals, ePresence_TimeClass},
     {LDEO | LACF | LCO1, "Attack For Ever", 360.0f, &IRS2_fnRuleContinueAttack, ALWAYS},
     {LDEO | LACF | LCO1, "Counter Attack At The End", 355.0f, &IRS2_fnRuleTourCounterAttackAtTheEndMountain, ALWAYS},
     {LDEO | LACF | LCO1, "Se La Donne At The End", 352.0f, &IRS2_fnRuleTourSeLaDonneAtTheEndMountain, ALWAYS},

@@ -68,6 +68,15 @@ int IRS2_fnRuleTourFollowPiloteWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstract
 
 // --- Protection of the general classification ---------------------------------------------------
 
+// "Mark Rivals" (the contenders of a hilly or mountain stage): a rider of the first ten of the
+// general classification marks the rivals of other teams ahead of him in it or at most 5 min
+// behind. A rival's attack in his group he follows (eAI_Tactic_AttackCounter, the rival as
+// target) while he has the legs to attack; from half the stage on, a rival up the road, or one
+// who has just gone, makes his team ride and him ride his normal power to the line
+// (eAI_Tactic_Harden); the race leader 3 min or more clear of the second rides with his rivals
+// (eAI_Tactic_ProtectCyclist). Declines otherwise.
+int IRS2_fnRuleTourMarkRivals(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+
 // The general-classification chase: how far the rider's group would leave him behind the best
 // placed rival up the road, measured against what is acceptable this far from the finish; a
 // deficit above it, with road left to come back on, makes the team chase, harder the larger it
