@@ -4,6 +4,8 @@
 // outlines the reader refuses.
 #include "RouteGenerator.h"
 
+#include "DatabaseText.h"
+
 #include "rules/BonusSprint.h"
 #include "stage/Monument.h"
 #include "stage/RoadNetwork.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -633,6 +636,8 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         {"F150!none", "01/03", "no known monument"},
         {"M150!Liege", "01/03", "no finish monument"},
         {"T30!ChampsElysees", "01/03", "no finish monument"},
+        {"M150~", "01/03", "no loop"},
+        {"F150~x", "01/03", "loop mark"},
         {"F150^Tower", "01/03", "starts at no known monument"},
         {"T30^Bruges", "01/03", "no road stage: no start monument"},
         {"F150^Bruges!ChampsElysees", "01/03", "monuments of different road types"},
@@ -643,7 +648,7 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         SCOPED_TRACE(roCase.m_szStages);
         std::filesystem::remove_all("bad");
         std::filesystem::create_directories("bad");
-        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\n3\ttown\tLyon\n";
+        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\t48.86\t2.35\n3\ttown\tLyon\t45.76\t4.84\n";
         std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
         std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
                                        << "# a comment\n"
@@ -661,6 +666,313 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
     std::string strError;
     EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
     EXPECT_NE(strError.find("bad/places.tsv:2: "), std::string::npos) << strError;
+}
+
+// A place the map cannot put anywhere is refused with its file, line and name.
+TEST(RouteOutlines, APlaceWithoutCoordinatesIsRefusedWithItsName)
+{
+    struct SCase
+    {
+        const char* m_szPlaces;
+        const char* m_szWhere;
+        const char* m_szReason;
+    } const s_aoCases[] = {
+        {"3\ttown\tParis\t48.86\t2.35\n3\ttown\tLyon\n", "places.tsv:3: ", "the town Lyon has no coordinates"},
+        {"3\ttown\tParis\t48.86\n", "places.tsv:2: ", "the town Paris needs a latitude"},
+        {"3\ttown\tParis\t48.86\tEast\n", "places.tsv:2: ", "the town Paris needs a latitude"},
+        {"3\ttown\tParis\t98.86\t2.35\n", "places.tsv:2: ", "the town Paris needs a latitude"},
+        {"3\ttown\tParis\t48.86\t2.35\n3\ttown\tParis\t48.86\t2.35\n", "places.tsv:3: ", "the town Paris is listed twice"},
+        {"3\ttown\tParis\t48.86\t2.35\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:3: ",
+         "the range Alpes of country 3 has no coordinates"},
+        {"3\trange\tAlpes\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:2: ", "the range Alpes has no coordinates"},
+    };
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szPlaces);
+        std::filesystem::remove_all("bad");
+        std::filesystem::create_directories("bad");
+        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n" << roCase.m_szPlaces;
+        std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
+        std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n";
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
+        EXPECT_NE(strError.find(std::string("bad/") + roCase.m_szWhere), std::string::npos) << strError;
+        EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
+    }
+}
+
+// A small map: Paris and Lille some 250 km apart by road, Chartres 97 km from Paris, Marseille
+// and Toulon 62 km apart at the other end of the country; and Gent and Brugge, some 45 km apart.
+void fnWriteMapCalendar(const std::string& _strFolder, const std::string& _strRaces)
+{
+    std::filesystem::remove_all(_strFolder);
+    std::filesystem::create_directories(_strFolder);
+    std::ofstream(_strFolder + "/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n"
+                                              << "3\ttown\tParis\t48.86\t2.35\n3\ttown\tLille\t50.63\t3.06\n"
+                                              << "3\ttown\tChartres\t48.45\t1.49\n3\ttown\tMarseille\t43.30\t5.37\n"
+                                              << "3\ttown\tToulon\t43.12\t5.93\n4\ttown\tGent\t51.05\t3.72\n"
+                                              << "4\ttown\tBrugge\t51.21\t3.22\n";
+    std::ofstream(_strFolder + "/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n1\tVarese\t3\t18.3\t14\t-\t46.5\n";
+    std::ofstream(_strFolder + "/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
+                                             << _strRaces;
+}
+
+// The season drawn without the map keeps its files whatever only the map reads: towns of the map
+// alone between the drawn ones, a town the map leaves out, loop marks.
+TEST(RouteMap, TheSeasonDrawnWithoutTheMapIgnoresWhatOnlyTheMapReads)
+{
+    Vzr_STeams oTeams;
+    const std::string strRace = "1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t";
+    fnWriteMapCalendar("drawn", strRace + "F150 F160 T20 F170\n");
+    fnWriteMapCalendar("mapped", strRace + "F150~ F160 T20 F170~\n");
+    std::ofstream("mapped/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n"
+                                       << "3\tmaptown\tOrléans\t47.90\t1.90\n3\ttown\tParis\t48.86\t2.35\n"
+                                       << "3\tmaptown\tReims\t49.26\t4.03\n3\ttown\tLille\t50.63\t3.06\n"
+                                       << "3\ttown\tChartres\t48.45\t1.49\n3\ttown\tMarseille\t43.30\t5.37\n"
+                                       << "3\tmaptown\tNice\t43.70\t7.27\n3\ttown\tToulon\t43.12\t5.93\n"
+                                       << "3\tdrawtown\tAjaccio\t41.93\t8.74\n"
+                                       << "4\ttown\tGent\t51.05\t3.72\n4\ttown\tBrugge\t51.21\t3.22\n";
+    // The drawn season's list holds the town the map leaves out as a town of its own.
+    std::ofstream("drawn/places.tsv", std::ios::app) << "3\ttown\tAjaccio\t41.93\t8.74\n";
+    for (const char* szFolder : {"drawn", "mapped"})
+    {
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar(szFolder, &oCalendar, &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError)) << strError;
+    }
+    int iFiles = 0;
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator("drawn-out"))
+    {
+        if (!oEntry.is_regular_file())
+            continue;
+        const std::filesystem::path oRelative = std::filesystem::relative(oEntry.path(), "drawn-out");
+        EXPECT_EQ(fnReadFile(oEntry.path()), fnReadFile("mapped-out" / oRelative)) << oRelative;
+        ++iFiles;
+    }
+    EXPECT_GT(iFiles, 4);
+    // The map's towns are kept out of the drawn season.
+    const std::string strStages = fnReadFile("mapped-out/STA_stage.txt");
+    for (const char* szTown : {"Orl", "Reims", "Nice"})
+        EXPECT_EQ(strStages.find(szTown), std::string::npos) << szTown;
+}
+
+// A stage no road between its possible towns suits is refused with the race, the stage and the
+// towns named, and nothing is written.
+TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
+{
+    struct SCase
+    {
+        const char* m_szRace;
+        std::vector<const char*> m_vNamed;
+    } const s_aoCases[] = {
+        // Longer than the longest road of the country.
+        {"1\tRonde\t4\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF50 F200\n",
+         {"race 1, stage 2 (200.0 km)", "longer than any road between the towns of country 4", "Gent", "Brugge"}},
+        // Much shorter than the shortest.
+        {"1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF20\n", {"race 1, stage 1 (20.0 km)", "much shorter", "Marseille", "Toulon"}},
+        // A one-day race its name ties to two towns a road far shorter than the race: it keeps
+        // its finish and starts elsewhere, and none of the country's roads to Chartres suits.
+        {"1\tParis\xE2\x80\x93" "Chartres\t3\t29\t12\topen\t8\tclassic.xml\t01/03\t-\tF200\n",
+         {"race 1, stage 1 (200.0 km)", "no road between the towns of country 3", "Paris \xE2\x80\x93 Chartres, 97 km"}},
+        // One its start town ties to a town no road from which is near its length.
+        {"1\tToulon\xE2\x80\x93Roubaix\t3\t29\t12\topen\t8\tclassic.xml\t01/03\t-\tF400\n",
+         {"race 1, stage 1 (400.0 km)", "no road from Toulon", "Toulon \xE2\x80\x93 Marseille, 62 km"}},
+    };
+    Vzr_STeams oTeams;
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szRace);
+        fnWriteMapCalendar("map", roCase.m_szRace);
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+        EXPECT_FALSE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError, true));
+        for (const char* szNamed : roCase.m_vNamed)
+            EXPECT_NE(strError.find(szNamed), std::string::npos) << strError;
+        EXPECT_FALSE(std::filesystem::exists("out"));
+    }
+}
+
+// A stage race whose next stage cannot start where the last finished carries the field over:
+// on a rest day, or by a transfer its stage file states.
+TEST(RouteMap, AStageThatCannotStartWhereTheLastFinishedFollowsATransfer)
+{
+    struct SCase
+    {
+        const char* m_szStages;
+        bool m_bStated;
+    } const s_aoCases[] = {
+        {"F250 F60", true},
+        {"F250 - F60", false},
+    };
+    Vzr_STeams oTeams;
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szStages);
+        fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + roCase.m_szStages + "\n");
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+        std::filesystem::remove_all("out");
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError, true)) << strError;
+        const std::string strFirst = fnReadFile("out/TQ_Stages/top_race1_stage_1.xml");
+        const std::string strSecond = fnReadFile("out/TQ_Stages/top_race1_stage_2.xml");
+        EXPECT_EQ(strFirst.find("<transfer"), std::string::npos);
+        const std::size_t uiTransfer = strSecond.find("<transfer from=\"");
+        EXPECT_EQ(uiTransfer != std::string::npos, roCase.m_bStated);
+        if (uiTransfer == std::string::npos)
+            continue;
+        // From Paris or Lille to Marseille or Toulon: some 800 km by road.
+        const std::string strFrom = strSecond.substr(uiTransfer + 16, strSecond.find('"', uiTransfer + 16) - uiTransfer - 16);
+        EXPECT_TRUE(strFrom == "Paris" || strFrom == "Lille") << strFrom;
+        const int iKm = std::atoi(strSecond.c_str() + strSecond.find("km=\"", uiTransfer) + 4);
+        EXPECT_GT(iKm, 700);
+        EXPECT_LT(iKm, 1100);
+    }
+}
+
+// Where a season's stages start and finish, read back from their names ("Start – Finish",
+// "Start – Pass", "Town, time trial", "Town – Pass, time trial") against the calendar's places.
+struct SMapStage
+{
+    int m_iRace = 0;
+    int m_iDayOfYear = 0;
+    double m_dLength = 0.0;
+    std::string m_strFile;
+    const Vzr_SPoint* m_poStart = nullptr;
+    const Vzr_SPoint* m_poFinish = nullptr;
+    const Vzr_SPoint* m_poVia = nullptr; // the town a loop turns at ("Start – Via – Start")
+    bool m_bSummit = false; // finishes on a pass, at its range's middle
+    bool m_bLoop = false;   // finishes in its start town
+};
+
+const Vzr_SPoint* fnFindTown(const Vzr_SPlaces& _roPlaces, const std::string& _strName)
+{
+    const auto it = std::find(_roPlaces.m_vTowns.begin(), _roPlaces.m_vTowns.end(), _strName);
+    return it == _roPlaces.m_vTowns.end() ? nullptr : &_roPlaces.m_vTownPoints[static_cast<std::size_t>(it - _roPlaces.m_vTowns.begin())];
+}
+
+const Vzr_SPoint* fnFindSummit(const Vzr_SPlaces& _roPlaces, const std::string& _strName)
+{
+    for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
+        if (roClimb.m_strName == _strName)
+            return &_roPlaces.m_mapRanges.at(roClimb.m_strRange);
+    return nullptr;
+}
+
+// The stages of a generated season by race, in their order; the world-championship courses left out.
+std::map<int, std::vector<SMapStage>> fnReadMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSeason)
+{
+    std::map<int, int> mapCountries;
+    for (const Vzr_SRaceOutline& roRace : _roCalendar.m_vRaces)
+        mapCountries[roRace.m_iKey] = roRace.m_iCountry;
+    static constexpr int s_aiBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    std::map<int, std::vector<SMapStage>> mapRaces;
+    for (const auto& roRow : fnReadTable(_strSeason + "/STA_stage.txt"))
+    {
+        std::string strName;
+        std::string strReason;
+        EXPECT_TRUE(Vzdb_fnUnescapeText(roRow.at(5), &strName, &strReason)) << strReason;
+        if (strName.find(", road race") != std::string::npos || roRow.at(30).rfind("top_worlds_", 0) == 0)
+            continue;
+        SMapStage oStage;
+        oStage.m_iRace = fnInt(roRow, 1);
+        oStage.m_iDayOfYear = s_aiBefore[fnInt(roRow, 3) - 1] + fnInt(roRow, 2);
+        oStage.m_dLength = fnFloat(roRow, 12);
+        oStage.m_strFile = roRow.at(30);
+        const Vzr_SPlaces& roPlaces = _roCalendar.m_mapPlaces.at(mapCountries.at(oStage.m_iRace));
+        const std::size_t uiComma = strName.find(", ");
+        const std::string strPlaces = uiComma != std::string::npos ? strName.substr(0, uiComma) : strName;
+        const std::size_t uiDash = strPlaces.find(" \x96 ");
+        const std::string strStart = strPlaces.substr(0, uiDash);
+        oStage.m_poStart = fnFindTown(roPlaces, strStart);
+        EXPECT_NE(oStage.m_poStart, nullptr) << strName;
+        if (uiDash == std::string::npos)
+            oStage.m_poFinish = oStage.m_poStart;
+        else
+        {
+            std::string strFinish = strPlaces.substr(uiDash + 3);
+            const std::size_t uiLastDash = strFinish.find(" \x96 ");
+            if (uiLastDash != std::string::npos)
+            {
+                oStage.m_poVia = fnFindTown(roPlaces, strFinish.substr(0, uiLastDash));
+                EXPECT_NE(oStage.m_poVia, nullptr) << strName;
+                strFinish = strFinish.substr(uiLastDash + 3);
+            }
+            oStage.m_poFinish = fnFindTown(roPlaces, strFinish);
+            if (oStage.m_poFinish == nullptr)
+            {
+                oStage.m_poFinish = fnFindSummit(roPlaces, strFinish);
+                oStage.m_bSummit = true;
+            }
+            EXPECT_NE(oStage.m_poFinish, nullptr) << strName;
+        }
+        oStage.m_bLoop = oStage.m_poFinish == oStage.m_poStart;
+        if (oStage.m_poStart != nullptr && oStage.m_poFinish != nullptr)
+            mapRaces[oStage.m_iRace].push_back(oStage);
+    }
+    return mapRaces;
+}
+
+// The season's map, for the suite's seed and others: 95 % of the point-to-point stages at least
+// ride a road (the great circle times the road factor) within a quarter of their length, and every
+// stage of a stage race starts where the one before finished (below its summit, after a summit
+// finish), or after a rest day, or after the transfer its file states.
+TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLastFinish)
+{
+    Vzr_STeams oTeams;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
+    for (const std::uint32_t uiSeed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(uiSeed));
+        // The suite's season is drawn without the map: each seed's map season of its own.
+        const std::string strSeason = "map-season-" + std::to_string(uiSeed);
+        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strSeason, &strError, true)) << strError;
+        int iPointToPoint = 0;
+        int iWithin = 0;
+        int iTransfers = 0;
+        double dWorst = 0.0;
+        for (const auto& [iRace, vStages] : fnReadMap(s_oCalendar, strSeason))
+        {
+            for (std::size_t i = 0; i < vStages.size(); ++i)
+            {
+                const SMapStage& roStage = vStages[i];
+                SCOPED_TRACE(roStage.m_strFile);
+                // A loop rides out to its turning town and back.
+                if ((!roStage.m_bLoop || roStage.m_poVia != nullptr) && !roStage.m_bSummit)
+                {
+                    const double dRoad = roStage.m_poVia != nullptr ? Vzr_fnRoadKm(*roStage.m_poStart, *roStage.m_poVia) +
+                                                                          Vzr_fnRoadKm(*roStage.m_poVia, *roStage.m_poFinish)
+                                                                    : Vzr_fnRoadKm(*roStage.m_poStart, *roStage.m_poFinish);
+                    const double dOff = std::fabs(dRoad - roStage.m_dLength) / roStage.m_dLength;
+                    ++iPointToPoint;
+                    iWithin += dOff <= 0.25 ? 1 : 0;
+                    dWorst = std::max(dWorst, dOff);
+                }
+                const std::string strFile = fnReadFile(strSeason + "/TQ_Stages/" + roStage.m_strFile);
+                const bool bTransfer = strFile.find("<transfer from=\"") != std::string::npos;
+                iTransfers += bTransfer ? 1 : 0;
+                if (i == 0)
+                {
+                    EXPECT_FALSE(bTransfer);
+                    continue;
+                }
+                const SMapStage& roBefore = vStages[i - 1];
+                const bool bRestDay = roStage.m_iDayOfYear - roBefore.m_iDayOfYear > 1;
+                const bool bFollows = roBefore.m_bSummit ? Vzr_fnRoadKm(*roBefore.m_poFinish, *roStage.m_poStart) <= 100.0
+                                                         : roBefore.m_poFinish == roStage.m_poStart;
+                EXPECT_TRUE(bFollows || bRestDay || bTransfer) << "stage " << i + 1 << " of race " << iRace;
+                EXPECT_FALSE(bTransfer && (bFollows || bRestDay)) << "stage " << i + 1 << " of race " << iRace;
+            }
+        }
+        std::cout << "seed " << uiSeed << ": " << iWithin << " of " << iPointToPoint << " point-to-point stages within a quarter "
+                  << "of their length, the farthest off by " << std::lround(dWorst * 100.0) << " %; " << iTransfers << " transfers\n";
+        EXPECT_GT(iPointToPoint, 150);
+        EXPECT_GE(iWithin * 100, iPointToPoint * 95);
+    }
 }
 
 TEST(RouteTool, RefusesABadCalendarAndWritesNothing)

@@ -17,7 +17,7 @@ namespace {
 
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] <folder>\n"
+    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] [--map] <folder>\n"
                          "       vzroute citymaps [--tables <folder>] <folder>\n");
     return 2;
 }
@@ -37,7 +37,8 @@ int main(int _iArgc, char** _aszArgv)
     std::string strKits = VZROUTE_KITS;
     std::string strCityMaps = VZROUTE_CITYMAPS;
     std::string strFolder;
-    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}, {"--kits", &strKits}, {"--citymaps", &strCityMaps}}, {},
+    bool bMap = false;
+    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}, {"--kits", &strKits}, {"--citymaps", &strCityMaps}}, {{"--map", &bMap}},
                                 &strFolder))
         return fnUsage();
     std::uint32_t uiSeed = 0;
@@ -69,7 +70,7 @@ int main(int _iArgc, char** _aszArgv)
         std::fprintf(stderr, "vzroute: the world: %s; nothing was written\n", strError.c_str());
         return 1;
     }
-    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError))
+    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError, bMap))
     {
         std::fprintf(stderr, "vzroute: %s; nothing was written\n", strError.c_str());
         return 1;

@@ -316,6 +316,387 @@ std::string fnPlaceBegin(const std::string& _strName, float _fSlope)
     return "<place_begin name=\"" + fnXmlText(_strName) + "\" info_averageslope=\"" + fnOneDecimal(_fSlope) + "\"/>";
 }
 
+// The season on the map: where each stage of a race starts and finishes.
+
+// A stage after a summit finish starts in a town this close (by road) to the range's middle.
+constexpr double s_dNearRangeKm = 100.0;
+// A point-to-point stage's road between its towns is within this share of its length.
+constexpr double s_dLengthTolerance = 0.25;
+// How many ways through a race the layout tries before it gives up on a tighter rule.
+constexpr int s_iLayoutBudget = 40000;
+
+// Where one stage starts and finishes on the map, and how the field got to its start.
+struct SLeg
+{
+    int m_iStart = -1;       // the start town (its index in the country's towns)
+    int m_iFinish = -1;      // the finish town; -1 where the stage finishes on a summit
+    int m_iVia = -1;         // the town a loop turns at
+    std::string m_strRange;  // the range of a summit finish
+    // A stage that does not start where the one before finished: where the field comes from
+    // (a town or a range) and the road between, in km; empty after a rest day or for the first stage.
+    std::string m_strTransferFrom;
+    int m_iTransferKm = 0;
+};
+
+// The shapes of stage the layout tells apart.
+enum EShape
+{
+    eShape_Road,         // from a town to another (or back to it, a named loop)
+    eShape_Summit,       // from a town to a summit of a range
+    eShape_TimeTrial,    // around one town
+    eShape_SummitTrial,  // from a town up to a summit of a range close by
+};
+
+EShape fnShape(Vzr_EKind _eKind)
+{
+    switch (_eKind)
+    {
+    case Vzr_eKind_Mountain: return eShape_Summit;
+    case Vzr_eKind_MountainTimeTrial: return eShape_SummitTrial;
+    case Vzr_eKind_Prologue:
+    case Vzr_eKind_TimeTrial:
+    case Vzr_eKind_HillyTimeTrial:
+    case Vzr_eKind_TeamTimeTrial: return eShape_TimeTrial;
+    default: return eShape_Road;
+    }
+}
+
+// Whether a stage of that outline can finish on the climb's summit: a mountain stage on a pass
+// of the second category or harder, an uphill time trial too, with two kilometres of road at
+// least before its foot.
+bool fnCanFinishOn(const Vzr_SClimb& _roClimb, const Vzr_SStageOutline& _roOutline)
+{
+    if (Vzr_fnGetCategory(_roClimb.m_iLength, _roClimb.m_fGradient) > Vzr_eCategory_2)
+        return false;
+    return _roOutline.m_eKind != Vzr_eKind_MountainTimeTrial || std::max(_roClimb.m_iLength, s_iMinSection) <= _roOutline.m_iLength - fnTenths(2);
+}
+
+bool fnWithinLength(double _dRoadKm, int _iLength)
+{
+    const double dLength = _iLength / 10.0;
+    return std::fabs(_dRoadKm - dLength) <= s_dLengthTolerance * dLength;
+}
+
+// Whether a stage of that length can reach a place that far by road: a mountain stage winds
+// over the range's passes on its way to the summit, so its start may lie anywhere closer.
+bool fnWithinReach(double _dRoadKm, int _iLength)
+{
+    return _dRoadKm <= (1.0 + s_dLengthTolerance) * _iLength / 10.0;
+}
+
+// A name of the data for a message (UTF-8).
+std::string fnShown(const std::string& _strName) { return Vzdb_fnEscapeText(_strName); }
+
+int fnDayOfYear(int _iDay, int _iMonth)
+{
+    static constexpr int s_aiBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    return s_aiBefore[_iMonth - 1] + _iDay;
+}
+
+// Lays the stages of one race out on its country's map: a point-to-point stage rides between
+// towns whose road is within a quarter of its length, a mountain stage from a town within its
+// reach of a range (it winds over the range's passes to the summit), a time trial around one
+// town (an uphill one to a range close by); each stage starts where the one before finished
+// (after a summit, in a town below the range), save the first, one after a rest day (a
+// transfer day) and, where no way through the race keeps to that, a stage whose leg carries
+// the transfer.
+class CLayout
+{
+public:
+    CLayout(const Vzr_SRaceOutline& _roRace, const Vzr_SPlaces& _roPlaces, CRandomUnique& _roRandom)
+        : m_roRace(_roRace), m_roPlaces(_roPlaces), m_roRandom(_roRandom)
+    {
+    }
+
+    bool m_fn_bLayOut(std::vector<SLeg>* _pvLegs, std::string* _pstrError)
+    {
+        const std::size_t uiNumStages = m_roRace.m_vStages.size();
+        m_vLegs.assign(uiNumStages, SLeg());
+        m_fn_vNamedTowns();
+        for (std::size_t i = 0; i < uiNumStages; ++i)
+            if (!m_fn_bCanBeLaidOut(i, _pstrError))
+                return false;
+        for (const bool bTransfers : {false, true})
+        {
+            m_iBudget = s_iLayoutBudget;
+            if (m_fn_bFrom(0, -1, std::string(), bTransfers))
+            {
+                *_pvLegs = m_vLegs;
+                return true;
+            }
+        }
+        *_pstrError = "race " + std::to_string(m_roRace.m_iKey) + ": its stages cannot be laid out on the map of country " +
+                      std::to_string(m_roRace.m_iCountry);
+        return false;
+    }
+
+private:
+    const Vzr_SPoint& m_fn_roTown(int _iTown) const { return m_roPlaces.m_vTownPoints[static_cast<std::size_t>(_iTown)]; }
+    const std::string& m_fn_strTown(int _iTown) const { return m_roPlaces.m_vTowns[static_cast<std::size_t>(_iTown)]; }
+    int m_fn_iNumTowns() const { return static_cast<int>(m_roPlaces.m_vTowns.size()); }
+
+    int m_fn_iTown(const std::string& _strName) const
+    {
+        const auto it = std::find(m_roPlaces.m_vTowns.begin(), m_roPlaces.m_vTowns.end(), _strName);
+        return it == m_roPlaces.m_vTowns.end() ? -1 : static_cast<int>(it - m_roPlaces.m_vTowns.begin());
+    }
+
+    // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides between
+    // them when the country's list holds them; where their road is not within a quarter of the
+    // race's length (an old name, two towns close together) it finishes in the named town and
+    // starts wherever the length reaches.
+    void m_fn_vNamedTowns()
+    {
+        if (m_roRace.m_vStages.size() != 1)
+            return;
+        const std::string& strName = m_roRace.m_strName;
+        const std::size_t uiFirst = strName.find('\x96');
+        const std::size_t uiLast = strName.rfind('\x96');
+        if (uiFirst != std::string::npos)
+            m_iNamedStart = m_fn_iTown(strName.substr(0, uiFirst));
+        if (uiLast != std::string::npos)
+            m_iNamedFinish = m_fn_iTown(strName.substr(uiLast + 1));
+        const Vzr_SStageOutline& roOutline = m_roRace.m_vStages.front();
+        if (m_iNamedStart >= 0 && m_iNamedFinish >= 0 && m_iNamedStart != m_iNamedFinish && fnShape(roOutline.m_eKind) == eShape_Road &&
+            !roOutline.m_bLoop && !fnWithinLength(Vzr_fnRoadKm(m_fn_roTown(m_iNamedStart), m_fn_roTown(m_iNamedFinish)), roOutline.m_iLength))
+            m_iNamedStart = -1;
+    }
+
+    bool m_fn_bLoop() const { return m_iNamedStart >= 0 && m_iNamedStart == m_iNamedFinish; }
+
+    // The ranges a stage of that outline can finish on the summit of.
+    std::vector<std::string> m_fn_vSummitRanges(const Vzr_SStageOutline& _roOutline) const
+    {
+        std::vector<std::string> vRanges;
+        for (const Vzr_SClimb& roClimb : m_roPlaces.m_vClimbs)
+            if (fnCanFinishOn(roClimb, _roOutline) && std::find(vRanges.begin(), vRanges.end(), roClimb.m_strRange) == vRanges.end())
+                vRanges.push_back(roClimb.m_strRange);
+        return vRanges;
+    }
+
+    std::string m_fn_strStage(std::size_t _uiStage) const
+    {
+        return "race " + std::to_string(m_roRace.m_iKey) + ", stage " + std::to_string(_uiStage + 1) + " (" +
+               fnKm(m_roRace.m_vStages[_uiStage].m_iLength) + " km)";
+    }
+
+    // Refuses a stage that no two of its possible places suit: longer than any road between
+    // them, or much shorter than the shortest; the stage and the places named.
+    bool m_fn_bCanBeLaidOut(std::size_t _uiStage, std::string* _pstrError) const
+    {
+        const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[_uiStage];
+        const EShape eShape = fnShape(roOutline.m_eKind);
+        if (eShape == eShape_TimeTrial || (eShape == eShape_Road && m_fn_bLoop()))
+            return true;
+        // A loop rides out to its turning town and back.
+        const double dLegs = roOutline.m_bLoop ? 2.0 : 1.0;
+        const std::string strCountry = "country " + std::to_string(m_roRace.m_iCountry);
+        if (eShape == eShape_SummitTrial)
+        {
+            for (const std::string& strRange : m_fn_vSummitRanges(roOutline))
+                for (int t = 0; t < m_fn_iNumTowns(); ++t)
+                    if (Vzr_fnRoadKm(m_fn_roTown(t), m_roPlaces.m_mapRanges.at(strRange)) <= s_dNearRangeKm)
+                        return true;
+            *_pstrError = m_fn_strStage(_uiStage) + ": no town of " + strCountry + " lies within " +
+                          std::to_string(static_cast<int>(s_dNearRangeKm)) + " km by road of a range with a pass it can climb";
+            return false;
+        }
+        // The pairs of places the stage may ride between, by road.
+        struct SPair
+        {
+            int m_iStart;
+            std::string m_strFinish;
+            double m_dKm;
+        };
+        std::vector<SPair> vPairs;
+        for (int s = 0; s < m_fn_iNumTowns(); ++s)
+        {
+            if (m_iNamedStart >= 0 && s != m_iNamedStart)
+                continue;
+            if (eShape == eShape_Summit)
+            {
+                for (const std::string& strRange : m_fn_vSummitRanges(roOutline))
+                    vPairs.push_back({s, strRange, Vzr_fnRoadKm(m_fn_roTown(s), m_roPlaces.m_mapRanges.at(strRange))});
+                continue;
+            }
+            for (int f = 0; f < m_fn_iNumTowns(); ++f)
+                if (f != s && (m_iNamedFinish < 0 || f == m_iNamedFinish || roOutline.m_bLoop))
+                    vPairs.push_back({s, m_fn_strTown(f), dLegs * Vzr_fnRoadKm(m_fn_roTown(s), m_fn_roTown(f))});
+        }
+        if (vPairs.empty())
+        {
+            *_pstrError = m_fn_strStage(_uiStage) + ": " + strCountry + " has no " +
+                          (eShape == eShape_Summit ? "range with a pass for it" : "second town");
+            return false;
+        }
+        const auto fnLess = [](const SPair& a, const SPair& b) { return a.m_dKm < b.m_dKm; };
+        const SPair& roLongest = *std::max_element(vPairs.begin(), vPairs.end(), fnLess);
+        const SPair& roShortest = *std::min_element(vPairs.begin(), vPairs.end(), fnLess);
+        const auto fnPair = [&](const SPair& _roPair) {
+            return fnShown(m_fn_strTown(_roPair.m_iStart)) + " \xE2\x80\x93 " + fnShown(_roPair.m_strFinish) + ", " +
+                   std::to_string(static_cast<int>(std::lround(_roPair.m_dKm))) + " km";
+        };
+        const std::string strBetween = m_iNamedStart >= 0 ? "from " + fnShown(m_fn_strTown(m_iNamedStart))
+                                                          : "between the towns" + std::string(eShape == eShape_Summit ? " and passes" : "") +
+                                                                " of " + strCountry;
+        const double dLength = roOutline.m_iLength / 10.0;
+        if (eShape != eShape_Summit && roLongest.m_dKm < (1.0 - s_dLengthTolerance) * dLength)
+        {
+            *_pstrError = m_fn_strStage(_uiStage) + ": longer than any road " + strBetween + " (the longest, " + fnPair(roLongest) + ")";
+            return false;
+        }
+        if (roShortest.m_dKm > (1.0 + s_dLengthTolerance) * dLength)
+        {
+            *_pstrError = m_fn_strStage(_uiStage) + ": much shorter than any road " + strBetween + " (the shortest, " + fnPair(roShortest) + ")";
+            return false;
+        }
+        const SPair& roNearest = *std::min_element(vPairs.begin(), vPairs.end(), [&](const SPair& a, const SPair& b) {
+            return std::fabs(a.m_dKm - dLength) < std::fabs(b.m_dKm - dLength);
+        });
+        if (eShape != eShape_Summit && !fnWithinLength(roNearest.m_dKm, roOutline.m_iLength))
+        {
+            *_pstrError = m_fn_strStage(_uiStage) + ": no road " + strBetween + " is within a quarter of its length (the nearest, " +
+                          fnPair(roNearest) + ")";
+            return false;
+        }
+        return true;
+    }
+
+    // Whether the stage follows a rest day (a transfer day) or opens the race: it may start anywhere.
+    bool m_fn_bStartsAnywhere(std::size_t _uiStage) const
+    {
+        if (_uiStage == 0)
+            return true;
+        const Vzr_SStageOutline& roBefore = m_roRace.m_vStages[_uiStage - 1];
+        const Vzr_SStageOutline& roStage = m_roRace.m_vStages[_uiStage];
+        return fnDayOfYear(roStage.m_iDay, roStage.m_iMonth) - fnDayOfYear(roBefore.m_iDay, roBefore.m_iMonth) > 1;
+    }
+
+    // Lays out the stages from _uiStage on; the stage before finished in town _iTown or on a
+    // summit of range _strRange. Transfers in the legs only when _bTransfers.
+    bool m_fn_bFrom(std::size_t _uiStage, int _iTown, const std::string& _strRange, bool _bTransfers)
+    {
+        if (_uiStage == m_vLegs.size())
+            return true;
+        if (--m_iBudget < 0)
+            return false;
+        const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[_uiStage];
+        const EShape eShape = fnShape(roOutline.m_eKind);
+        // The starts: where the stage before finished, or below its summit; the others by
+        // their road from there, as transfers.
+        std::vector<int> vStarts;
+        std::vector<int> vTransfers;
+        const bool bAnywhere = m_fn_bStartsAnywhere(_uiStage);
+        const Vzr_SPoint* poFrom = _iTown >= 0 ? &m_fn_roTown(_iTown) : !_strRange.empty() ? &m_roPlaces.m_mapRanges.at(_strRange) : nullptr;
+        for (int t = 0; t < m_fn_iNumTowns(); ++t)
+        {
+            if (m_iNamedStart >= 0 && t != m_iNamedStart)
+                continue;
+            if (bAnywhere || poFrom == nullptr || t == _iTown || (_iTown < 0 && Vzr_fnRoadKm(*poFrom, m_fn_roTown(t)) <= s_dNearRangeKm))
+                vStarts.push_back(t);
+            else if (_bTransfers)
+                vTransfers.push_back(t);
+        }
+        fnShuffle(m_roRandom, vStarts);
+        if (poFrom != nullptr)
+            std::stable_sort(vTransfers.begin(), vTransfers.end(), [&](int a, int b) {
+                return Vzr_fnRoadKm(*poFrom, m_fn_roTown(a)) < Vzr_fnRoadKm(*poFrom, m_fn_roTown(b));
+            });
+        vStarts.insert(vStarts.end(), vTransfers.begin(), vTransfers.end());
+        const std::vector<std::string> vRanges = eShape == eShape_Summit || eShape == eShape_SummitTrial ? m_fn_vSummitRanges(roOutline)
+                                                                                                         : std::vector<std::string>();
+        SLeg& roLeg = m_vLegs[_uiStage];
+        for (const int iStart : vStarts)
+        {
+            roLeg = SLeg();
+            roLeg.m_iStart = iStart;
+            if (!bAnywhere && poFrom != nullptr && iStart != _iTown &&
+                !(_iTown < 0 && Vzr_fnRoadKm(*poFrom, m_fn_roTown(iStart)) <= s_dNearRangeKm))
+            {
+                roLeg.m_strTransferFrom = _iTown >= 0 ? m_fn_strTown(_iTown) : _strRange;
+                roLeg.m_iTransferKm = static_cast<int>(std::lround(Vzr_fnRoadKm(*poFrom, m_fn_roTown(iStart))));
+            }
+            const Vzr_SPoint& roStart = m_fn_roTown(iStart);
+            if (eShape == eShape_TimeTrial)
+            {
+                roLeg.m_iFinish = iStart;
+                if (m_fn_bFrom(_uiStage + 1, iStart, std::string(), _bTransfers))
+                    return true;
+                continue;
+            }
+            if (eShape == eShape_Summit || eShape == eShape_SummitTrial)
+            {
+                std::vector<std::string> vFits;
+                for (const std::string& strRange : vRanges)
+                {
+                    const double dKm = Vzr_fnRoadKm(roStart, m_roPlaces.m_mapRanges.at(strRange));
+                    if (eShape == eShape_Summit ? fnWithinReach(dKm, roOutline.m_iLength) : dKm <= s_dNearRangeKm)
+                        vFits.push_back(strRange);
+                }
+                fnShuffle(m_roRandom, vFits);
+                for (const std::string& strRange : vFits)
+                {
+                    roLeg.m_iFinish = -1;
+                    roLeg.m_strRange = strRange;
+                    if (m_fn_bFrom(_uiStage + 1, -1, strRange, _bTransfers))
+                        return true;
+                }
+                continue;
+            }
+            // The finish town, or the town a loop turns at.
+            std::vector<int> vFinishes;
+            const double dLegs = roOutline.m_bLoop ? 2.0 : 1.0;
+            if (m_iNamedFinish >= 0 && !roOutline.m_bLoop)
+                vFinishes.push_back(m_iNamedFinish);
+            else
+                for (int f = 0; f < m_fn_iNumTowns(); ++f)
+                    if (f != iStart && fnWithinLength(dLegs * Vzr_fnRoadKm(roStart, m_fn_roTown(f)), roOutline.m_iLength))
+                        vFinishes.push_back(f);
+            fnShuffle(m_roRandom, vFinishes);
+            for (const int iFinish : vFinishes)
+            {
+                roLeg.m_iFinish = roOutline.m_bLoop ? iStart : iFinish;
+                roLeg.m_iVia = roOutline.m_bLoop ? iFinish : -1;
+                roLeg.m_strRange.clear();
+                if (m_fn_bFrom(_uiStage + 1, roLeg.m_iFinish, std::string(), _bTransfers))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const Vzr_SRaceOutline& m_roRace;
+    const Vzr_SPlaces& m_roPlaces;
+    CRandomUnique& m_roRandom;
+    std::vector<SLeg> m_vLegs;
+    int m_iNamedStart = -1;
+    int m_iNamedFinish = -1;
+    int m_iBudget = 0;
+};
+
+// The town nearest to the point a share of the way along the straight line between two places,
+// the start and finish towns left out; -1 when the country has no other town.
+int fnTownAlong(const Vzr_SPlaces& _roPlaces, const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo, double _dShare, int _iStart,
+                int _iFinish)
+{
+    const Vzr_SPoint oPoint{_roFrom.m_dLatitude + (_roTo.m_dLatitude - _roFrom.m_dLatitude) * _dShare,
+                            _roFrom.m_dLongitude + (_roTo.m_dLongitude - _roFrom.m_dLongitude) * _dShare};
+    int iBest = -1;
+    double dBest = 0.0;
+    for (int t = 0; t < static_cast<int>(_roPlaces.m_vTowns.size()); ++t)
+    {
+        if (t == _iStart || t == _iFinish)
+            continue;
+        const double dKm = Vzr_fnGreatCircleKm(oPoint, _roPlaces.m_vTownPoints[static_cast<std::size_t>(t)]);
+        if (iBest < 0 || dKm < dBest)
+        {
+            iBest = t;
+            dBest = dKm;
+        }
+    }
+    return iBest;
+}
+
 // What one stage is made of and what its rows say.
 struct SStage
 {
@@ -341,7 +722,7 @@ struct SStage
     int m_iTemperatureOffset = 0;
     std::string m_strFile;
     std::string m_strXml;
-    std::string m_strFinishTown; // where the next stage may start
+    std::string m_strFinishTown; // the finish town, empty for a summit finish
 };
 
 // The world-championship course rows.
@@ -355,12 +736,12 @@ struct SCourse
 class CRoutes
 {
 public:
-    CRoutes(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams)
+    CRoutes(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams, bool _bMap)
         : m_roCalendar(_roCalendar), m_roTeams(_roTeams), m_oStageRandom(static_cast<int>(_uiSeed * 2654435761u + 187u)),
           m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
           m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
           m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u)),
-          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u))
+          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u)), m_bMap(_bMap)
     {
     }
 
@@ -369,17 +750,22 @@ public:
 
 private:
     const Vzr_SPlaces* m_fn_poPlaces(int _iCountry, std::string* _pstrError) const;
+    bool m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg>* _pvLegs, std::string* _pstrError);
     bool m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                         const std::string& _strStart, std::string* _pstrError);
+                         const SLeg& _roLeg, const std::string& _strStart, std::string* _pstrError);
     bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
-                           SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError);
+                           const SLeg& _roLeg, SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile,
+                           std::string* _pstrError);
     bool m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
-                                const std::string& _strTown, SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError);
+                                const std::string& _strTown, const std::string& _strSummitRange, SStage* _poStage,
+                                std::string* _pstrProfile, std::string* _pstrError);
     bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
     // The top view and the roads (Roads.cpp): the line drawn from _roRandom, the towns and
     // roads from the generator of the roads.
-    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns);
+    // _poFrom and _poTo: where the stage heads on the map (null for a line of its own heading).
+    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
+                            const Vzr_SPoint* _poFrom = nullptr, const Vzr_SPoint* _poTo = nullptr);
     // The `other` element naming the stage's scenery kit: the mountain kit on mountain stages,
     // else the country's.
     std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
@@ -395,7 +781,10 @@ private:
     std::vector<SStage> m_vStages;
     std::map<int, std::vector<int>> m_mapRaceTeams;
     std::vector<SCourse> m_vCourses;
-    // The finishing town a one-day race's name gives ("Start–Finish"), empty for none.
+    // Whether the stages are laid out on the map; without, their towns are drawn from the
+    // country's list (m_vDrawTowns) and the finishing town a one-day race's name gives
+    // ("Start–Finish") is kept here, empty for none.
+    bool m_bMap = false;
     std::string m_strWantedFinish;
 };
 
@@ -410,9 +799,21 @@ const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError
     return &itPlaces->second;
 }
 
+bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg>* _pvLegs, std::string* _pstrError)
+{
+    const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
+    if (poPlaces == nullptr)
+    {
+        *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": " + *_pstrError;
+        return false;
+    }
+    return CLayout(_roRace, *poPlaces, m_oStageRandom).m_fn_bLayOut(_pvLegs, _pstrError);
+}
+
 // The top view: a winding line of 4 to 8 points as long as the stage or, for a circuit, a
 // loop as long as the lap; its waypoints and roads with their towns.
-std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns)
+std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
+                                 const Vzr_SPoint* _poFrom, const Vzr_SPoint* _poTo)
 {
     const int iNumPoints = std::clamp(4 + _iLength / fnTenths(60), 4, 8);
     // Profile units: 100 a kilometre.
@@ -438,14 +839,37 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
     else
     {
         const double dStep = dLength / (iNumPoints - 1);
-        double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
+        if (!m_bMap)
+        {
+            // Without the map: a heading of its own, turns of 10 to 60 degrees either way.
+            double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
+            double dX = 0.0;
+            double dY = 0.0;
+            for (int i = 0; i < iNumPoints; ++i)
+            {
+                vPoints.emplace_back(dX, dY);
+                dHeading += (fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+                dX += dStep * std::cos(dHeading);
+                dY += dStep * std::sin(dHeading);
+            }
+            return Vzr_fnTopAndRoads(vPoints, _bCircuit, _roTowns, m_roCalendar.m_oCityMaps, m_oRoadRandom);
+        }
+        // The line heads where the stage goes on the map (x east, y north), or where it draws.
+        double dBearing = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
+        if (_poFrom != nullptr && _poTo != nullptr &&
+            (_poFrom->m_dLatitude != _poTo->m_dLatitude || _poFrom->m_dLongitude != _poTo->m_dLongitude))
+            dBearing = std::atan2(_poTo->m_dLatitude - _poFrom->m_dLatitude,
+                                  (_poTo->m_dLongitude - _poFrom->m_dLongitude) * std::cos(_poFrom->m_dLatitude * M_PI / 180.0));
+        double dHeading = dBearing + fnDraw(_roRandom, -30, 30) * M_PI / 180.0;
         double dX = 0.0;
         double dY = 0.0;
         for (int i = 0; i < iNumPoints; ++i)
         {
             vPoints.emplace_back(dX, dY);
-            // Turns of 10 to 60 degrees: no half turn, no point on another.
-            dHeading += (fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+            // Turns of 10 to 60 degrees back towards the heading: the line winds on its way and
+            // never turns back on itself, no half turn, no point on another.
+            const double dOff = std::remainder(dHeading - dBearing, 2.0 * M_PI);
+            dHeading += (dOff > 0.0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
             dX += dStep * std::cos(dHeading);
             dY += dStep * std::sin(dHeading);
         }
@@ -454,8 +878,8 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
 }
 
 bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
-                                const Vzr_SPlaces& _roPlaces, SStage* _poStage, std::string* _pstrStart,
-                                std::string* _pstrProfile, std::string* _pstrError)
+                                const Vzr_SPlaces& _roPlaces, const SLeg& _roLeg, SStage* _poStage,
+                                std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError)
 {
     const bool bStageRace = _roRace.m_vStages.size() > 1;
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain;
@@ -468,9 +892,31 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     {
         const Vzr_ECategory eCategory = Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient);
         const double dGain = roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient);
-        if ((bMountain && eCategory <= Vzr_eCategory_2) || (bHilly && eCategory >= Vzr_eCategory_2 && dGain <= 600.0) ||
-            (!bMountain && !bHilly && eCategory == Vzr_eCategory_4 && dGain <= 150.0))
+        if ((bMountain && eCategory <= Vzr_eCategory_2 && (!m_bMap || roClimb.m_strRange == _roLeg.m_strRange)) ||
+            (bHilly && eCategory >= Vzr_eCategory_2 && dGain <= 600.0) || (!bMountain && !bHilly && eCategory == Vzr_eCategory_4 && dGain <= 150.0))
             vCandidates.push_back(&roClimb);
+    }
+    // Without the map the stage has no places: its towns are drawn below.
+    const Vzr_SPoint oNowhere;
+    const Vzr_SPoint& roStartPoint = m_bMap ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : oNowhere;
+    // The far end of the way: the finish, or the town a loop turns at.
+    const Vzr_SPoint& roFinishPoint = !m_bMap                 ? oNowhere
+                                      : _roLeg.m_iVia >= 0    ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
+                                      : _roLeg.m_iFinish >= 0 ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
+                                                              : _roPlaces.m_mapRanges.at(_roLeg.m_strRange);
+    if (m_bMap && !bMountain)
+    {
+        // The hills of the ranges along the way, where the road passes any.
+        std::vector<const Vzr_SClimb*> vAlong;
+        for (const Vzr_SClimb* poClimb : vCandidates)
+        {
+            const Vzr_SPoint& roRange = _roPlaces.m_mapRanges.at(poClimb->m_strRange);
+            if ((Vzr_fnRoadKm(roStartPoint, roRange) + Vzr_fnRoadKm(roRange, roFinishPoint)) * (_roLeg.m_iVia >= 0 ? 2.0 : 1.0) <=
+                (1.0 + s_dLengthTolerance) * _roOutline.m_iLength / 10.0)
+                vAlong.push_back(poClimb);
+        }
+        if (!vAlong.empty())
+            vCandidates = vAlong;
     }
     if (bMountain && vCandidates.empty())
     {
@@ -533,13 +979,25 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             vGaps[static_cast<std::size_t>(i)] = iGap;
             iLeft -= iGap;
         }
-        const std::vector<std::string>& vTowns = _roPlaces.m_vTowns;
-        std::string strStart = *_pstrStart;
-        if (strStart.empty())
-            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-        std::string strFinish = m_strWantedFinish;
-        while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
-            strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        const std::vector<std::string>& vTowns = m_bMap ? _roPlaces.m_vTowns : _roPlaces.m_vDrawTowns;
+        std::string strStart;
+        std::string strFinish;
+        if (m_bMap)
+        {
+            strStart = vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
+            strFinish = _roLeg.m_iFinish >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iFinish)] : std::string();
+        }
+        else
+        {
+            // Without the map: where the stage before finished, or a town drawn, to a town drawn
+            // (or the one the race's name gives).
+            strStart = *_pstrStart;
+            if (strStart.empty())
+                strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+            strFinish = m_strWantedFinish;
+            while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
+                strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        }
 
         std::string strFinishType = bStageRace ? (bHilly ? "finish_hillstage" : "finish_flatstage") : "finish_classic";
         std::string strFinishName = strFinish;
@@ -603,12 +1061,23 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
                 oProfile.m_fn_vDescent(roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient));
             }
         }
-        // Intermediate sprints in the towns along the road, evenly spread.
+        // Intermediate sprints in the towns along the road, evenly spread: each in the town
+        // nearest to its share of the way.
         const int iNumSprints = Vzr_fnGetNumSprints(_roOutline.m_eKind, _roOutline.m_iLength, static_cast<int>(_roRace.m_vStages.size()));
         std::vector<std::pair<int, std::string>> vSprints;
         for (int k = 1; k <= iNumSprints; ++k)
         {
-            const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+            if (!m_bMap)
+            {
+                const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+                vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
+                continue;
+            }
+            // A loop's way out, then back.
+            const double dShare = static_cast<double>(k) / (iNumSprints + 1);
+            const int iTown = fnTownAlong(_roPlaces, roStartPoint, roFinishPoint, _roLeg.m_iVia < 0 ? dShare : 1.0 - std::fabs(1.0 - 2.0 * dShare),
+                                          _roLeg.m_iStart, _roLeg.m_iFinish);
+            const std::string& strTown = vTowns[static_cast<std::size_t>(iTown >= 0 ? iTown : _roLeg.m_iStart)];
             vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
         }
         oProfile.m_fn_vPlaceAlong(vSprints);
@@ -632,7 +1101,8 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             oProfile.m_fn_iNumPlaced("sprint_bonif") != iNumSprints)
             continue;
         _poStage->m_bPavement = bCobbled;
-        _poStage->m_strName = strStart + " \x96 " + strFinishName;
+        _poStage->m_strName = strStart + " \x96 " + (_roLeg.m_iVia >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iVia)] + " \x96 " : std::string()) +
+                              strFinishName;
         _poStage->m_strFinishTown = bMountain ? std::string() : strFinish;
         _poStage->m_fUphillSprint = bHilly ? fnDrawFloat(m_oStageRandom, 0.3f, 0.5f) : 0.0f;
         if (bHilly)
@@ -649,21 +1119,20 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
 }
 
 bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
-                                     const Vzr_SPlaces& _roPlaces, const std::string& _strTown, SStage* _poStage,
-                                     std::string* _pstrProfile, std::string* _pstrError)
+                                     const Vzr_SPlaces& _roPlaces, const std::string& _strTown, const std::string& _strSummitRange,
+                                     SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError)
 {
     const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
     const bool bHilly = _roOutline.m_eKind == Vzr_eKind_HillyTimeTrial;
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
-    // An uphill time trial ends on a pass of the country, of the second category or harder,
-    // with two kilometres of road at least before its foot.
+    // An uphill time trial ends on a pass of the range its layout chose, of the second category
+    // or harder, with two kilometres of road at least before its foot.
     const Vzr_SClimb* poSummit = nullptr;
     if (bMountain)
     {
         std::vector<const Vzr_SClimb*> vCandidates;
         for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
-            if (Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient) <= Vzr_eCategory_2 &&
-                std::max(roClimb.m_iLength, s_iMinSection) <= _roOutline.m_iLength - fnTenths(2))
+            if (fnCanFinishOn(roClimb, _roOutline) && (!m_bMap || roClimb.m_strRange == _strSummitRange))
                 vCandidates.push_back(&roClimb);
         if (vCandidates.empty())
         {
@@ -748,7 +1217,7 @@ void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
 }
 
 bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
-                              const std::string& _strStart, std::string* _pstrError)
+                              const SLeg& _roLeg, const std::string& _strStart, std::string* _pstrError)
 {
     const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
     if (poPlaces == nullptr)
@@ -761,9 +1230,11 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_iMonth = _roOutline.m_iMonth;
     _poStage->m_iLength = _roOutline.m_iLength;
     std::string strProfile;
-    std::string strStart = _strStart;
+    // With the map the stage starts where its leg does; without, where the stage before
+    // finished (_strStart), where the name of a one-day race says, or in a town drawn.
+    std::string strStart = m_bMap ? poPlaces->m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)] : _strStart;
     m_strWantedFinish.clear();
-    if (_roRace.m_vStages.size() == 1)
+    if (!m_bMap && _roRace.m_vStages.size() == 1)
     {
         // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides
         // between them when the country's list holds them.
@@ -771,7 +1242,7 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
         const std::size_t uiFirst = strName.find('\x96');
         const std::size_t uiLast = strName.rfind('\x96');
         const auto fnIsTown = [&](const std::string& _strTown) {
-            return std::find(poPlaces->m_vTowns.begin(), poPlaces->m_vTowns.end(), _strTown) != poPlaces->m_vTowns.end();
+            return std::find(poPlaces->m_vDrawTowns.begin(), poPlaces->m_vDrawTowns.end(), _strTown) != poPlaces->m_vDrawTowns.end();
         };
         if (uiFirst != std::string::npos && fnIsTown(strName.substr(0, uiFirst)))
             strStart = strName.substr(0, uiFirst);
@@ -786,10 +1257,10 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     case Vzr_eKind_MountainTimeTrial:
     case Vzr_eKind_TeamTimeTrial:
     {
-        const std::vector<std::string>& vTowns = poPlaces->m_vTowns;
+        const std::vector<std::string>& vTowns = poPlaces->m_vDrawTowns;
         if (strStart.empty())
             strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-        if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _poStage, &strProfile, _pstrError))
+        if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _roLeg.m_strRange, _poStage, &strProfile, _pstrError))
             return false;
         break;
     }
@@ -798,7 +1269,7 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
         _poStage->m_iRelief = _roOutline.m_eKind == Vzr_eKind_Mountain ? s_iReliefMountain
                               : _roOutline.m_eKind == Vzr_eKind_Hilly  ? s_iReliefHilly
                                                                        : s_iReliefFlat;
-        if (!m_fn_bRoadProfile(_roRace, _roOutline, *poPlaces, _poStage, &strStart, &strProfile, _pstrError))
+        if (!m_fn_bRoadProfile(_roRace, _roOutline, *poPlaces, _roLeg, _poStage, &strStart, &strProfile, _pstrError))
             return false;
         // Feeding zones: two on shorter stages, up to four on the longest.
         _poStage->m_iSupplies = _roOutline.m_iLength < fnTenths(180) ? 2 : _roOutline.m_iLength < fnTenths(230) ? 3 : 4;
@@ -806,10 +1277,21 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     }
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
-    _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
-                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
+    // Where the line heads: the finish, the summit's range, the town a loop turns at.
+    const Vzr_SPoint* poTowards = !m_bMap                 ? nullptr
+                                  : _roLeg.m_iVia >= 0     ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
+                                  : _roLeg.m_iFinish >= 0 ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
+                                  : !_roLeg.m_strRange.empty() ? &poPlaces->m_mapRanges.at(_roLeg.m_strRange)
+                                                               : nullptr;
+    // A stage that does not start where the one before finished says where the field comes from.
+    const std::string strTransfer = _roLeg.m_strTransferFrom.empty() ? std::string()
+                                    : "    <transfer from=\"" + fnXmlText(_roLeg.m_strTransferFrom) + "\" km=\"" +
+                                          std::to_string(_roLeg.m_iTransferKm) + "\"/>\n";
+    _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n" + strTransfer +
+                         "    <profile>\n" + strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
                                     {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled, _roOutline.m_iFinishMonument,
-                                     _roOutline.m_iStartMonument}) +
+                                     _roOutline.m_iStartMonument},
+                                    m_bMap ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : nullptr, poTowards) +
                          m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
@@ -912,7 +1394,7 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
     std::string strProfile;
     Vzr_SRaceOutline oRace;
     oRace.m_iCountry = _roOutline.m_iCountry;
-    if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, &roTimeTrial, &strProfile, _pstrError))
+    if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, std::string(), &roTimeTrial, &strProfile, _pstrError))
         return false;
     roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
                            strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false, {strCity, strCity, false}) +
@@ -985,7 +1467,11 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
     int iNextKey = 1;
     for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
     {
+        // Without the map each stage starts where the one before finished (strStart).
+        std::vector<SLeg> vLegs(roRace.m_vStages.size());
         std::string strStart;
+        if (m_bMap && !m_fn_bLayOutRace(roRace, &vLegs, _pstrError))
+            return false;
         for (std::size_t i = 0; i < roRace.m_vStages.size(); ++i)
         {
             const Vzr_SStageOutline& roOutline = roRace.m_vStages[i];
@@ -999,7 +1485,7 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
                 oStage.m_iKey = iNextKey++;
             }
             oStage.m_iNumber = static_cast<int>(i) + 1;
-            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, strStart, _pstrError))
+            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, vLegs[i], strStart, _pstrError))
                 return false;
             strStart = oStage.m_strFinishTown;
             oStage.m_strFile = !roOutline.m_strFile.empty()
@@ -1291,8 +1777,8 @@ std::string CRoutes::m_fn_strOther(int _iCountry, bool _bMountain) const
 }
 
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError)
+                    const std::string& _strFolder, std::string* _pstrError, bool _bMap)
 {
-    CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams);
+    CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams, _bMap);
     return oRoutes.m_fn_bMake(_pstrError) && oRoutes.m_fn_bWrite(_strFolder, _pstrError);
 }

@@ -26,6 +26,8 @@ bool Vzr_fnReadWorldTeams(const std::string& _strWorldFolder, Vzr_STeams* _poTea
 // "TQ_Stages/"; files of those names are replaced, others left alone. False, with the reason,
 // when the outlines ask for what cannot be made (a mountain stage in a country without passes,
 // two stages on one key, a climb that no stage length can hold, no course named "Varese"...) or
-// the folder cannot be written: nothing is written then.
+// the folder cannot be written: nothing is written then. With _bMap each race's stages are laid
+// out on its country's map (towns and ranges by their coordinates); without, their towns are
+// drawn from the country's list.
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError);
+                    const std::string& _strFolder, std::string* _pstrError, bool _bMap = false);

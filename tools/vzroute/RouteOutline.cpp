@@ -10,6 +10,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -144,11 +145,27 @@ int fnDefaultClimbs(Vzr_EKind _eKind)
     }
 }
 
+// A latitude and a longitude in degrees; false for a malformed pair or one off the globe.
+bool fnParsePoint(const std::string& _strLatitude, const std::string& _strLongitude, Vzr_SPoint* _poPoint)
+{
+    float fLatitude = 0.0f;
+    float fLongitude = 0.0f;
+    if (!fnParseFloat(_strLatitude, &fLatitude) || !fnParseFloat(_strLongitude, &fLongitude) || std::fabs(fLatitude) > 90.0f ||
+        std::fabs(fLongitude) > 180.0f)
+        return false;
+    // Read as written ("42.82" is 42.82, not the float nearest to it widened).
+    _poPoint->m_dLatitude = std::strtod(_strLatitude.c_str(), nullptr);
+    _poPoint->m_dLongitude = std::strtod(_strLongitude.c_str(), nullptr);
+    return true;
+}
+
 bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError)
 {
     std::vector<SLine> vLines;
     if (!fnReadLines(_strFolder + "/places.tsv", "country\tkind\tname\tlength\tgradient\trange", &vLines, _pstrError))
         return false;
+    // The first line of each range's climbs, to name when the range has no place of its own.
+    std::map<std::pair<int, std::string>, const SLine*> mapClimbRanges;
     for (const SLine& roLine : vLines)
     {
         const std::vector<std::string>& v = roLine.m_vFields;
@@ -159,8 +176,34 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
         if (!fnParseName(roLine, v[2], &strName, _pstrError))
             return false;
         Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces[iCountry];
-        if (v[1] == "town" && v.size() == 3)
-            roPlaces.m_vTowns.push_back(strName);
+        const bool bTown = v[1] == "town" || v[1] == "maptown" || v[1] == "drawtown";
+        if (bTown || v[1] == "range")
+        {
+            Vzr_SPoint oPoint;
+            if (v.size() == 3)
+                return roLine.m_fn_bFail(_pstrError, "the " + v[1] + " " + v[2] + " has no coordinates: its line goes on with a latitude and a longitude");
+            if (v.size() != 5 || !fnParsePoint(v[3], v[4], &oPoint))
+                return roLine.m_fn_bFail(_pstrError, "the " + v[1] + " " + v[2] +
+                                                         " needs a latitude (-90 to 90) and a longitude (-180 to 180) in degrees");
+            if (v[1] == "range")
+            {
+                if (!roPlaces.m_mapRanges.emplace(strName, oPoint).second)
+                    return roLine.m_fn_bFail(_pstrError, "the range " + v[2] + " is placed twice");
+                continue;
+            }
+            const auto fnListed = [&](const std::vector<std::string>& _vTowns) {
+                return std::find(_vTowns.begin(), _vTowns.end(), strName) != _vTowns.end();
+            };
+            if (fnListed(roPlaces.m_vTowns) || fnListed(roPlaces.m_vDrawTowns))
+                return roLine.m_fn_bFail(_pstrError, "the town " + v[2] + " is listed twice");
+            if (v[1] != "drawtown")
+            {
+                roPlaces.m_vTowns.push_back(strName);
+                roPlaces.m_vTownPoints.push_back(oPoint);
+            }
+            if (v[1] != "maptown")
+                roPlaces.m_vDrawTowns.push_back(strName);
+        }
         else if (v[1] == "climb" && v.size() == 6)
         {
             Vzr_SClimb oClimb{strName, 0, 0.0f, std::string()};
@@ -173,10 +216,18 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
             if (oClimb.m_fGradient > 30.0f || oClimb.m_fGradient <= 0.0f)
                 return roLine.m_fn_bFail(_pstrError, "the climb " + v[2] + " has a gradient of " + v[4] +
                                                          " %: a climb rises, by 30 % at most");
+            mapClimbRanges.emplace(std::make_pair(iCountry, oClimb.m_strRange), &roLine);
             roPlaces.m_vClimbs.push_back(oClimb);
         }
         else
-            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" (3 fields) or a \"climb\" (6 fields)");
+            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\", \"maptown\", \"drawtown\" or a \"range\" (5 fields) or a \"climb\" (6 fields)");
+    }
+    for (const auto& [roKey, poLine] : mapClimbRanges)
+    {
+        const Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces[roKey.first];
+        if (roPlaces.m_mapRanges.count(roKey.second) == 0)
+            return poLine->m_fn_bFail(_pstrError, "the range " + poLine->m_vFields[5] + " of country " + std::to_string(roKey.first) +
+                                                      " has no coordinates: a \"range\" line places it");
     }
     return true;
 }
@@ -197,7 +248,7 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
         uiPos = 2;
     }
     _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
-    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@^!=", _uiFrom); };
+    const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@^!=~", _uiFrom); };
     std::size_t uiEnd = fnNext(uiPos);
     if (!fnParseLength(_strToken.substr(uiPos, uiEnd - uiPos), &_poStage->m_iLength))
         return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has no length in km");
@@ -206,15 +257,23 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
     while (uiEnd != std::string::npos)
     {
         const char cMark = _strToken[uiEnd];
-        // In the order climbs, date, start monument, finish monument, file: a date holds a "/"
-        // and a file name any mark.
+        // In the order loop, climbs, date, start monument, finish monument, file: a date holds a
+        // "/" and a file name any mark.
         const std::size_t uiNext = cMark == '=' ? std::string::npos
                                    : cMark == '@' ? _strToken.find_first_of("^!=", uiEnd + 1)
                                    : cMark == '^' ? _strToken.find_first_of("!=", uiEnd + 1)
                                    : cMark == '!' ? _strToken.find_first_of("=", uiEnd + 1)
                                                   : fnNext(uiEnd + 1);
         const std::string strValue = _strToken.substr(uiEnd + 1, uiNext - uiEnd - 1);
-        if (cMark == '/')
+        if (cMark == '~')
+        {
+            if (!strValue.empty())
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has a loop mark \"~\" followed by \"" + strValue + "\"");
+            if (_poStage->m_eKind != Vzr_eKind_Flat && _poStage->m_eKind != Vzr_eKind_Cobbled && _poStage->m_eKind != Vzr_eKind_Hilly)
+                return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" is no flat, cobbled or hilly road stage: no loop");
+            _poStage->m_bLoop = true;
+        }
+        else if (cMark == '/')
         {
             if (!fnParseInt(strValue, &_poStage->m_iClimbs) || _poStage->m_iClimbs < 0)
                 return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" has a bad number of climbs");
@@ -457,4 +516,21 @@ bool Vzr_fnReadTableLines(const std::string& _strPath, const std::string& _strHe
     for (SLine& roLine : vLines)
         _pvLines->push_back({roLine.m_strFile, roLine.m_iLine, std::move(roLine.m_vFields)});
     return true;
+}
+
+double Vzr_fnGreatCircleKm(const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo)
+{
+    constexpr double dEarthRadius = 6371.0;
+    constexpr double dRadians = 3.14159265358979323846 / 180.0;
+    const double dLat1 = _roFrom.m_dLatitude * dRadians;
+    const double dLat2 = _roTo.m_dLatitude * dRadians;
+    const double dHalfLat = (dLat2 - dLat1) / 2.0;
+    const double dHalfLon = (_roTo.m_dLongitude - _roFrom.m_dLongitude) * dRadians / 2.0;
+    const double dA = std::sin(dHalfLat) * std::sin(dHalfLat) + std::cos(dLat1) * std::cos(dLat2) * std::sin(dHalfLon) * std::sin(dHalfLon);
+    return 2.0 * dEarthRadius * std::asin(std::min(1.0, std::sqrt(dA)));
+}
+
+double Vzr_fnRoadKm(const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo)
+{
+    return VZR_ROAD_FACTOR * Vzr_fnGreatCircleKm(_roFrom, _roTo);
 }

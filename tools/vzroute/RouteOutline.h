@@ -27,11 +27,32 @@ struct Vzr_SClimb
     std::string m_strRange; // the mountains or hills it belongs to
 };
 
+// A place on the map: degrees, north and east positive.
+struct Vzr_SPoint
+{
+    double m_dLatitude = 0.0;
+    double m_dLongitude = 0.0;
+};
+
 struct Vzr_SPlaces
 {
     std::vector<std::string> m_vTowns; // Windows-1252
+    std::vector<Vzr_SPoint> m_vTownPoints; // one per town, in the towns' order
+    // The towns a season drawn without the map picks from ("town" and "drawtown" lines, in the
+    // file's order); the map lays its stages out on m_vTowns ("town" and "maptown" lines).
+    std::vector<std::string> m_vDrawTowns;
     std::vector<Vzr_SClimb> m_vClimbs;
+    // Where each range's passes and hills lie: the middle of the range, by its name.
+    std::map<std::string, Vzr_SPoint> m_mapRanges;
 };
+
+// Roads wind: a road between two places is this many times as long as the great circle.
+constexpr double VZR_ROAD_FACTOR = 1.25;
+
+// The great-circle distance between two places, in kilometres.
+double Vzr_fnGreatCircleKm(const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo);
+// The distance by road between two places, in kilometres: the great circle times VZR_ROAD_FACTOR.
+double Vzr_fnRoadKm(const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo);
 
 // The stage kinds of an outline token.
 enum Vzr_EKind
@@ -60,6 +81,8 @@ struct Vzr_SStageOutline
     // ("!"), 0 for none.
     int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
+    // A loop ("~" in the outline): the road stage rides out to a town and back to its start.
+    bool m_bLoop = false;
     std::string m_strFile; // empty: the generated name
 };
 
@@ -127,8 +150,9 @@ Vzr_ECategory Vzr_fnGetCategory(int _iLength, float _fGradient);
 int Vzr_fnGetNumSprints(Vzr_EKind _eKind, int _iLength, int _iNumStages);
 
 // Reads "places.tsv", "races.tsv" and "courses.tsv" of the folder. False, with "file:line:
-// reason", on the first line it refuses: a length of 0 or less, a gradient over 30 %, a stage
-// of over 15 checkpoints, a date outside January to October, two stages of a race on one day,
+// reason", on the first line it refuses: a town or range without its latitude and longitude (or
+// with ones off the globe), a climb of a range that has none, a town listed twice, a length of 0
+// or less, a gradient over 30 %, a stage of over 15 checkpoints, a date outside January to October, two stages of a race on one day,
 // a key given twice, a text Windows-1252 cannot hold, a field it cannot read.
 bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError);
 
