@@ -13,6 +13,7 @@
 #include "manager/transfer/AffiliationTable.h"
 #include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TransferLog.h"
+#include "manager/transfer/TransferRows.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTeams.h"
 
@@ -59,11 +60,6 @@ constexpr float g_afSeasonQualityAdjustment[] = {0.01f, -0.15f, 0.0f, 0.2f, 0.5f
 constexpr int g_iBestSeasonQuality = 1;
 constexpr int g_iGoodSeasonQuality = 2;
 constexpr float g_fMinAfterGoodSeason = 0.03f;
-
-std::string fnCyclistName(int _iCyclist)
-{
-    return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);
-}
 
 // The news of a rider's retirement, when his team is a player's or his potential makes it
 // worth telling.
@@ -117,7 +113,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vTestRetirements(bool _bInitial)
             continue;
         const float fDraw = fn_poGetRandom()->m_fn_fGetFloat();
         GM2_fnTransferDebugLog("Test de d\xe9part \xe0 la retraite pour %s: probabilit\xe9=%0.2f  random=%0.2f",
-                               fnCyclistName(iCyclist).c_str(), fProbability, fDraw);
+                               GM2_fnTransferCyclistName(iCyclist).c_str(), fProbability, fDraw);
         if (fProbability < fDraw)
             continue;
         GM2_fnTransferSetInt(DYN_cyclist_gene_i_retiring, iCyclist, 1);
@@ -184,7 +180,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vEndOfContractPass()
             }
             if (GM2_fnTransferGetInt(DYN_cyclist_gene_i_retiring, iCyclist) != 0)
             {
-                GM2_fnTransferDebugLog(" %s part \xe0 la retraite", fnCyclistName(iCyclist).c_str());
+                GM2_fnTransferDebugLog(" %s part \xe0 la retraite", GM2_fnTransferCyclistName(iCyclist).c_str());
                 continue;
             }
             float fProbability = m_fn_fGetEndOfContractProbability(GM2_fnTransferGetInt(DYN_cyclist_gene_i_age, iCyclist));
@@ -194,7 +190,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vEndOfContractPass()
             if (fProbability + fAdjustment > fDraw)
             {
                 GM2_fnTransferDebugLog(" %.2f<(%.2f+%.2f) [age + qualite_saison] -> PAS DE RESIGNATURE POUR %s", fDraw,
-                                       fProbability, fAdjustment, fnCyclistName(iCyclist).c_str());
+                                       fProbability, fAdjustment, GM2_fnTransferCyclistName(iCyclist).c_str());
                 if (m_fnOnNotResigned)
                     m_fnOnNotResigned(iTeam, iCyclist);
                 GM2_fnTransferSetInt(DYN_cyclist_gene_i_no_new_contract, iCyclist, 1);

@@ -10,6 +10,7 @@
 #include "gamedata/Schema.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"
+#include "manager/transfer/TransferRows.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTeams.h"
 
@@ -32,16 +33,6 @@ constexpr int g_aaiRenewalDelays[eAffiliationStatus_Jeune][eAffiliationIndex_Cou
 };
 // A young rider's renewal always waits this long.
 constexpr int g_iYoungRenewalDelay = 5;
-
-std::string fnCyclistName(int _iCyclist)
-{
-    return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);
-}
-
-std::string fnStatusName(int _iStatusId)
-{
-    return GM2_fnTransferGetText(STA_cyclist_statut_gene_sz_name, _iStatusId);
-}
 
 // The salary of the rider's current contract becomes his wish.
 void fnSetContractSalary(int _iCyclist, float _fSalary)
@@ -164,7 +155,7 @@ void CCheckLeaderTeamOffer::m_fn_vSolve()
     GM2_fnTransferSetInt(DYN_next_year_fkIDstatut, iRecord, GM2_STATUS_LEADER);
     GM2_fnTransferSetInt(DYN_next_year_gene_i_affiliation, iRecord, m_iAffiliationIndex);
     GM2_fnTransferSetInt(DYN_cyclist_fkIDstatut, poCyclist->m_iCyclist, GM2_STATUS_LEADER);
-    GM2_fnTransferLog("   => Cycliste Choisi %s", fnCyclistName(poCyclist->m_iCyclist).c_str());
+    GM2_fnTransferLog("   => Cycliste Choisi %s", GM2_fnTransferCyclistName(poCyclist->m_iCyclist).c_str());
 }
 
 CRenewTeamOffer::CRenewTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId)
@@ -300,7 +291,7 @@ void CRenewTeamOffer::m_fn_vRenew(CCyclistOffer* _poCyclistOffer)
     SystemTime oContact;
     oContact.m_fn_vSetTimeUTC(iContactDate);
     GM2_fnTransferDebugLog("  Proposition pour %s en tant que %s (affil : %s) -> contact du cycliste le %d/%d",
-                           fnCyclistName(iCyclist).c_str(), fnStatusName(m_iStatusId).c_str(),
+                           GM2_fnTransferCyclistName(iCyclist).c_str(), GM2_fnTransferStatusName(m_iStatusId).c_str(),
                            GM2_fnGetAffiliationIndexName(m_iAffiliationIndex), oContact.m_fn_iGetMDay(),
                            oContact.m_fn_iGetMonth());
 }
@@ -331,7 +322,7 @@ void CRenewCyclistOffer::m_fn_vEnd()
     }
     GM2_fnTransferDebugLog("  %s S'EN VA (pas de place ou exigence incompatible dans les 3 orientations - exigence "
                            "incompatible pour non affil\xe9)",
-                           fnCyclistName(m_iCyclist).c_str());
+                           GM2_fnTransferCyclistName(m_iCyclist).c_str());
 }
 
 void GM2_fnAddRenewalCyclist(CTransferPool& _roPool, int _iCyclist)

@@ -5,22 +5,9 @@
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"
+#include "manager/transfer/TransferRows.h"
 
 #include <string>
-
-namespace {
-
-std::string fnCyclistName(int _iCyclist)
-{
-    return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);
-}
-
-std::string fnStatusName(int _iStatusId)
-{
-    return GM2_fnTransferGetText(STA_cyclist_statut_gene_sz_name, _iStatusId);
-}
-
-} // namespace
 
 bool CTeamOffer::m_fn_bTestNotAffiliatedResign(const CCyclistOffer& _roCyclistOffer) const
 {
@@ -29,8 +16,9 @@ bool CTeamOffer::m_fn_bTestNotAffiliatedResign(const CCyclistOffer& _roCyclistOf
     if (iDemanded == 0 || m_fn_iGetStatusGap(m_iStatusId, iDemanded) < 0)
         return false;
     GM2_fnTransferDebugLog("  Test de resignature pour %s en NON AFFILIE-%s statut d\xe9mand\xe9 par le cycliste: %s",
-                           fnCyclistName(_roCyclistOffer.m_iCyclist).c_str(), fnStatusName(m_iStatusId).c_str(),
-                           fnStatusName(iDemanded).c_str());
+                           GM2_fnTransferCyclistName(_roCyclistOffer.m_iCyclist).c_str(),
+                           GM2_fnTransferStatusName(m_iStatusId).c_str(),
+                           GM2_fnTransferStatusName(iDemanded).c_str());
     if (_roCyclistOffer.m_fSalaryWish > m_fMaxSalary)
     {
         GM2_fnTransferDebugLog("    ECHEC salaire : (cycliste:%f  equipe:%f)", _roCyclistOffer.m_fSalaryWish,

@@ -81,6 +81,11 @@ std::string GM2_fnTransferCyclistName(int _iCyclist)
     return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);
 }
 
+std::string GM2_fnTransferStatusName(int _iStatusId)
+{
+    return GM2_fnTransferGetText(STA_cyclist_statut_gene_sz_name, _iStatusId);
+}
+
 std::string GM2_fnTransferTeamName(int _iTeam)
 {
     return GM2_fnTransferGetText(DYN_team_gene_sz_name_3, _iTeam);

@@ -27,6 +27,7 @@ int GM2_fnTransferGetPendingDecision(int _iCyclist, int _iDate);
 int GM2_fnTransferGetOfferTeam(int _iOffer);
 
 std::string GM2_fnTransferCyclistName(int _iCyclist);
+std::string GM2_fnTransferStatusName(int _iStatusId);
 // The short name of a team (the one the transfer log prints).
 std::string GM2_fnTransferTeamName(int _iTeam);
 
