@@ -20,7 +20,8 @@
 // first and the pieces in the scene's order (0), the shadow maps drawn lean (kept to their tiles,
 // the depth program built for each draw, no sky) with each light's kind built into the fixed
 // pipeline's variants (1) or as before (0), each shadow map's casters kept to those whose shadow
-// can fall into its slice of the view (1) or every caster of the light's box (0).
+// can fall into its slice of the view (1) or every caster of the light's box (0), a uniform given
+// the value it holds left alone (1) or handed to the GL again (0).
 // VZV_RACE_VIEW_PROFILE=1 (or "all", every draw listed) profiles a frame's draws: time, pixels
 // written, fragments coloured; VZV_RACE_VIEW_PROFILE_FRAMES=<n> profiles n frames and keeps each
 // draw's least time.
@@ -496,6 +497,9 @@ void BM_RaceView(benchmark::State& _roState)
             // holds, as before the casters were kept to those whose shadow can fall into the
             // map's slice of the view.
             oProcess.SetCastersIntoView(_roState.range(7) != 0);
+            // The ninth argument 0 hands every uniform to the GL, as before a value given again
+            // was left alone.
+            poDevice->m_fn_vSetSkipSameUniforms(_roState.range(8) != 0);
             oProcess.Setup(poRoot, oContext);
 
             float fServerDue = 0.0f;
@@ -633,18 +637,20 @@ void BM_RaceView(benchmark::State& _roState)
 // sixth: the shadowed main pass drawn as the scene (1, the game's) or depth first (0); the
 // seventh: the shadow maps drawn lean and the lights' kinds built into the variants (1, the game's)
 // or as before (0); the eighth: each shadow map's casters kept to those whose shadow can fall into
-// its slice of the view (1, the game's) or every caster of the light's box (0).
+// its slice of the view (1, the game's) or every caster of the light's box (0); the ninth: a
+// uniform given the value it holds left alone (1, the game's) or handed to the GL again (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1, 1, 1, 1, 1, 1, 1})
-    ->Args({10, 1, 1, 1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 1, 1, 1, 0})
-    ->Args({1, 1, 1, 1, 1, 1, 0, 0})
-    ->Args({1, 1, 1, 1, 1, 0, 0, 0})
-    ->Args({1, 1, 1, 1, 0, 1, 1, 1})
-    ->Args({10, 1, 1, 1, 0, 1, 1, 1})
-    ->Args({1, 1, 1, 0, 0, 1, 1, 1})
-    ->Args({1, 1, 0, 0, 0, 1, 1, 1})
-    ->Args({1, 0, 0, 0, 0, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 0})
+    ->Args({10, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 0, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 0, 0, 1})
+    ->Args({1, 1, 1, 1, 1, 0, 0, 0, 1})
+    ->Args({1, 1, 1, 1, 0, 1, 1, 1, 1})
+    ->Args({10, 1, 1, 1, 0, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 0, 0, 1, 1, 1, 1})
+    ->Args({1, 1, 0, 0, 0, 1, 1, 1, 1})
+    ->Args({1, 0, 0, 0, 0, 1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();
