@@ -1,6 +1,7 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
 // the main menu's loading screen; each section of the bar opened at its first page; the long
-// lists scrolled to their last rows.
+// lists scrolled to their last rows; the lists of races offering their results on their races
+// only.
 #include "GamePagesWalk.h"
 
 #include "app/GameVazuvav.h"
@@ -266,3 +267,52 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
+
+// The races' winners and the team's palmares offer a race's results on the rows that hold a race
+// and nowhere else: a row past the list's end shows no button, and a list with no race at all
+// (the career's team has won nothing yet) says so on its first row.
+TEST(GamePages, TheListsOfRacesOfferResultsOnTheirRacesOnly)
+{
+    struct SCase
+    {
+        const char* m_szEntry;
+        bool m_bEmpty;
+    };
+    const SCase aoCases[] = {{"section.item1", false}, {"section.item2", true}};
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("race-lists-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strStep = roCase.m_szEntry;
+        oRun.m_fn_vWaitForControl(strStep + "-entry", roCase.m_szEntry);
+        oRun.m_fn_vClick(strStep, roCase.m_szEntry);
+        oRun.m_fn_vWaitForControl(strStep + "-list", "stand.r0.open");
+        oRun.m_fn_vWaitFrames(strStep + "-drawn", 2);
+        oRun.m_fn_vCheck(strStep + "-buttons", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            int iRaces = 0;
+            std::string strProblems;
+            for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".open") != nullptr; ++i)
+            {
+                const std::string strCells = "stand.r" + std::to_string(i);
+                AppTestkit_SFrameRect oButton;
+                const bool bShown = _roRun.m_fn_bControlRect(strCells + ".open", &oButton) && oButton.m_iX + oButton.m_iWidth > 0 &&
+                                    oButton.m_iX < _roRun.m_fn_iGetWidth();
+                const bool bRace = !_roRun.m_fn_strControlText(strCells + ".a").empty();
+                iRaces += bRace ? 1 : 0;
+                if (bShown != bRace)
+                    strProblems += " row " + std::to_string(i) + (bRace ? " holds a race and no button" : " holds no race and a button");
+            }
+            if (roCase.m_bEmpty != (iRaces == 0))
+                strProblems += " " + std::to_string(iRaces) + " races listed";
+            const std::string strFirst = _roRun.m_fn_strControlText("stand.r0.b");
+            if (iRaces == 0 && (strFirst.empty() || strFirst.find('[') != std::string::npos))
+                strProblems += " the empty list says \"" + strFirst + "\"";
+            return strProblems;
+        });
+    }
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
