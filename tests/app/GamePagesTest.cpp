@@ -1,10 +1,13 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
 // the main menu's loading screen; each section of the bar opened at its first page; the long
 // lists scrolled to their last rows; the lists of races offering their results on their races
-// only.
+// only; the journal as the rules wrote it.
 #include "GamePagesWalk.h"
 
 #include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +316,90 @@ TEST(GamePages, TheListsOfRacesOfferResultsOnTheirRacesOnly)
             return strProblems;
         });
     }
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The journal shows what the rules wrote into its values on the career save: the day's headline,
+// the transfer rumour or the second headline, the rider and the young rider of the month (his
+// team, the races he won this month), the rider interviewed this week with one line for each
+// answer he gave; no text key in brackets and no variable left in a sentence.
+TEST(GamePages, TheJournalShowsTheValuesTheRulesWrote)
+{
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("journal-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("news", "section5");
+    oRun.m_fn_vWaitForControl("news-entries", "section.item1");
+    oRun.m_fn_vClick("journal", "section.item1");
+    oRun.m_fn_vWaitForControl("journal-shown", "journal.page");
+    oRun.m_fn_vCheck("journal-values", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        DBS_CDatabaseData* poDatabase = poGame != nullptr ? poGame->m_fn_poGetServerDatabase() : nullptr;
+        if (poDatabase == nullptr)
+            return "no game database";
+        DBS_CAccessor oValue(poDatabase, DYN_journal_value_gene_i_value);
+        auto fnValue = [&oValue](int _iEntry) { return oValue.iGet(EROW_Key, _iEntry); };
+        // A formatted text in English, from the texts' tables.
+        auto fnText = [&_roRun](int _iKey) -> std::string {
+            for (int iRow = 0; iRow < _roRun.m_fn_iLocalRows("STA_formated_string"); ++iRow)
+                if (_roRun.m_fn_iLocalInt("STA_formated_string.IDformated_string", iRow) == _iKey)
+                    return _roRun.m_fn_strLocalText("STA_formated_string.gene_sz_english", iRow);
+            return "";
+        };
+        auto fnLastName = [poDatabase](int _iRider) -> std::string {
+            const char* szName = DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_lastname).szGet(EROW_Key, _iRider);
+            return szName != nullptr ? szName : "";
+        };
+        std::string strProblems;
+        auto fnExpect = [&_roRun, &strProblems](const std::string& _strControl, const std::string& _strPart) {
+            const std::string strShown = _roRun.m_fn_strControlText(_strControl);
+            if (_strPart.empty() || strShown.find(_strPart) == std::string::npos)
+                strProblems += " " + _strControl + " shows \"" + strShown + "\" for \"" + _strPart + "\";";
+        };
+        // The day's headline; the rumour's rider, or the second headline without a rumour.
+        fnExpect("journal.headline", fnText(fnValue(16)));
+        if (fnValue(20) != 0)
+            fnExpect("journal.second", fnLastName(fnValue(20)));
+        else
+            fnExpect("journal.second", fnText(fnValue(22)));
+        // The riders of the month (the career save is past its first month) and the interview.
+        struct SRider
+        {
+            const char* m_szControl;
+            int m_iEntry;
+        };
+        const SRider aoRiders[] = {{"journal.month.name", 1}, {"journal.young.name", 5}, {"journal.interview.name", 24}};
+        for (const SRider& roRider : aoRiders)
+            fnExpect(roRider.m_szControl, fnLastName(fnValue(roRider.m_iEntry)));
+        if (fnValue(2) > 0)
+        {
+            const char* szRace = DBS_CAccessor(poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, fnValue(37));
+            fnExpect("journal.month.won", szRace != nullptr ? szRace : "");
+        }
+        int iAnswers = 0;
+        for (int iEntry = 10; iEntry <= 15; ++iEntry)
+            iAnswers += fnValue(iEntry) != 0 ? 1 : 0;
+        if (iAnswers == 0)
+            strProblems += " the career's interview holds no answer;";
+        for (int i = 0; i < 6; ++i)
+        {
+            const std::string strLine = _roRun.m_fn_strControlText("journal.interview.a" + std::to_string(i));
+            if ((i < iAnswers) != (strLine.size() > 2))
+                strProblems += " answer line " + std::to_string(i) + " reads \"" + strLine + "\" of " + std::to_string(iAnswers) + ";";
+        }
+        // No key in brackets, no variable left anywhere on the page.
+        for (const char* szControl : {"journal.headline", "journal.second", "journal.month.title", "journal.month.races",
+                                      "journal.month.stages", "journal.young.title", "journal.interview.title",
+                                      "journal.interview.name", "journal.interview.a0"})
+        {
+            const std::string strShown = _roRun.m_fn_strControlText(szControl);
+            if (strShown.find('[') != std::string::npos || strShown.find('$') != std::string::npos)
+                strProblems += std::string(" ") + szControl + " shows \"" + strShown + "\";";
+        }
+        return strProblems;
+    });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
