@@ -1,7 +1,8 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
 // the main menu's loading screen; each section of the bar opened at its first page; the long
 // lists scrolled to their last rows; the lists of races offering their results on their races
-// only; the journal as the rules wrote it.
+// only; the journal as the rules wrote it; the programme's requests only where the rules can
+// answer them.
 #include "GamePagesWalk.h"
 
 #include "app/GameVazuvav.h"
@@ -400,6 +401,128 @@ TEST(GamePages, TheJournalShowsTheValuesTheRulesWrote)
         }
         return strProblems;
     });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The programme's rows ask a race only what the rules can still answer: a race already begun is
+// asked nothing, a race the team is invited to keeps its invitation when its wildcard button is
+// pressed, a race whose entries are closed is asked nothing, and a race still open that offers
+// the team a wildcard takes the request. Each case presses the
+// button of the first row of the career save's programme whose race fits it, as a player does,
+// and reads the team's invitation state in the game's data.
+namespace {
+
+constexpr int g_iProgrammeRows = 16;
+constexpr int g_iStateInvited = 3;
+constexpr int g_iStateWildcardOpen = 9;
+constexpr int g_iStateWildcardAsked = 2;
+
+// The player's team's invitation state for a race (0: none) and the race's first stage's date.
+int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
+    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
+        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
+            return oState.iGet(EROW_Index, iRow);
+    return 0;
+}
+
+int fnProgrammeRace(AppTestkit_CProgramHarness& _roRun, int _iRow)
+{
+    return DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_IDrace).iGet(EROW_Index, _iRow);
+}
+
+bool fnProgrammeBegun(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iFirst = DBS_CAccessor(poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRace);
+    const int iDate = DBS_CAccessor(poDatabase, STA_stage_gene_i_computed_date).iGet(EROW_Key, iFirst);
+    return iDate <= DBS_CAccessor(poDatabase, GAM_config_gene_i_current_date).iGet(EROW_Index, 0);
+}
+
+// Whether a race's entries are still open (its inscriptions not closed by the rules).
+bool fnProgrammeOpen(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    return DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_gene_b_inscriptionsdone)
+               .iGet(EROW_Key, _iRace) == 0;
+}
+
+} // namespace
+
+TEST(GamePages, TheProgrammeAsksOnlyWhatTheRulesCanStillAnswer)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::function<bool(AppTestkit_CProgramHarness&, int)> m_fnFits;
+        const char* m_szButton;
+        // The state expected after the press, from the state before it.
+        std::function<int(int)> m_fnAfter;
+    };
+    const SCase aoCases[] = {
+        {"begun-ride", [](AppTestkit_CProgramHarness& _roRun, int _iRace) { return fnProgrammeBegun(_roRun, _iRace); }, ".ride",
+         [](int _iBefore) { return _iBefore; }},
+        {"begun-wildcard", [](AppTestkit_CProgramHarness& _roRun, int _iRace) { return fnProgrammeBegun(_roRun, _iRace); },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"invited-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && fnProgrammeState(_roRun, _iRace) == g_iStateInvited;
+         },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"closed-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && !fnProgrammeOpen(_roRun, _iRace) &&
+                    fnProgrammeState(_roRun, _iRace) == g_iStateWildcardOpen;
+         },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"open-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && fnProgrammeOpen(_roRun, _iRace) &&
+                    fnProgrammeState(_roRun, _iRace) == g_iStateWildcardOpen;
+         },
+         ".wildcard", [](int) { return g_iStateWildcardAsked; }},
+    };
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("programme-asks-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("calendar", "section1");
+    oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
+    oRun.m_fn_vClick("programme", "section.item1");
+    oRun.m_fn_vWaitForControl("programme-shown", "prog.r0.ride");
+    for (const SCase& roCase : aoCases)
+    {
+        auto piRace = std::make_shared<int>(0);
+        auto piBefore = std::make_shared<int>(0);
+        const std::string strStep = roCase.m_szName;
+        oRun.m_fn_vClickOn(strStep, [&roCase, piRace, piBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            for (int i = 0; i < g_iProgrammeRows; ++i)
+            {
+                const int iRace = fnProgrammeRace(_roRun, i);
+                if (roCase.m_fnFits(_roRun, iRace))
+                {
+                    *piRace = iRace;
+                    *piBefore = fnProgrammeState(_roRun, iRace);
+                    return "prog.r" + std::to_string(i) + roCase.m_szButton;
+                }
+            }
+            return "";
+        });
+        oRun.m_fn_vWaitFrames(strStep + "-pressed", 2);
+        oRun.m_fn_vCheck(strStep + "-state", [&roCase, piRace, piBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (*piRace <= 0)
+                return "no race of the programme's rows fits the case";
+            const int iAfter = fnProgrammeState(_roRun, *piRace);
+            const int iExpected = roCase.m_fnAfter(*piBefore);
+            return iAfter == iExpected ? "" : "race " + std::to_string(*piRace) + " went from state " + std::to_string(*piBefore) +
+                                                  " to " + std::to_string(iAfter) + ", not " + std::to_string(iExpected);
+        });
+    }
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

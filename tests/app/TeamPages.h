@@ -1284,7 +1284,8 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("invitations-listed", fnInvitationsShown(_poTeam));
     _roRun.m_fn_vCheck("invitations-headers-whole", fnNoneCut("invitations.table.h"));
     fnShowPage(_roRun, "invitations-programme", g_szPageProgramme, "prog.r0.ride");
-    // The first race of the programme's rows that the team does not ride nor has asked yet.
+    // The first race of the programme's rows that the team does not ride nor has asked yet, whose
+    // entries are still open and which begins after today.
     _roRun.m_fn_vDo("invitations-ask", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         for (int i = 0; i < 16; ++i)
@@ -1292,7 +1293,11 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
             const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
             const auto it = oStates.find(iRace);
             const int iState = it != oStates.end() ? it->second : 0;
-            if (iRace <= 0 || iState == 7 || (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+            if (iRace <= 0 || iState == 7 || iState == 2 ||
+                (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+                continue;
+            const int iFirstDate = fnCell(_roHarness, "STA_stage.gene_i_computed_date", fnCell(_roHarness, "STA_race.fkIDfirst_stage", iRace));
+            if (fnCell(_roHarness, "STA_race.gene_b_inscriptionsdone", iRace) != 0 || iFirstDate <= fnInt(_roHarness, "TeamTest_Today"))
                 continue;
             _poTeam->m_iAskedRace = iRace;
             _poTeam->m_iAskedState = iState;
@@ -1302,7 +1307,7 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
-            return "the team rides or has asked every race of the programme's first rows";
+            return "the team rides, has asked or can no longer ask every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         const auto it = oStates.find(_poTeam->m_iAskedRace);
         return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";
