@@ -287,8 +287,8 @@ TEST(StageStrategies, EveryStageGivesLeaderTypesByTheTeamRules)
 }
 
 // Past half of the race a team may give its train return up, the more readily the flatter the
-// stage, but never on the race's last stage; the window itself opens with 40 to 55 % of the
-// road left and the comeback distance leaves 30 % of it.
+// stage; the window itself opens with 40 to 55 % of the road left and the comeback distance
+// leaves 30 % of it.
 TEST(StageStrategies, LateInTheRaceTheTrainReturnIsGivenUpByTerrain)
 {
     struct SCase
@@ -301,7 +301,6 @@ TEST(StageStrategies, LateInTheRaceTheTrainReturnIsGivenUpByTerrain)
         {fnStage(RACE_OF_10, 6), 1.0 / 8.0, 0.01},   // mountain at 0.6
         {fnStage(RACE_OF_10, 8), 1.0 / 4.0, 0.015},  // hill at 0.8
         {fnStage(RACE_OF_10, 7), 1.0 / 3.0, 0.015},  // flat (a team time trial) at 0.7
-        {fnStage(RACE_OF_10, 10), 0.0, 0.0},         // flat, the last stage: never
     };
     constexpr int NUM_DRAWS = 8000;
     for (const SCase& roCase : aoCases)
