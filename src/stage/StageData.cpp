@@ -55,8 +55,6 @@ CStageData::CStageData(const CStageData& _roOther)
       m_bIndividualTimeTrial(_roOther.m_bIndividualTimeTrial),
       m_oLightSet(_roOther.m_oLightSet),
       m_strWeather(_roOther.m_strWeather),
-      m_spSunLight(_roOther.m_spSunLight),
-      m_spAmbientLight(_roOther.m_spAmbientLight),
       m_fStartLengthWithoutMonument(_roOther.m_fStartLengthWithoutMonument),
       m_iStartMonument(_roOther.m_iStartMonument),
       m_iFinishMonument(_roOther.m_iFinishMonument),

@@ -139,14 +139,13 @@ public:
     // Tells the stage's removal listeners, then deletes the constraint.
     void fnRemoveForestConstraint(CForestConstraint* _poConstraint);
 
-    // Scene members of the built stage (the view's record of the build holds the others).
-    // The root of the built stage scene (none before the build).
+    // The two scene members the stage keeps of its build (the view's record of the build,
+    // World_SBuiltStage, holds the others): the audience controller reads the stage and is
+    // rebound through the audience hooks when the stage goes or hands its scene over.
+    // The root of the built stage scene, where the audience controller looks for the scene's
+    // own spectators (none before the build).
     Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
     void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
-    Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
-    void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
-    Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
-    void fnSetAmbientLight(Scene_CLight* _poLight) { m_spAmbientLight = _poLight; }
     // The audience controller of the built stage, as a new reference (none before the build).
     Scene_TPointer<Scene_CTimeController> fnGetAudienceNode() const { return m_spAudienceNode; }
     // Sets the controller and points it at this stage (through the audience hooks).
@@ -271,9 +270,10 @@ public:
     void fnNextWeather();
     // False for bad, verybad, snow and fog; true for every other name.
     bool fnIsGoodWeather() const;
-    // Takes the light preset of the current weather and hangs its dome light into the scene
-    // (or folds it into the sun and ambient lights), then hands its shadow direction on.
-    void fnAttachDomeLight(Scene_CNode* _poRoot);
+    // Reads the light presets (once) and takes the one of the current weather as the stage's
+    // preset; none when no preset has that weather. The view hangs its dome light into the scene
+    // (World_fnAttachDomeLight).
+    LightSettings* fnSelectLightPreset();
     LightSet& fnGetLightSet() { return m_oLightSet; }
     LightSettings* fnGetLightPreset() const { return m_poLightPreset; }
     // The preset the stage is lit by (one of the light set's, or none).
@@ -418,8 +418,6 @@ private:
     LightSettings* m_poLightPreset = nullptr; // a preset of m_oLightSet
     LightSet m_oLightSet;
     std::string m_strWeather;
-    Scene_TPointer<Scene_CLight> m_spSunLight;
-    Scene_TPointer<Scene_CLight> m_spAmbientLight;
     float m_fStartLengthWithoutMonument = 0.0f;
     int m_iStartMonument = 0;
     int m_iFinishMonument = 0;

@@ -177,7 +177,7 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     oBuilt.fnGetIsolatedBuilding(1)->fnSetNode(spBuildingNode.get());
     oBuilt.fnGetLightSet().Add(LightSettings("good"));
     oBuilt.fnSetWeather("good");
-    oBuilt.fnAttachDomeLight(nullptr);
+    oBuilt.fnSelectLightPreset();
     CLandscapeSettings* poLandscape = oBuilt.fnGetLandscape();
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();

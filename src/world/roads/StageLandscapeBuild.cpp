@@ -72,6 +72,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& 
         return;
     CLandscape& roLandscape = *poLandscape;
     roLandscape.SetSceneAndSun(_poStageNode);
+    roLandscape.SetAmbientLight(_roBuilt.m_spAmbientLight.get());
 
     std::vector<Scene_CPoint3> vecBorderPoints;
     World_fnCollectRoadBorderPoints(_roStage, vecBorderPoints);

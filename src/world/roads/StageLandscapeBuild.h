@@ -32,7 +32,8 @@ void StageBuilder_ComputeBounds(Scene_CPoint3& _roMin, Scene_CPoint3& _roMax, co
 
 // The section, with the stage's "stage" node (the light "Sun" is looked for below its parent)
 // and the build's camera (may be null), handed to the audience before the landscape's scene is
-// built; the built stage gives the crossings' ground for the imprint. Without the stage's
+// built; the built stage gives the crossings' ground for the imprint and the ambient light the
+// terrain's vertex colours add (none without one). Without the stage's
 // landscape, or with bounds that hold no area (no road was built), that is reported and the
 // landscape's steps are left out; the section always ends.
 void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera);

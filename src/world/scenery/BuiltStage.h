@@ -1,8 +1,10 @@
 // What the view made of a stage: the scene state a stage build fills beside the stage file's
-// model (the podium, the sky, the isolated buildings' node, the crossings' ground, the parts waiting for the disk cache, the blocs to optimise, the
+// model (the podium, the sky, the summary lights, the isolated buildings' node, the animated
+// nodes, the crossings' ground, the parts waiting for the disk cache, the blocs to optimise, the
 // ground the terrain modeller takes). The game's world holds it while the stage is shown.
 #pragma once
 
+#include "scene/Light.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
 #include "scene/TimeController.h"
@@ -39,6 +41,10 @@ struct World_SBuiltStage
     RoadBorderAudienceData* m_poAudienceData = nullptr;
     std::vector<Scene_CNode*> m_vecBlocsToOptimize;
     std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
+    // Where the renderer draws no dome lights: the two lights the preset's dome light is summed
+    // into, a directional and an ambient one, that light the root (none otherwise).
+    Scene_TPointer<Scene_CLight> m_spSunLight;
+    Scene_TPointer<Scene_CLight> m_spAmbientLight;
     // The node the isolated buildings hang in, under the road network's towns (none before the
     // build).
     Scene_TPointer<Scene_CNode> m_spIsolatedNode;

@@ -556,7 +556,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     _roBuilt.m_poAudienceData = roBorderData.GetAudienceData();
 
     oClock.fnStep(9, "lights");
-    StageLighting_fnLightScene(_roStage, _poRoot);
+    StageLighting_fnLightScene(_roStage, _roBuilt, _poRoot);
     oClock.fnStep(10, "audience animations");
     fnPrepareAudienceSets(_roStage);
     oClock.fnStep(11, "border templates");
