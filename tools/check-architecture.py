@@ -351,7 +351,9 @@ def check_class_libraries(source_dir, architecture_file):
     folders = {folder: library for library, (_, folder, _) in read_layer_table(architecture_file).items()}
     classes = class_names(source_dir)
     defined = {}
-    for path, relative in source_files(source_dir, (".cpp",)):
+    # Headers count too: a member defined out of its class in a header (inline, or a template's)
+    # is compiled into every library that includes it, but belongs to the header's library.
+    for path, relative in source_files(source_dir, (".cpp", ".h")):
         library = library_of(os.path.dirname(relative), folders)
         if library is None:
             continue

@@ -14,6 +14,7 @@
 #include "stage/StageBuilder.h"
 #include "world/landscape/Landscape.h"
 #include "world/roads/StageLandscapeBuild.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/testkit/StageLandscape.h"
 
 #include <benchmark/benchmark.h>
@@ -84,7 +85,7 @@ void BM_StageLandscapeSection(benchmark::State& _roState)
 
         CProgressStepTimes oTimes;
         const Clock::time_point oStart = Clock::now();
-        StageLandscapeBuild_fnBuild(*spStage, spStageNode.get(), nullptr);
+        StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), spStageNode.get(), nullptr);
         oTimes.m_fn_vClose();
         const double dTotal = std::chrono::duration<double>(Clock::now() - oStart).count();
 

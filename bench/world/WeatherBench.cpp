@@ -66,7 +66,7 @@ void BM_SnowLineMist(benchmark::State& _roState)
     CStageData oStage;
     oStage.fnGetLightSet().ReadXml();
     oStage.fnSetWeather("snow");
-    oStage.fnAttachDomeLight(nullptr);
+    oStage.fnSelectLightPreset();
     Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
     WorldTestkit_SLandscapeShape oShape;
     oShape.m_usCells = 128;

@@ -345,6 +345,7 @@ public:
     bool m_fn_bHasGameWorld() override;
     float m_fn_fGetFramesPerSecond() override;
     Scene_CNode* m_fn_poGetWorldRoot() override;
+    World_SBuiltStage* m_fn_poGetBuiltStage() override;
     void m_fn_vLoadMenuMapTexture(int _iMapHandle, const char* _szFile) override;
     // The console's switches: shadows on and off, the graphic configuration read again as at
     // start-up, the rendering context's post-process switch. The shader library has nothing to

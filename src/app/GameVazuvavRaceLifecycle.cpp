@@ -533,3 +533,5 @@ Scene_CNode* Game_Vazuvav::m_fn_poGetWorldRoot()
 {
     return m_poWorld ? m_poWorld->m_fn_spGetRoot().get() : nullptr;
 }
+
+World_SBuiltStage* Game_Vazuvav::m_fn_poGetBuiltStage() { return m_poWorld ? &m_poWorld->m_fn_roGetBuiltStage() : nullptr; }

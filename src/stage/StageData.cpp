@@ -55,12 +55,9 @@ CStageData::CStageData(const CStageData& _roOther)
       m_bIndividualTimeTrial(_roOther.m_bIndividualTimeTrial),
       m_oLightSet(_roOther.m_oLightSet),
       m_strWeather(_roOther.m_strWeather),
-      m_spSunLight(_roOther.m_spSunLight),
-      m_spAmbientLight(_roOther.m_spAmbientLight),
       m_fStartLengthWithoutMonument(_roOther.m_fStartLengthWithoutMonument),
       m_iStartMonument(_roOther.m_iStartMonument),
       m_iFinishMonument(_roOther.m_iFinishMonument),
-      m_spIsolatedNode(_roOther.m_spIsolatedNode),
       m_vecSpline(_roOther.m_vecSpline),
       m_vecRoundaboutSpline(_roOther.m_vecRoundaboutSpline),
       m_vecRoundaboutRange(_roOther.m_vecRoundaboutRange),
@@ -69,7 +66,6 @@ CStageData::CStageData(const CStageData& _roOther)
       m_vecPlaceSection3D(_roOther.m_vecPlaceSection3D),
       m_vecCoveredSection3D(_roOther.m_vecCoveredSection3D),
       m_vecCamera3D(_roOther.m_vecCamera3D),
-      m_vecAnimatedNodes(_roOther.m_vecAnimatedNodes),
       m_iAudienceDensity(_roOther.m_iAudienceDensity),
       m_spAudienceNode(_roOther.m_spAudienceNode)
 {
@@ -207,10 +203,7 @@ void CStageData::fnRemoveIsolatedBuilding(int _iIndex)
     const int iCount = fnGetNumIsolatedBuildings();
     if (!VZ_CHECK(_iIndex >= 0 && _iIndex < iCount, Basic_fnFormat("out of bound %d/%d", _iIndex, iCount)))
         return;
-    const auto oBuilding = m_vecIsolatedBuildings.begin() + _iIndex;
-    if (m_spIsolatedNode && (*oBuilding)->fnGetNode() != nullptr)
-        m_spIsolatedNode->DetachChild((*oBuilding)->fnGetNode());
-    m_vecIsolatedBuildings.erase(oBuilding);
+    m_vecIsolatedBuildings.erase(m_vecIsolatedBuildings.begin() + _iIndex);
 }
 
 CLandscapeConstraint* CStageData::fnGetLandscapeConstraint(int _iIndex) const

@@ -127,7 +127,7 @@ public:
     int fnGetNumIsolatedBuildings() const { return static_cast<int>(m_vecIsolatedBuildings.size()); }
     CIsolatedBuilding* fnGetIsolatedBuilding(int _iIndex) const;
     void fnAddIsolatedBuilding(CIsolatedBuilding* _poBuilding);
-    // Detaches the building's node from the "Isolated" node, then drops the building.
+    // Drops the building (the view takes its node out of the built scene first).
     void fnRemoveIsolatedBuilding(int _iIndex);
     int fnGetNumLandscapeConstraints() const { return static_cast<int>(m_vecLandscapeConstraints.size()); }
     CLandscapeConstraint* fnGetLandscapeConstraint(int _iIndex) const;
@@ -139,33 +139,17 @@ public:
     // Tells the stage's removal listeners, then deletes the constraint.
     void fnRemoveForestConstraint(CForestConstraint* _poConstraint);
 
-    // Scene members of the built stage (the view's record of the build holds the others).
-    Scene_CNode* fnGetIsolatedNode() const { return m_spIsolatedNode.get(); }
-    void fnSetIsolatedNode(Scene_CNode* _poNode) { m_spIsolatedNode = _poNode; }
-    // The root of the built stage scene (none before the build).
+    // The two scene members the stage keeps of its build (the view's record of the build,
+    // World_SBuiltStage, holds the others): the audience controller reads the stage and is
+    // rebound through the audience hooks when the stage goes or hands its scene over.
+    // The root of the built stage scene, where the audience controller looks for the scene's
+    // own spectators (none before the build).
     Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
     void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
-    Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
-    void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
-    Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
-    void fnSetAmbientLight(Scene_CLight* _poLight) { m_spAmbientLight = _poLight; }
     // The audience controller of the built stage, as a new reference (none before the build).
     Scene_TPointer<Scene_CTimeController> fnGetAudienceNode() const { return m_spAudienceNode; }
     // Sets the controller and points it at this stage (through the audience hooks).
     void fnSetAudienceNode(Scene_CTimeController* _poNode);
-    // The nodes of the built scene that animate (held without a reference).
-    void fnAddAnimatedNode(Scene_CObject* _poNode) { m_vecAnimatedNodes.push_back(_poNode); }
-    const std::vector<Scene_CObject*>& fnGetAnimatedNodes() const { return m_vecAnimatedNodes; }
-    void fnClearAnimatedNodes() { m_vecAnimatedNodes.clear(); }
-    // Collects the animated nodes of a subtree (StageScene.cpp).
-    void fnCollectAnimatedNodes(Scene_CObject* _poSubtree);
-    // Updates every animated node, in list order, at that time and with its controllers.
-    void fnUpdateAnimatedNodes(float _fTime);
-
-    // The ground triangles that cover the built intersections, three points each, for the
-    // terrain imprint.
-    std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
-    const std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() const { return m_vecIntersectionTriangles; }
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
@@ -286,9 +270,10 @@ public:
     void fnNextWeather();
     // False for bad, verybad, snow and fog; true for every other name.
     bool fnIsGoodWeather() const;
-    // Takes the light preset of the current weather and hangs its dome light into the scene
-    // (or folds it into the sun and ambient lights), then hands its shadow direction on.
-    void fnAttachDomeLight(Scene_CNode* _poRoot);
+    // Reads the light presets (once) and takes the one of the current weather as the stage's
+    // preset; none when no preset has that weather. The view hangs its dome light into the scene
+    // (World_fnAttachDomeLight).
+    LightSettings* fnSelectLightPreset();
     LightSet& fnGetLightSet() { return m_oLightSet; }
     LightSettings* fnGetLightPreset() const { return m_poLightPreset; }
     // The preset the stage is lit by (one of the light set's, or none).
@@ -433,13 +418,10 @@ private:
     LightSettings* m_poLightPreset = nullptr; // a preset of m_oLightSet
     LightSet m_oLightSet;
     std::string m_strWeather;
-    Scene_TPointer<Scene_CLight> m_spSunLight;
-    Scene_TPointer<Scene_CLight> m_spAmbientLight;
     float m_fStartLengthWithoutMonument = 0.0f;
     int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
     std::unique_ptr<CBlocManagerBase> m_poBlocManager;
-    Scene_TPointer<Scene_CNode> m_spIsolatedNode;
     std::vector<CSplineSample> m_vecSpline;
     std::vector<std::vector<CSplineSample>> m_vecRoundaboutSpline;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;
@@ -448,9 +430,7 @@ private:
     std::vector<CStageSection> m_vecPlaceSection3D;
     std::vector<CStageSection> m_vecCoveredSection3D;
     std::vector<float> m_vecCamera3D;
-    std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
-    std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
     Scene_TPointer<Scene_CNode> m_spSceneNode;

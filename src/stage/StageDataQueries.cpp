@@ -20,23 +20,6 @@ const std::pair<const char*, const char*> g_aoNextWeather[] = {
 };
 const char* const g_aszBadWeather[] = {"bad", "verybad", "snow", "fog"};
 
-// The subtree's lights get (or lose) the node as one they light.
-void fnAttachLights(Scene_CObject* _poObject, Scene_CNode* _poNode, bool _bAttach)
-{
-    if (_poObject == nullptr)
-        return; // an empty child slot
-    if (Scene_CLight* poLight = _poObject->AsLight())
-    {
-        if (_bAttach)
-            poLight->AttachAffectedNode(_poNode);
-        else
-            poLight->DetachAffectedNode(_poNode);
-        return;
-    }
-    if (const Scene_CNode* poNode = _poObject->AsNode())
-        for (int i = 0; i < poNode->GetChildCount(); ++i)
-            fnAttachLights(poNode->GetAt(i), _poNode, _bAttach);
-}
 
 } // namespace
 
@@ -414,35 +397,11 @@ void CStageData::fnLoadLights()
     std::setlocale(LC_NUMERIC, strPrevious.c_str());
 }
 
-void CStageData::fnAttachDomeLight(Scene_CNode* _poRoot)
+LightSettings* CStageData::fnSelectLightPreset()
 {
     m_oLightSet.LoadXml();
     m_poLightPreset = m_oLightSet.Find(m_strWeather);
-    if (m_poLightPreset == nullptr || _poRoot == nullptr)
-        return;
-    if (const DomeLight* poDomeLight = m_poLightPreset->GetDomeLight())
-    {
-        if (StageRenderHooks_fnGet().IsDomeLightSupported())
-        {
-            if (Scene_CObject* poOld = _poRoot->GetChildByName("DomeLight"))
-            {
-                fnAttachLights(poOld, _poRoot, false);
-                _poRoot->DetachChild(poOld);
-            }
-            if (poDomeLight->m_spLights)
-            {
-                poDomeLight->m_spLights->SetName("DomeLight");
-                _poRoot->AttachChild(poDomeLight->m_spLights.get());
-                fnAttachLights(poDomeLight->m_spLights.get(), _poRoot, true);
-            }
-        }
-        else
-            poDomeLight->Apply(m_spSunLight.get(), m_spAmbientLight.get());
-        _poRoot->UpdateEffects();
-        StageRenderHooks_fnGet().ResetMainLight();
-    }
-    StageRenderHooks_fnGet().SetShadowData(m_poLightPreset->m_afShadowData[0], m_poLightPreset->m_afShadowData[1],
-                                           m_poLightPreset->m_afShadowData[2]);
+    return m_poLightPreset;
 }
 
 void CStageData::fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const

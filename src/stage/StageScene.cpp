@@ -120,9 +120,9 @@ void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, 
     });
 }
 
-void StageScene_fnCollectAnimatedNodes(Scene_CObject* _poSubtree, CStageData& _roStage)
+void StageScene_fnCollectAnimatedNodes(Scene_CObject* _poSubtree, std::vector<Scene_CObject*>& _rvecAnimated)
 {
-    StageBuilder_CAnimatedNodeVisitor oVisitor(_roStage);
+    StageBuilder_CAnimatedNodeVisitor oVisitor(_rvecAnimated);
     StageScene_fnWalk(_poSubtree, oVisitor);
 }
 
@@ -158,7 +158,7 @@ bool StageBuilder_CAnimatedNodeVisitor::Visit(Scene_CObject* _poObject)
     const Scene_CGeometry* poGeometry = _poObject->AsGeometry();
     if (_poObject->HasControllers() || (poGeometry != nullptr && poGeometry->IsParticleSystem()))
     {
-        m_roStage.fnAddAnimatedNode(_poObject);
+        m_rvecAnimated.push_back(_poObject);
         return false;
     }
     return true;

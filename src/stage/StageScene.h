@@ -10,6 +10,7 @@
 #include "scene/Node.h"
 
 #include <functional>
+#include <vector>
 
 class CLandscapeSettings;
 class CStageData;
@@ -43,9 +44,9 @@ void StageScene_fnApplyToNodesB(Scene_CObject* _poSubtree);
 // Hands the tree placeholders ("instance" = "tree::<name>") to the landscape's tree lists, by
 // the forests option (nothing at 0). Every object with an "instance" loses "NiOptimizeKeep".
 void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscapeSettings& _roLandscape);
-// Appends to the stage's animated nodes every node that carries time controllers or is a
-// particle system, without walking into it.
-void StageScene_fnCollectAnimatedNodes(Scene_CObject* _poSubtree, CStageData& _roStage);
+// Appends to the list every node that carries time controllers or is a particle system,
+// without walking into it.
+void StageScene_fnCollectAnimatedNodes(Scene_CObject* _poSubtree, std::vector<Scene_CObject*>& _rvecAnimated);
 
 // Visitors.
 class StageBuilder_CPrecacheVisitor : public StageBuilder_CVisitor
@@ -76,11 +77,11 @@ private:
 class StageBuilder_CAnimatedNodeVisitor : public StageBuilder_CVisitor
 {
 public:
-    explicit StageBuilder_CAnimatedNodeVisitor(CStageData& _roStage) : m_roStage(_roStage) {}
+    explicit StageBuilder_CAnimatedNodeVisitor(std::vector<Scene_CObject*>& _rvecAnimated) : m_rvecAnimated(_rvecAnimated) {}
     bool Visit(Scene_CObject* _poObject) override;
 
 private:
-    CStageData& m_roStage;
+    std::vector<Scene_CObject*>& m_rvecAnimated;
 };
 
 class StageBuilder_CReplaceExtraDataVisitor : public StageBuilder_CVisitor

@@ -249,6 +249,11 @@ class ClassLibrariesTest(unittest.TestCase):
          "class Ledger has members defined in 2 libraries: books (src/books/Ledger.cpp:1), tills_print "
          "(src/tills/print/LedgerPrint.cpp:2): a class lives in one library; the other side takes it through "
          "free functions of its own"),
+        ("an inline member in a header of another library",
+         {"src/tills/LedgerView.h": "#pragma once\n#include \"books/Ledger.h\"\n\ninline void Ledger::Print() const\n{\n}\n"},
+         "class Ledger has members defined in 2 libraries: books (src/books/Ledger.cpp:1), tills "
+         "(src/tills/LedgerView.h:4): a class lives in one library; the other side takes it through "
+         "free functions of its own"),
     ]
 
     def test_planted_members(self):

@@ -210,9 +210,8 @@ TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)
     EXPECT_EQ(roPines.m_vecValues, std::vector<float>{-1.0f});
 }
 
-TEST(StageScene, AnimatedNodesAreCollectedWithoutTheirChildrenAndUpdatedTogether)
+TEST(StageScene, AnimatedNodesAreCollectedWithoutTheirChildrenAndTheWalksCountAndPrecache)
 {
-    CStageData oStage;
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     Scene_CNode* poFlag = new Scene_CNode();
     Scene_TPointer<Scene_CTimeController> spWave = new Scene_CTimeController();
@@ -226,15 +225,9 @@ TEST(StageScene, AnimatedNodesAreCollectedWithoutTheirChildrenAndUpdatedTogether
     spRoot->AttachChild(poSmoke);
     spRoot->AttachChild(new Scene_CGeometry(300));
 
-    oStage.fnCollectAnimatedNodes(spRoot.get());
-    EXPECT_EQ(oStage.fnGetAnimatedNodes(), (std::vector<Scene_CObject*>{poFlag, poSmoke}));
-    oStage.fnUpdateAnimatedNodes(2.5f);
-    EXPECT_EQ(spWave->GetNumUpdates(), 1);
-    EXPECT_EQ(spWave->GetLastTime(), 2.5f);
-    EXPECT_EQ(spInner->GetNumUpdates(), 1);
-    EXPECT_EQ(poSmoke->GetLastUpdateTime(), 2.5f);
-    oStage.fnClearAnimatedNodes();
-    EXPECT_TRUE(oStage.fnGetAnimatedNodes().empty());
+    std::vector<Scene_CObject*> vecAnimated{poInside};
+    StageScene_fnCollectAnimatedNodes(spRoot.get(), vecAnimated);
+    EXPECT_EQ(vecAnimated, (std::vector<Scene_CObject*>{poInside, poFlag, poSmoke}));
 
     StageBuilder_CVertexCountVisitor oCount;
     StageScene_fnWalk(spRoot.get(), oCount);

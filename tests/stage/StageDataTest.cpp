@@ -177,7 +177,7 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     oBuilt.fnGetIsolatedBuilding(1)->fnSetNode(spBuildingNode.get());
     oBuilt.fnGetLightSet().Add(LightSettings("good"));
     oBuilt.fnSetWeather("good");
-    oBuilt.fnAttachDomeLight(nullptr);
+    oBuilt.fnSelectLightPreset();
     CLandscapeSettings* poLandscape = oBuilt.fnGetLandscape();
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
@@ -209,17 +209,11 @@ TEST(StageData, ListsAreEditedByIndexAndId)
 {
     CReports oReports;
     CStageData oStage;
-    Scene_TPointer<Scene_CNode> spIsolated = new Scene_CNode();
-    oStage.fnSetIsolatedNode(spIsolated.get());
-    CIsolatedBuilding* poBuilding = new CIsolatedBuilding();
-    poBuilding->fnSetNode(new Scene_CNode());
-    spIsolated->AttachChild(poBuilding->fnGetNode());
-    oStage.fnAddIsolatedBuilding(poBuilding);
+    oStage.fnAddIsolatedBuilding(new CIsolatedBuilding());
     oStage.fnRemoveIsolatedBuilding(3);
     EXPECT_TRUE(oReports.m_fn_bRaised("out of bound 3/1"));
     oStage.fnRemoveIsolatedBuilding(0);
     EXPECT_EQ(oStage.fnGetNumIsolatedBuildings(), 0);
-    EXPECT_EQ(spIsolated->GetChildCount(), 0);
     EXPECT_EQ(oStage.fnGetIsolatedBuilding(0), nullptr);
     EXPECT_TRUE(oReports.m_fn_bRaised("isolated building 0 out of 0"));
 
@@ -240,12 +234,6 @@ TEST(StageData, ListsAreEditedByIndexAndId)
     oStage.fnRemoveForestConstraint(poForestItem);
     EXPECT_EQ(oListener.m_vecHeard, std::vector<IMovable*>{poForestItem});
     EXPECT_EQ(oStage.fnGetNumForestConstraints(), 0);
-
-    Scene_TPointer<Scene_CNode> spAnimated = new Scene_CNode();
-    oStage.fnAddAnimatedNode(spAnimated.get());
-    oStage.fnAddAnimatedNode(spAnimated.get());
-    EXPECT_EQ(oStage.fnGetAnimatedNodes().size(), 2u);
-    EXPECT_EQ(spAnimated->GetRefCount(), 1u);
 }
 
 TEST(StageData, ConstraintIdsAreNeverReusedAndNeverChanged)

@@ -14,6 +14,7 @@ class GM2_CBonusSprint;
 class GM2_CGameManager_Abstract;
 class IRC2_CRace_Abstract;
 class Scene_CNode;
+struct World_SBuiltStage;
 
 // Set only while "ProgressLoop" runs a step of the time manager: the game's fixed step then
 // leaves the network manager's queue alone.
@@ -104,6 +105,8 @@ public:
     virtual float m_fn_fGetFramesPerSecond() { return 0.0f; }
     // The program's root scene node; null without the 3D world.
     virtual Scene_CNode* m_fn_poGetWorldRoot() { return nullptr; }
+    // What the 3D world keeps of the stage it built; null without the 3D world.
+    virtual World_SBuiltStage* m_fn_poGetBuiltStage() { return nullptr; }
     // The menu script's sprite map of that handle loads the picture file (nothing for a handle
     // that names no map).
     virtual void m_fn_vLoadMenuMapTexture(int /*_iMapHandle*/, const char* /*_szFile*/) {}

@@ -13,6 +13,8 @@
 #include "script/vm/Memory.h"
 #include "signals/FrameworkSignals.h"
 #include "stage/StageData.h"
+#include "world/scenery/BuiltStage.h"
+#include "world/scenery/StageDomeLight.h"
 
 #include <cstring>
 #include <string>
@@ -79,7 +81,7 @@ std::string InRaceClient_fnRunConsoleCommand(GameManager_IGame* _poGame, std::st
         if (poStage == nullptr)
             return "";
         poStage->fnNextWeather();
-        poStage->fnAttachDomeLight(nullptr);
+        poStage->fnSelectLightPreset();
         return poStage->fnGetWeather();
     }
     if (_oCommand == "rdl")
@@ -87,7 +89,12 @@ std::string InRaceClient_fnRunConsoleCommand(GameManager_IGame* _poGame, std::st
         if (_poGame != nullptr)
             _poGame->m_fn_vReloadGraphicConfigFile();
         if (poStage != nullptr && _poGame != nullptr)
-            poStage->fnAttachDomeLight(_poGame->m_fn_poGetWorldRoot());
+        {
+            // Without a 3D world there is no root either: only the preset is taken.
+            World_SBuiltStage oNone;
+            World_SBuiltStage* poBuilt = _poGame->m_fn_poGetBuiltStage();
+            World_fnAttachDomeLight(*poStage, poBuilt != nullptr ? *poBuilt : oNone, _poGame->m_fn_poGetWorldRoot());
+        }
         return "";
     }
     if (_oCommand == "doom")

@@ -529,7 +529,9 @@ int RaceRoute::fnBuildRoads(CStageData& _roStage)
             RoadBuild::fnBuild(*poRoad, _roStage, oPieces);
     }
     const int iSprints = fnAssemble(_roStage);
-    RoadIntersections::fnBuild(_roStage, nullptr);
+    // Without a scene the crossings' ground triangles serve nothing.
+    std::vector<Scene_CPoint3> vecTriangles;
+    RoadIntersections::fnBuild(_roStage, nullptr, vecTriangles);
     _roStage.fnSetSceneBuilt(true);
     return iSprints;
 }

@@ -147,10 +147,9 @@ void RoadIntersections::fnCheckRoundabout(CIntersection& _roIntersection, int _i
     }
 }
 
-void RoadIntersections::fnBuild(CStageData& _roStage, RoadIntersections_IDressing* _poDressing)
+void RoadIntersections::fnBuild(CStageData& _roStage, RoadIntersections_IDressing* _poDressing, std::vector<Scene_CPoint3>& _rvecTriangles)
 {
-    std::vector<Scene_CPoint3>& rvecTriangles = _roStage.fnGetIntersectionTriangles();
-    rvecTriangles.clear();
+    _rvecTriangles.clear();
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (poNetwork == nullptr)
         return;
@@ -169,7 +168,7 @@ void RoadIntersections::fnBuild(CStageData& _roStage, RoadIntersections_IDressin
             if (roIntersection.fnGetRoad(0) > roIntersection.fnGetRoad(1) || setTreated.count(iKey) != 0)
                 continue;
             fnSetCrossingPairs(roIntersection);
-            fnAddGroundTriangles(roIntersection, rvecTriangles);
+            fnAddGroundTriangles(roIntersection, _rvecTriangles);
             if (_poDressing != nullptr && roIntersection.m_iRoundabout == 0)
                 _poDressing->fnPlaceBorders(_roStage, roIntersection);
             setTreated.insert(iKey);

@@ -36,7 +36,7 @@ struct RoadIntersections
     // Clears a roundabout request that the crossing cannot keep: roads of other types than
     // Nationale and Departementale silently, a crossing that is no X at W with a report.
     static void fnCheckRoundabout(CIntersection& _roIntersection, int _iRoad);
-    // Every crossing of the network once: the stage's triangles made afresh, the pieces, then
-    // the dressing when one is given.
-    static void fnBuild(CStageData& _roStage, RoadIntersections_IDressing* _poDressing);
+    // Every crossing of the network once: its ground triangles into the list (emptied first),
+    // the pieces, then the dressing when one is given.
+    static void fnBuild(CStageData& _roStage, RoadIntersections_IDressing* _poDressing, std::vector<Scene_CPoint3>& _rvecTriangles);
 };

@@ -297,6 +297,8 @@ public:
     void ReleaseGrid();
     // The scene the landscape hangs its nodes under, and the light "Sun" found above it.
     void SetSceneAndSun(Scene_CNode* _poNode);
+    // The ambient light the terrain's vertex colours add to the sun's (none: no ambient).
+    void SetAmbientLight(Scene_CLight* _poLight) { m_spAmbient = _poLight; }
     // Shapes the grid's heights from the stage's roads, rivers, mountain ridges and landscape
     // constraints with the modeller of its description's version (the older one before 3.0),
     // made, fed, run and deleted here.
@@ -561,6 +563,7 @@ public:
     float m_fCellSizeY = 0.0f;
     std::uint16_t m_usTileCells = 0;
     Scene_TPointer<Scene_CLight> m_spSun;
+    Scene_TPointer<Scene_CLight> m_spAmbient;
     std::uint32_t m_uiCacheFlags = 0;
     Scene_TPointer<Scene_CNode> m_spJunctionNode;
     // The junction's triangles by columns: the stage build picks its heights by the thousand.

@@ -36,8 +36,8 @@ void CLandscape::MapTerrainVertex(const Scene_CPoint3& _roWorld, const Scene_CPo
     if (m_spSun == nullptr)
         return;
     Scene_CPoint3 oAmbient(0.0f, 0.0f, 0.0f);
-    if (const CStageData* poStage = fnGetOwner(); poStage != nullptr && poStage->fnGetAmbientLight() != nullptr)
-        oAmbient = poStage->fnGetAmbientLight()->GetColor() * poStage->fnGetAmbientLight()->GetDimmer();
+    if (m_spAmbient != nullptr)
+        oAmbient = m_spAmbient->GetColor() * m_spAmbient->GetDimmer();
     const StageBuilder_SSun oSun = StageBuilder_SSun::s_fn_oFromLight(*m_spSun, oAmbient);
     const float fFacing = std::max(0.0f, -_roNormal.Dot(oSun.m_oDirection));
     const Scene_CPoint3 oLight = oSun.m_oAmbient + oSun.m_oDiffuse * fFacing;

@@ -263,5 +263,5 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, World_SBuiltStage& _ro
     RoadNetworkScene_CDressing oDressing(_roBuilt, _roInputs.m_poLibrary, _roInputs.m_poBorderData,
                                          _roInputs.m_poContainer != nullptr ? &oSelection : nullptr, spIntersections.get(),
                                          spIntersectionTransitions.get(), spBanks.get());
-    RoadIntersections::fnBuild(_roStage, &oDressing);
+    RoadIntersections::fnBuild(_roStage, &oDressing, _roBuilt.m_vecIntersectionTriangles);
 }

@@ -135,7 +135,8 @@ void World_fnCollectRoadBorderPoints(const CStageData& _roStage, std::vector<Sce
                 _rvecPoints.insert(_rvecPoints.end(), roSection.m_vecImprint.begin(), roSection.m_vecImprint.end());
 }
 
-void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
+void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints,
+                                     const std::vector<Scene_CPoint3>& _rvecIntersectionTriangles, const Scene_CPoint3& _roMin,
                                      const Scene_CPoint3& _roMax, Scene_CObject* /*_poScene*/)
 {
     const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
@@ -155,7 +156,7 @@ void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vect
                 oImprint.Strips(roSection.m_vecStripPoints);
             }
 
-    const std::vector<Scene_CPoint3>& rvecTriangles = _roStage.fnGetIntersectionTriangles();
+    const std::vector<Scene_CPoint3>& rvecTriangles = _rvecIntersectionTriangles;
     for (std::size_t uiPoint = 0; uiPoint + 2 < rvecTriangles.size(); uiPoint += 3)
         oImprint.Triangle(rvecTriangles[uiPoint], rvecTriangles[uiPoint + 1], rvecTriangles[uiPoint + 2]);
 

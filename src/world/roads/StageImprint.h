@@ -16,9 +16,11 @@ class Scene_CObject;
 void World_fnCollectRoadBorderPoints(const CStageData& _roStage, std::vector<Scene_CPoint3>& _rvecPoints);
 // Presses the built roads into the landscape's grid and ground triangulation: the grounds of
 // monuments and the sides of covered pieces, the tops and bottoms of covered pieces, the
-// intersections' ground triangles and probes at the intersections' corners. Nothing for an empty
-// point list (only its emptiness counts) or without landscape grid.
-void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
+// intersections' ground triangles (three points each; a last incomplete one is left out) and
+// probes at the intersections' corners. Nothing for an empty point list (only its emptiness
+// counts) or without landscape grid.
+void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints,
+                                     const std::vector<Scene_CPoint3>& _rvecIntersectionTriangles, const Scene_CPoint3& _roMin,
                                      const Scene_CPoint3& _roMax, Scene_CObject* _poScene);
 // The first of P + v, P + 2v, P + 3v that lies in the grid on a quad not removed becomes a point
 // of the ground triangulation, unless it lies on a grid line; none when no candidate qualifies.

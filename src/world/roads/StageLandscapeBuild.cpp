@@ -12,6 +12,7 @@
 #include "stage/StageScene.h"
 #include "world/landscape/Landscape.h"
 #include "world/roads/StageImprint.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/roadside/AudienceContext.h"
 
 namespace {
@@ -62,7 +63,7 @@ void StageBuilder_ComputeBounds(Scene_CPoint3& _roMin, Scene_CPoint3& _roMax, co
     Log_fnWriteLine("bounds min %.1f %.1f, max %.1f %.1f", _roMin.x, _roMin.y, _roMax.x, _roMax.y);
 }
 
-void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera)
+void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera)
 {
     fnProgress(0, "Landscape::Init");
     CLandscape::LoadConfig();
@@ -71,6 +72,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
         return;
     CLandscape& roLandscape = *poLandscape;
     roLandscape.SetSceneAndSun(_poStageNode);
+    roLandscape.SetAmbientLight(_roBuilt.m_spAmbientLight.get());
 
     std::vector<Scene_CPoint3> vecBorderPoints;
     World_fnCollectRoadBorderPoints(_roStage, vecBorderPoints);
@@ -111,7 +113,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode
     fnProgress(4, "Landscape::forests");
     roLandscape.AddForestZones(_roStage);
 
-    World_fnBuildImprintConstraints(_roStage, vecBorderPoints, oMin, oMax, _poStageNode);
+    World_fnBuildImprintConstraints(_roStage, vecBorderPoints, _roBuilt.m_vecIntersectionTriangles, oMin, oMax, _poStageNode);
     RegFire1(BuildSlice(), "Landscape::imprint");
     fnCheckMemory();
     roLandscape.BuildSeaAndJunction();

@@ -15,6 +15,7 @@
 
 class CStageData;
 class Scene_CCamera;
+struct World_SBuiltStage;
 
 // The margin around the roads' border points: 1200 for a description of version 2.0 or later,
 // 2000 before.
@@ -31,9 +32,11 @@ void StageBuilder_ComputeBounds(Scene_CPoint3& _roMin, Scene_CPoint3& _roMax, co
 
 // The section, with the stage's "stage" node (the light "Sun" is looked for below its parent)
 // and the build's camera (may be null), handed to the audience before the landscape's scene is
-// built. Without the stage's landscape, or with bounds that hold no area (no road was built),
-// that is reported and the landscape's steps are left out; the section always ends.
-void StageLandscapeBuild_fnBuild(CStageData& _roStage, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera);
+// built; the built stage gives the crossings' ground for the imprint and the ambient light the
+// terrain's vertex colours add (none without one). Without the stage's
+// landscape, or with bounds that hold no area (no road was built), that is reported and the
+// landscape's steps are left out; the section always ends.
+void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera);
 
 // The terrain texturing of the named nodes, with the `landscape` option on.
 void StageLandscapeBuild_fnMapTerrainTextures(CStageData& _roStage, const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);

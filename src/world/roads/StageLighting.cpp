@@ -11,6 +11,7 @@
 #include "stage/StageData.h"
 #include "stage/StageScene.h"
 #include "world/scenery/BlocPasses.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,7 +35,7 @@ Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 
 bool StageLighting_fnIsHardwareSupported() { return GFContext::GetInstance().m_bDomeLightSupport; }
 
-void StageLighting_fnLightScene(CStageData& _roStage, Scene_CNode* _poRoot)
+void StageLighting_fnLightScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot)
 {
     if (!VZ_CHECK(_poRoot != nullptr, "the stage is lit without a scene root"))
         return;
@@ -70,8 +71,8 @@ void StageLighting_fnLightScene(CStageData& _roStage, Scene_CNode* _poRoot)
         {
             Scene_TPointer<Scene_CLight> spSummary = new Scene_CLight(Scene_CLight::eDirectional);
             Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
-            _roStage.fnSetSunLight(spSummary.get());
-            _roStage.fnSetAmbientLight(spAmbient.get());
+            _roBuilt.m_spSunLight = spSummary;
+            _roBuilt.m_spAmbientLight = spAmbient;
             poDome->Apply(spSummary.get(), spAmbient.get());
             spAmbient->SetType(Scene_CLight::eAmbient);
             spSummary->AttachAffectedNode(_poRoot);

@@ -1,11 +1,14 @@
 // What the view made of a stage: the scene state a stage build fills beside the stage file's
-// model (the podium, the sky, the parts waiting for the disk cache, the blocs to optimise, the
+// model (the podium, the sky, the summary lights, the isolated buildings' node, the animated
+// nodes, the crossings' ground, the parts waiting for the disk cache, the blocs to optimise, the
 // ground the terrain modeller takes). The game's world holds it while the stage is shown.
 #pragma once
 
+#include "scene/Light.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
 #include "scene/TimeController.h"
+#include "stage/StageScene.h"
 
 #include <algorithm>
 #include <string>
@@ -38,6 +41,19 @@ struct World_SBuiltStage
     RoadBorderAudienceData* m_poAudienceData = nullptr;
     std::vector<Scene_CNode*> m_vecBlocsToOptimize;
     std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
+    // Where the renderer draws no dome lights: the two lights the preset's dome light is summed
+    // into, a directional and an ambient one, that light the root (none otherwise).
+    Scene_TPointer<Scene_CLight> m_spSunLight;
+    Scene_TPointer<Scene_CLight> m_spAmbientLight;
+    // The node the isolated buildings hang in, under the road network's towns (none before the
+    // build).
+    Scene_TPointer<Scene_CNode> m_spIsolatedNode;
+    // The nodes of the built scene that animate, in the order met (not held: they stay in the
+    // scene).
+    std::vector<Scene_CObject*> m_vecAnimatedNodes;
+    // The ground triangles that cover the built intersections, three points each, for the
+    // terrain imprint.
+    std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
     // The objects the terrain modeller takes as ground (monument grounds, low-detail town
     // footprints), each once, not held: they stay in the scene.
     std::vector<Scene_CObject*> m_vecLandscapeGeometry;
@@ -45,6 +61,15 @@ struct World_SBuiltStage
     void fnAddPendingCacheObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
     {
         m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
+    }
+    // Appends the animated nodes of a subtree: each node with time controllers, and each
+    // particle system, without its children.
+    void fnCollectAnimatedNodes(Scene_CObject* _poSubtree) { StageScene_fnCollectAnimatedNodes(_poSubtree, m_vecAnimatedNodes); }
+    // Updates every animated node, in list order, at that time and with its controllers.
+    void fnUpdateAnimatedNodes(float _fTime)
+    {
+        for (Scene_CObject* poNode : m_vecAnimatedNodes)
+            poNode->Update(_fTime, true);
     }
     void fnAddLandscapeGeometry(Scene_CObject* _poObject)
     {

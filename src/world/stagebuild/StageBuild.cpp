@@ -439,9 +439,9 @@ int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork)
     return _roNetwork.fnGetNumRoads();
 }
 
-void World_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager)
+void World_fnBuildIsolatedBuildings(CStageData& _roStage, World_SBuiltStage& _roBuilt, CBlocManager& _roManager)
 {
-    Scene_CNode* poIsolated = _roStage.fnGetIsolatedNode();
+    Scene_CNode* poIsolated = _roBuilt.m_spIsolatedNode.get();
     const CLandscape* poLandscape = dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape());
     for (int i = 0; i < _roStage.fnGetNumIsolatedBuildings(); ++i)
     {
@@ -488,10 +488,22 @@ void World_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManag
     }
 }
 
+void World_fnRemoveIsolatedBuilding(CStageData& _roStage, World_SBuiltStage& _roBuilt, int _iIndex)
+{
+    if (_iIndex >= 0 && _iIndex < _roStage.fnGetNumIsolatedBuildings() && _roBuilt.m_spIsolatedNode)
+        if (Scene_CNode* poNode = _roStage.fnGetIsolatedBuilding(_iIndex)->fnGetNode())
+            _roBuilt.m_spIsolatedNode->DetachChild(poNode);
+    _roStage.fnRemoveIsolatedBuilding(_iIndex);
+}
+
 void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
 {
     if (!VZ_CHECK(_poRoot != nullptr, "stage build without root"))
         return;
+    // The isolated buildings of a former build leave the towns they hung in.
+    if (Scene_CNode* poOld = _roBuilt.m_spIsolatedNode.get())
+        if (Scene_CNode* poParent = poOld->GetParent())
+            poParent->DetachChild(poOld);
     // The record starts empty, as a stage newly loaded has no scene: what a former build left
     // there (a sky controller on a sky gone with its root) is not this build's.
     _roBuilt = World_SBuiltStage();
@@ -527,10 +539,6 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     fnCreateGenerators();
 
     oClock.fnStep(6, "bloc manager");
-    if (Scene_CNode* poOld = _roStage.fnGetIsolatedNode())
-        if (Scene_CNode* poParent = poOld->GetParent())
-            poParent->DetachChild(poOld);
-    _roStage.fnSetIsolatedNode(nullptr);
     auto poOwnedManager = std::make_unique<CBlocManager>(&_roStage);
     CBlocManager& roManager = *poOwnedManager;
     _roStage.fnSetBlocManager(std::move(poOwnedManager));
@@ -548,7 +556,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     _roBuilt.m_poAudienceData = roBorderData.GetAudienceData();
 
     oClock.fnStep(9, "lights");
-    StageLighting_fnLightScene(_roStage, _poRoot);
+    StageLighting_fnLightScene(_roStage, _roBuilt, _poRoot);
     oClock.fnStep(10, "audience animations");
     fnPrepareAudienceSets(_roStage);
     oClock.fnStep(11, "border templates");
@@ -589,19 +597,19 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
 
     oClock.fnStep(19, "isolated buildings");
     const Scene_TPointer<Scene_CNode> spIsolated = RoadNetworkScene::fnNewNode("Isolated", nullptr);
-    _roStage.fnSetIsolatedNode(spIsolated.get());
+    _roBuilt.m_spIsolatedNode = spIsolated.get();
     if (poNetwork != nullptr)
         if (const Scene_TPointer<Scene_CNode> spTowns = poNetwork->GetScenePart(CRoadNetwork::eScenePart_Towns, false))
             spTowns->AttachChild(spIsolated.get());
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Isolated) != 0)
     {
         spStageNode->Update(0.0f);
-        World_fnBuildIsolatedBuildings(_roStage, roManager);
+        World_fnBuildIsolatedBuildings(_roStage, _roBuilt, roManager);
     }
 
     oClock.fnStep(20, "landscape");
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
-        StageLandscapeBuild_fnBuild(_roStage, spStageNode.get(), _poCamera);
+        StageLandscapeBuild_fnBuild(_roStage, _roBuilt, spStageNode.get(), _poCamera);
     oClock.fnStep(21, "podium");
     World_fnBuildPodium(_roStage, _roBuilt, spStageNode.get());
 

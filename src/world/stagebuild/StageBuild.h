@@ -28,10 +28,13 @@ struct World_SBuiltStage;
 // first.
 void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
 
-// Loads every isolated building of the stage not made yet (under "Isolated", each in its own
-// "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building on the terrain
-// (height and, when not zero, normal) and turns it to its normal.
-void World_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager);
+// Loads every isolated building of the stage not made yet (under the built stage's "Isolated"
+// node, each in its own "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building
+// on the terrain (height and, when not zero, normal) and turns it to its normal.
+void World_fnBuildIsolatedBuildings(CStageData& _roStage, World_SBuiltStage& _roBuilt, CBlocManager& _roManager);
+// Takes isolated building _iIndex out of the built stage's "Isolated" node, then out of the
+// stage (an index outside the list is reported by the stage, nothing detached).
+void World_fnRemoveIsolatedBuilding(CStageData& _roStage, World_SBuiltStage& _roBuilt, int _iIndex);
 
 // Drops every road's build record; the number of roads.
 int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork);

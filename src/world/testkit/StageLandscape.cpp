@@ -8,6 +8,7 @@
 #include "stage/StageScene.h"
 #include "world/roads/StageLandscapeBuild.h"
 #include "world/scenery/StageDataSky.h"
+#include "world/scenery/StageDomeLight.h"
 #include "world/testkit/StageInputs.h"
 
 #include <algorithm>
@@ -74,11 +75,11 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     if (roStage.fnGetWeather().empty())
         roStage.fnSetWeather("good");
     // The preset of the stage's weather sets the sun and the ambient light.
-    roStage.fnSetSunLight(spSun.get());
-    roStage.fnSetAmbientLight(spAmbient.get());
+    _roOut.m_oBuiltStage.m_spSunLight = spSun;
+    _roOut.m_oBuiltStage.m_spAmbientLight = spAmbient;
     if (roStage.fnGetLightSet().Find(roStage.fnGetWeather()) == nullptr)
         roStage.fnGetLightSet().ReadXml();
-    roStage.fnAttachDomeLight(_roOut.m_spScene.get());
+    World_fnAttachDomeLight(roStage, _roOut.m_oBuiltStage, _roOut.m_spScene.get());
     _roOut.m_spScene->Update();
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) == 0)
         return true;
@@ -88,6 +89,7 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     _roOut.m_poLandscape = std::make_unique<CLandscape>(&roStage, false);
     CLandscape& roLandscape = *_roOut.m_poLandscape;
     roLandscape.SetSceneAndSun(_roOut.m_spScene.get());
+    roLandscape.SetAmbientLight(spAmbient.get());
     const float fMargin = StageLandscapeBuild_fnGetMargin(roStage.fnGetVersion());
     roLandscape.InitClimates();
     roLandscape.LoadFieldCultures();

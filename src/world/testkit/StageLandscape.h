@@ -18,7 +18,8 @@ struct WorldTestkit_SStageLandscape
     // The sky of the stage's light preset (when the "sky" option is on), apart from the scene:
     // drawn first, behind everything, kept on the camera "TopView" until given another.
     Scene_TPointer<Scene_CNode> m_spSky;
-    // What the view keeps of the build: the sky node above and its controller.
+    // What the view keeps of the build: the sky node above and its controller, the sun and the
+    // ambient light of the scene.
     World_SBuiltStage m_oBuiltStage;
 };
 

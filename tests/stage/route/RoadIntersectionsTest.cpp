@@ -161,15 +161,15 @@ TEST(RoadIntersections, EachCrossingIsTreatedOnceFromTheRoadOfTheLowerType)
     EXPECT_TRUE(poLocaleTemp->m_vecIntersections[0].first.m_vecPairs.empty());
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_vecPairs.size(), 2u);
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_vecOtherPairs.size(), 2u);
-    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 12u);
     // A Locale is no road for a roundabout: the request is dropped without a word.
     EXPECT_EQ(poNationaleTemp->m_vecIntersections[0].first.m_iRoundabout, 0);
     EXPECT_EQ(oReports.m_fn_uiCount("Roundabout"), 0u);
 
-    // Made afresh by every pass; the dressing is asked once per crossing.
+    // The ground triangles are made afresh by every pass; the dressing is asked once per crossing.
     CDressing oDressing;
-    RoadIntersections::fnBuild(*spStage, &oDressing);
-    EXPECT_EQ(spStage->fnGetIntersectionTriangles().size(), 3u * 12u);
+    std::vector<Scene_CPoint3> vecTriangles(5);
+    RoadIntersections::fnBuild(*spStage, &oDressing, vecTriangles);
+    EXPECT_EQ(vecTriangles.size(), 3u * 12u);
     EXPECT_EQ(oDressing.m_vecBorders.size(), 1u);
     EXPECT_EQ(oDressing.m_vecBlocs.size(), 1u);
 }
@@ -183,7 +183,8 @@ TEST(RoadIntersections, ACrossingThatKeepsItsRoundaboutGetsItsBlocButNoBorderObj
     poFirst->fnGetNode(1)->fnSetRoundabout(1);
     RaceRoute::fnBuildWithoutScene(*spStage);
     CDressing oDressing;
-    RoadIntersections::fnBuild(*spStage, &oDressing);
+    std::vector<Scene_CPoint3> vecTriangles;
+    RoadIntersections::fnBuild(*spStage, &oDressing, vecTriangles);
     EXPECT_TRUE(oDressing.m_vecBorders.empty());
     EXPECT_EQ(oDressing.m_vecBlocs.size(), 1u);
     EXPECT_EQ(CRoadTemp::s_fn_poGet(*poFirst)->m_vecIntersections[0].first.m_iRoundabout, 1);

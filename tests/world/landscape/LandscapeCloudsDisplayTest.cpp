@@ -33,7 +33,7 @@ TEST(LandscapeCloudsDisplay, ABankOfCloudHangsOverTheRoad)
         CStageData oStage;
         ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
         oStage.fnSetWeather("bad");
-        oStage.fnAttachDomeLight(nullptr);
+        oStage.fnSelectLightPreset();
         std::vector<CSplineSample> vecPath;
         for (int i = 0; i < 1000; ++i)
             vecPath.push_back({{-3.0f, 10.0f * static_cast<float>(i), 0.0f}, {3.0f, 10.0f * static_cast<float>(i), 0.0f}});

@@ -79,7 +79,7 @@ protected:
     std::vector<std::pair<Scene_CPoint3, Scene_CColor>> m_fn_vecBuild(const char* _szWeather, int* _piSystems = nullptr)
     {
         m_oStage.fnSetWeather(_szWeather);
-        m_oStage.fnAttachDomeLight(nullptr);
+        m_oStage.fnSelectLightPreset();
         if (m_poLandscape->m_spFogNode)
             m_spScene->DetachChild(m_poLandscape->m_spFogNode.get());
         m_poLandscape->m_spFogNode = nullptr;

@@ -85,13 +85,11 @@ TEST_F(LandscapeMapping, TheBakedTextureSpansTheBoundsAndTheRepeatsCountFromTheM
     }
 }
 
-TEST_F(LandscapeMapping, TheSunLightsTheVertexColoursClampedAndTheAmbientComesFromTheStage)
+TEST_F(LandscapeMapping, TheSunLightsTheVertexColoursClampedAndTheAmbientComesFromTheBuiltStage)
 {
-    CStageData oStage;
     Scene_TPointer<Scene_CLight> spAmbient(new Scene_CLight(Scene_CLight::eAmbient));
     spAmbient->SetColor({0.2f, 0.3f, 0.4f});
-    oStage.fnSetAmbientLight(spAmbient.get());
-    m_poLandscape->fnSetOwner(&oStage);
+    m_poLandscape->SetAmbientLight(spAmbient.get());
     Scene_TPointer<Scene_CLight> spSun(new Scene_CLight());
     spSun->SetColor({0.6f, 0.8f, 1.0f});
     spSun->SetDirection({0.0f, 0.0f, -1.0f});
@@ -118,7 +116,6 @@ TEST_F(LandscapeMapping, TheSunLightsTheVertexColoursClampedAndTheAmbientComesFr
         EXPECT_NEAR(oColour.b, roCase.m_oColour.b, 1e-5f);
         EXPECT_EQ(oColour.a, 1.0f);
     }
-    m_poLandscape->fnSetOwner(nullptr);
 }
 
 TEST_F(LandscapeMapping, AGeometryGetsThreeSetsFromItsWorldPlacementAndTheLandscapeMaterial)

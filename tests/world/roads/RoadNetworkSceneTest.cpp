@@ -207,7 +207,7 @@ TEST_F(RoadNetworkSceneTest, CrossingsGetTheirBlocVariantOnceAndNoBlocWhenTheRoa
     EXPECT_EQ(poLOD->GetName(), "X_W_RondPoint_A");
     EXPECT_EQ(poLOD->GetRanges()[0].m_fNear, 0.0f);
     EXPECT_GT(poLOD->GetRanges()[0].m_fFar, 2000.0f);
-    EXPECT_EQ(m_spStage->fnGetIntersectionTriangles().size(), 3u * 12u);
+    EXPECT_EQ(m_oBuilt.m_vecIntersectionTriangles.size(), 3u * 12u);
 
     // With the roads from the cache: triangles and pieces again, no bloc.
     StageBuilder_BuildCacheKey();
@@ -224,7 +224,7 @@ TEST_F(RoadNetworkSceneTest, CrossingsGetTheirBlocVariantOnceAndNoBlocWhenTheRoa
     RoadNetworkScene::fnBuildScene(*spAgain, oBuiltAgain, m_spStageNode.get(), m_oInputs);
     EXPECT_TRUE(spAgain->fnGetRoadNetwork()->GetScenePartFlag(0));
     EXPECT_TRUE(m_oLibrary.m_vecAsked.empty());
-    EXPECT_EQ(spAgain->fnGetIntersectionTriangles().size(), 3u * 12u);
+    EXPECT_EQ(oBuiltAgain.m_vecIntersectionTriangles.size(), 3u * 12u);
     EXPECT_EQ(CRoadTemp::s_fn_poGet(*poThird)->m_vecIntersections[0].first.m_vecOtherPairs.size(), 2u);
 }
 

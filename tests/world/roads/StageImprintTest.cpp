@@ -38,7 +38,7 @@ protected:
         roTemp.m_vecSegments = _rvecSections;
         return roTemp;
     }
-    void fnBuild() { World_fnBuildImprintConstraints(*m_spStage, m_vecBorder, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
+    void fnBuild() { World_fnBuildImprintConstraints(*m_spStage, m_vecBorder, m_vecTriangles, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
     int fnRemovedQuads() const
     {
         int iCount = 0;
@@ -55,6 +55,8 @@ protected:
     Scene_TPointer<Scene_CNode> m_spScene;
     // Only its emptiness counts.
     std::vector<Scene_CPoint3> m_vecBorder{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    // The crossings' ground triangles the built stage would hold.
+    std::vector<Scene_CPoint3> m_vecTriangles;
 };
 
 TEST_F(StageImprint, AMonumentGroundOfTwoPairsIsOneQuadCutAlongSidesAndDiagonals)
@@ -107,7 +109,7 @@ TEST_F(StageImprint, CoveredPiecesComeInGroupsOfFourCorners)
 
 TEST_F(StageImprint, IntersectionGroundTrianglesAreEdgedCutAndMarked)
 {
-    m_spStage->fnGetIntersectionTriangles() = {{420, 420, 0}, {480, 420, 0}, {450, 480, 0}, {1, 1, 0}}; // a stray point is no triangle
+    m_vecTriangles = {{420, 420, 0}, {480, 420, 0}, {450, 480, 0}, {1, 1, 0}}; // a stray point is no triangle
     fnBuild();
     EXPECT_EQ(fnEdges(), 3u);
     ASSERT_EQ(fnPoints().size(), 1u);
@@ -115,7 +117,7 @@ TEST_F(StageImprint, IntersectionGroundTrianglesAreEdgedCutAndMarked)
     EXPECT_EQ(fnRemovedQuads(), 1);
     // An empty border list presses nothing.
     m_vecBorder.clear();
-    m_spStage->fnGetIntersectionTriangles() = {{720, 720, 0}, {780, 720, 0}, {750, 780, 0}};
+    m_vecTriangles = {{720, 720, 0}, {780, 720, 0}, {750, 780, 0}};
     fnBuild();
     EXPECT_EQ(fnEdges(), 3u);
 }

@@ -8,6 +8,7 @@
 #include "world/landscape/LandscapeTestSupport.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/roads/StageLandscapeBuild.h"
+#include "world/scenery/BuiltStage.h"
 #include "world/testkit/StageInputs.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(StageLandscapeBuild, TheTerrainIsSizedFromTheRoadsWithTheMarginOfTheVersi
         CProgressRecord oProgress;
         LandscapeReports oReports;
         Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        StageLandscapeBuild_fnBuild(*spStage, m_spStageNode.get(), spCamera.get());
+        StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), m_spStageNode.get(), spCamera.get());
         // The build's camera is the audience's until its controller sets its own.
         EXPECT_EQ(AudienceContext_fnGet().m_spCamera.get(), spCamera.get());
 
@@ -134,7 +135,7 @@ TEST_F(StageLandscapeBuild, WithoutBuiltRoadsTheSectionReportsAndEnds)
     Scene_TPointer<CStageData> spStage = fnMakeStage(3.0f);
     spStage->fnGetRoadNetwork()->fnRemoveRoad(spStage->fnGetRoadNetwork()->fnGetRoads().back().get());
     LandscapeReports oReports;
-    StageLandscapeBuild_fnBuild(*spStage, m_spStageNode.get(), nullptr);
+    StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), m_spStageNode.get(), nullptr);
     EXPECT_TRUE(oReports.m_fn_bRaised("the roads give the landscape no ground"));
     EXPECT_EQ(m_spStageNode->GetObjectByName("Terrain"), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/SceneFrame.h"
 #include "world/roads/StageLighting.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ SLitFrame fnDrawLitStage(const std::string& _strWeather)
     oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
 
     CStageData oStage;
+    World_SBuiltStage oBuilt;
     oStage.fnSetWeather(_strWeather);
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     spRoot->AttachChild(fnPlate("ground", -2000.0f, 2000.0f, -200.0f, 3000.0f, 64, {0.35f, 0.55f, 0.25f, 1.0f}, -0.05f));
@@ -76,7 +78,7 @@ SLitFrame fnDrawLitStage(const std::string& _strWeather)
     spRoad->AttachChild(poRoad);
     spRoot->AttachChild(spRoad.get());
 
-    StageLighting_fnLightScene(oStage, spRoot.get());
+    StageLighting_fnLightScene(oStage, oBuilt, spRoot.get());
     StageLighting_fnPrelightAndFog(oStage, spRoot.get());
     EXPECT_NE(oStage.fnGetLightPreset(), nullptr) << _strWeather;
     if (oStage.fnGetLightPreset() != nullptr)

@@ -14,6 +14,7 @@
 #include "support/StageDataFolder.h"
 #include "world/roads/RoadsTestSupport.h"
 #include "world/roads/StageLighting.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,10 @@ TEST_F(StageLighting, TheWeatherOfThePresetComesFromTheStageTheOptionsOrTheDebug
         fnWriteOptions(roCase.m_szDebugAttributes);
         Basic_fnSetOption(Basic_eOption_Debug, roCase.m_bDebugMode ? 1 : 0);
         CStageData oStage;
+        World_SBuiltStage oBuilt;
         oStage.fnSetWeather(roCase.m_szStageWeather);
         Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-        StageLighting_fnLightScene(oStage, spRoot.get());
+        StageLighting_fnLightScene(oStage, oBuilt, spRoot.get());
         EXPECT_EQ(oStage.fnGetWeather(), roCase.m_szExpected);
         ASSERT_EQ(oStage.fnGetLightPreset() != nullptr, roCase.m_bPreset);
         if (roCase.m_bPreset)
@@ -121,8 +123,9 @@ TEST_F(StageLighting, WithDomeLightsTheRootIsLitByTheDomeNodeAndTheFirstPresetOf
     fnWritePresets();
     GFContext::GetInstance().m_bDomeLightSupport = true;
     CStageData oStage;
+    World_SBuiltStage oBuilt;
     oStage.fnSetWeather("good");
-    StageLighting_fnLightScene(oStage, m_spRoot.get());
+    StageLighting_fnLightScene(oStage, oBuilt, m_spRoot.get());
 
     // Both "good" presets are listed, the comment is not; the first one lights.
     ASSERT_EQ(oStage.fnGetLightSet().GetPresets().size(), 4u);
@@ -147,7 +150,7 @@ TEST_F(StageLighting, WithDomeLightsTheRootIsLitByTheDomeNodeAndTheFirstPresetOf
         ASSERT_EQ(poLight->GetAffectedNodes().size(), 1u);
         EXPECT_EQ(poLight->GetAffectedNodes()[0], m_spRoot.get());
     }
-    EXPECT_EQ(oStage.fnGetSunLight(), nullptr);
+    EXPECT_EQ(oBuilt.m_spSunLight.get(), nullptr);
 
     // The fog of the first preset: colour, depth and function on the root.
     StageLighting_fnPrelightAndFog(oStage, m_spRoot.get());
@@ -162,6 +165,7 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     fnWritePresets();
     GFContext::GetInstance().m_bDomeLightSupport = false;
     CStageData oStage;
+    World_SBuiltStage oBuilt;
     oStage.fnSetWeather("good");
     // A grey road in the "road" part (grey, so that the sun above does not clamp the bake), a
     // white street in a part taken from the cache.
@@ -172,10 +176,10 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     roNetwork.AttachToPart(3, poCached);
     roNetwork.SetScenePartFlag(3, true);
 
-    StageLighting_fnLightScene(oStage, m_spRoot.get());
+    StageLighting_fnLightScene(oStage, oBuilt, m_spRoot.get());
     EXPECT_EQ(m_spRoot->GetChildByName("DomeLight"), nullptr);
-    Scene_CLight* poSummary = oStage.fnGetSunLight();
-    Scene_CLight* poAmbient = oStage.fnGetAmbientLight();
+    Scene_CLight* poSummary = oBuilt.m_spSunLight.get();
+    Scene_CLight* poAmbient = oBuilt.m_spAmbientLight.get();
     ASSERT_NE(poSummary, nullptr);
     ASSERT_NE(poAmbient, nullptr);
     EXPECT_EQ(poSummary->GetType(), Scene_CLight::eDirectional);
@@ -187,8 +191,8 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     }
     // A second build replaces them.
     Scene_TPointer<Scene_CLight> spFirst = poSummary;
-    StageLighting_fnLightScene(oStage, m_spRoot.get());
-    EXPECT_NE(oStage.fnGetSunLight(), spFirst.get());
+    StageLighting_fnLightScene(oStage, oBuilt, m_spRoot.get());
+    EXPECT_NE(oBuilt.m_spSunLight.get(), spFirst.get());
 
     LogCapture oLog;
     StageLighting_fnPrelightAndFog(oStage, m_spRoot.get());
@@ -215,6 +219,7 @@ TEST_F(StageLighting, AShapeOfAPartHeldByTheTownsPartIsBakedOnce)
     fnWritePresets();
     GFContext::GetInstance().m_bDomeLightSupport = false;
     CStageData oStage;
+    World_SBuiltStage oBuilt;
     oStage.fnSetWeather("good");
     CRoadNetwork& roNetwork = *oStage.fnGetRoadNetwork();
     // Grey, so that a light above 1 does not clamp the bake.
@@ -223,7 +228,7 @@ TEST_F(StageLighting, AShapeOfAPartHeldByTheTownsPartIsBakedOnce)
     Scene_CTriShape* poTown = fnPlate("town_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {0.2f, 0.2f, 0.2f, 1.0f});
     roNetwork.AttachToPart(CRoadNetwork::eScenePart_City, poTown);
     roNetwork.AttachToPart(CRoadNetwork::eScenePart_Towns, roNetwork.GetScenePart(CRoadNetwork::eScenePart_City, true).get());
-    StageLighting_fnLightScene(oStage, m_spRoot.get());
+    StageLighting_fnLightScene(oStage, oBuilt, m_spRoot.get());
     StageLighting_fnPrelightAndFog(oStage, m_spRoot.get());
     const std::vector<Scene_CColor>& rvecRoad = static_cast<Scene_CTriShapeData*>(poRoad->GetModelData())->m_vecColors;
     const std::vector<Scene_CColor>& rvecTown = static_cast<Scene_CTriShapeData*>(poTown->GetModelData())->m_vecColors;
@@ -244,13 +249,14 @@ TEST_F(StageLighting, WithoutPresetNothingIsLitNorFoggedAndWithoutDomeLightOnlyT
     m_oHooks.m_afShadowData[0] = 0.75f;
     {
         CStageData oStage;
+        World_SBuiltStage oBuilt;
         oStage.fnSetWeather("snow");
         Scene_CTriShape* poRoad = fnPlate("road_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {1.0f, 1.0f, 1.0f, 1.0f});
         oStage.fnGetRoadNetwork()->AttachToPart(0, poRoad);
         Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-        StageLighting_fnLightScene(oStage, spRoot.get());
+        StageLighting_fnLightScene(oStage, oBuilt, spRoot.get());
         EXPECT_EQ(oStage.fnGetLightPreset(), nullptr);
-        EXPECT_EQ(oStage.fnGetSunLight(), nullptr);
+        EXPECT_EQ(oBuilt.m_spSunLight.get(), nullptr);
         EXPECT_EQ(spRoot->GetChildByName("DomeLight"), nullptr);
         EXPECT_FLOAT_EQ(m_oHooks.m_afShadowData[0], 0.75f);
         EXPECT_EQ(m_oHooks.m_iNumMainLightResets, 0);
@@ -263,10 +269,11 @@ TEST_F(StageLighting, WithoutPresetNothingIsLitNorFoggedAndWithoutDomeLightOnlyT
     }
     {
         CStageData oStage;
+        World_SBuiltStage oBuilt;
         oStage.fnSetWeather("bare");
         Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-        StageLighting_fnLightScene(oStage, spRoot.get());
-        EXPECT_EQ(oStage.fnGetSunLight(), nullptr);
+        StageLighting_fnLightScene(oStage, oBuilt, spRoot.get());
+        EXPECT_EQ(oBuilt.m_spSunLight.get(), nullptr);
         EXPECT_FLOAT_EQ(m_oHooks.m_afShadowData[0], 0.5f);
         EXPECT_FLOAT_EQ(m_oHooks.m_afShadowData[2], 0.7f);
         StageLighting_fnPrelightAndFog(oStage, spRoot.get());

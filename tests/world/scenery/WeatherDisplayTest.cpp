@@ -59,7 +59,7 @@ protected:
     void m_fn_vUseWeather(const char* _szWeather)
     {
         m_oStage.fnSetWeather(_szWeather);
-        m_oStage.fnAttachDomeLight(nullptr);
+        m_oStage.fnSelectLightPreset();
         World_fnLoadSky(m_oStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
         m_spRoot->Update(0.0f);
         m_spRoot->UpdateProperties();

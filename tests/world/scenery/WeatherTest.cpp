@@ -66,7 +66,7 @@ protected:
     void m_fn_vUseWeather(const char* _szWeather)
     {
         m_oStage.fnSetWeather(_szWeather);
-        m_oStage.fnAttachDomeLight(nullptr);
+        m_oStage.fnSelectLightPreset();
     }
 
     CStageData m_oStage;
@@ -286,7 +286,7 @@ TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
         const std::string& rstrSky = poPreset->GetSkyFile();
         EXPECT_TRUE(std::filesystem::exists(strGame + "Blocs/Sky/" + rstrSky.substr(0, rstrSky.size() - 4) + "_R.dds")) << rstrSky;
         oStage.fnSetWeather(szWeather);
-        oStage.fnAttachDomeLight(nullptr);
+        oStage.fnSelectLightPreset();
         World_fnLoadSky(oStage, oBuilt, nullptr, spCamera.get());
         ASSERT_EQ(spSkyNode->GetChildCount(), 1) << szWeather;
         auto* poCiel = dynamic_cast<Scene_CTriShape*>(spSkyNode->GetAt(0)->GetObjectByName("ciel"));
@@ -316,7 +316,7 @@ TEST(WeatherShading, TheDomeLightAndTheGlareGoToTheShaders)
     World_fnApplyGlare(oStage);
     EXPECT_TRUE(fnGlobal("u_vGlareParams").empty());
     oStage.fnSetWeather("good");
-    oStage.fnAttachDomeLight(nullptr);
+    oStage.fnSelectLightPreset();
     World_fnApplyGlare(oStage);
     EXPECT_EQ(fnGlobal("u_vGlareParams"), (std::vector<float>{0.75f, 0.75f, 0.75f, 0.5f}));
 

@@ -437,3 +437,36 @@ TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
     EXPECT_EQ(fnStageBuildOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
     EXPECT_TRUE(s_poFirst->m_spStage->fnIsSceneBuilt());
 }
+
+TEST(StageBuildIsolated, ARemovedBuildingLeavesTheBuiltIsolatedNodeAndTheStage)
+{
+    CStageData oStage;
+    World_SBuiltStage oBuilt;
+    oBuilt.m_spIsolatedNode = new Scene_CNode();
+    for (int i = 0; i < 2; ++i)
+    {
+        CIsolatedBuilding* poBuilding = new CIsolatedBuilding();
+        poBuilding->fnSetNode(new Scene_CNode());
+        oBuilt.m_spIsolatedNode->AttachChild(poBuilding->fnGetNode());
+        oStage.fnAddIsolatedBuilding(poBuilding);
+    }
+    const Scene_TPointer<Scene_CNode> spFirst = oStage.fnGetIsolatedBuilding(0)->fnGetNode();
+    Scene_CNode* poSecond = oStage.fnGetIsolatedBuilding(1)->fnGetNode();
+    {
+        // An index outside the list detaches nothing (the stage reports it).
+        LogCapture oLog("StageBuildIsolated");
+        World_fnRemoveIsolatedBuilding(oStage, oBuilt, 2);
+        EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "out of bound 2/2"), 1u);
+    }
+    EXPECT_EQ(spFirst->GetParent(), oBuilt.m_spIsolatedNode.get());
+    World_fnRemoveIsolatedBuilding(oStage, oBuilt, 0);
+    ASSERT_EQ(oStage.fnGetNumIsolatedBuildings(), 1);
+    EXPECT_EQ(oStage.fnGetIsolatedBuilding(0)->fnGetNode(), poSecond);
+    EXPECT_EQ(spFirst->GetParent(), nullptr);
+    EXPECT_EQ(poSecond->GetParent(), oBuilt.m_spIsolatedNode.get());
+    // Without a built scene the stage alone loses it.
+    World_SBuiltStage oUnbuilt;
+    World_fnRemoveIsolatedBuilding(oStage, oUnbuilt, 0);
+    EXPECT_EQ(oStage.fnGetNumIsolatedBuildings(), 0);
+    EXPECT_EQ(poSecond->GetParent(), oBuilt.m_spIsolatedNode.get());
+}
