@@ -249,7 +249,8 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     // (begun a few metres further in, it left a band open at the mouth, 0.3 %). The sidewalk
     // stands 0.15 above the road: without its kerb face and its end faces a glancing view saw
     // through that step in single pixels along the road's edges and across its ends (0.13 %);
-    // with them about one pixel in 40,000 shows.
+    // standing only from the road up, it left a pixel open at a side street's mouth, where the
+    // main road's edge and the street's kerb part by a few centimetres. Now none shows.
     ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
     m_oBuilt.m_spSkyNode->SetAppCulled(true);
     const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw("StageFinishGoodWithoutSky.tga");
@@ -265,7 +266,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
             uiOpen += (vecWithoutSky[i] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
         }
     EXPECT_GT(uiEdges, 1000u);
-    EXPECT_LT(uiOpen * 20000, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
+    EXPECT_EQ(uiOpen, 0u) << uiOpen << " of " << uiEdges << " pixels along the road are open";
 
     // The town's nearest building shows its walls lit once, not darkened by a second bake (which
     // left its walls in the shade below a tenth of their colour).
