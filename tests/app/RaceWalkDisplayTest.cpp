@@ -254,7 +254,7 @@ TEST(RaceWalkDisplay, TheCobbledClassicIsRacedLiveToItsVelodromeLine)
     int iOnTrack = 0;
     std::string strOff;
     float fLeader = 0.0f;
-    oRun.m_fn_vWaitUntil("finished", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+    const auto fnWatch = [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
         IRC2_CRace_Abstract* poClient = fnClient(_roRun);
         Scene_CNode* poRoot = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetWorldRoot();
         Scene_CObject* poTrack = poRoot != nullptr ? poRoot->GetObjectByName("Velodrome_track") : nullptr;
@@ -293,6 +293,23 @@ TEST(RaceWalkDisplay, TheCobbledClassicIsRacedLiveToItsVelodromeLine)
                          (bHit ? ") is " + std::to_string(oAt.z - oPick.GetResults().front().m_oIntersection.z) + " above the track"
                                : ") is off the track");
         }
+        return "";
+    };
+    // The frame kept as the first rider rides the track's last 60 metres to the line, then at
+    // the finish.
+    oRun.m_fn_vWaitUntil("on-the-track", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (std::string strFault = fnWatch(_roRun); !strFault.empty())
+            return strFault;
+        const CRaceSpline* poSpline = fnClient(_roRun)->m_fn_poGetSpline();
+        Scene_CPoint3 aoEdges[4];
+        const float fFinish = poSpline->fnGetSprintDistances().back();
+        poSpline->fnGetBorders(fFinish, &aoEdges[0], &aoEdges[1], false);
+        poSpline->fnGetBorders(fFinish - 0.5f, &aoEdges[2], &aoEdges[3], false);
+        const float fMetresPerUnit = ((aoEdges[0] + aoEdges[1]) - (aoEdges[2] + aoEdges[3])).Length();
+        return fLeader >= fFinish - 60.0f / std::max(fMetresPerUnit, 1e-3f) ? "" : "the first rider is not on the track yet";
+    }, 15000);
+    oRun.m_fn_vWaitUntil("finished", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        fnWatch(_roRun);
         return fnRacePhase(g_iRacePhaseSprints)(_roRun);
     }, 15000);
     oRun.m_fn_vCheck("riders-on-the-track", [&](AppTestkit_CProgramHarness&) -> std::string {
