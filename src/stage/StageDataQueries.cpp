@@ -441,12 +441,20 @@ void CStageData::fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, fl
     const Scene_CPoint3 oEnd = fnAt(fHigh);
     if ((oEnd - vecResult.back()).Length() > fMinSpacing)
         vecResult.push_back(oEnd);
-    else
+    else if (vecResult.size() >= 2)
     {
         vecResult.back().y = oEnd.y;
         vecResult.back().z = oEnd.z;
     }
-    VZ_ASSERT(vecResult.size()>=2, "incorrect profile");
+    else
+    {
+        // A section shorter than the spacing, or one past the profile's end (a finish monument's
+        // section when the waypoints run a little longer than the profile): its two ends, level
+        // with the profile there, over the section's own length.
+        const float fRawLow = std::min(_fBegin, _fEnd);
+        const float fRawHigh = std::max(_fBegin, _fEnd);
+        vecResult = {Scene_CPoint3(0.0f, fRawLow, vecResult.front().z), Scene_CPoint3(0.0f, fRawHigh, oEnd.z)};
+    }
 
     if (bReversed)
         std::reverse(vecResult.begin(), vecResult.end());

@@ -14,6 +14,8 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "picture/BmpPicture.h"
 #include "raceclient/race/RaceAbstract.h"
+#include "raceclient/world/SplineActor.h"
+#include "scene/Pick.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
 #include "support/ScratchFolder.h"
@@ -211,6 +213,114 @@ TEST(RaceWalkDisplay, TheDebugRaceRidesItsStageInItsScenery)
         return iBlack * 4 < static_cast<long>(auiFrame.size()) ? ""
                                                                 : std::to_string(iBlack) + " of " + std::to_string(auiFrame.size()) +
                                                                       " pixels are black";
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The cobbled classic raced live to its velodrome's line (the debug race on its season stage file,
+// its last stretch): the race path leaves the road for the banked track, every rider seen on
+// the track's part of the path stands on its surface (within a hand of it, inside its edges),
+// the finish line is on the banked home straight, and the race is finished there, its first
+// rider past the line.
+TEST(RaceWalkDisplay, TheCobbledClassicIsRacedLiveToItsVelodromeLine)
+{
+    ScratchFolder oScratch("velodrome-race");
+    RealHarnessDisplay oDisplay;
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "velodrome-race");
+    oSetup.m_astrArguments.push_back("-launchdebugrace");
+    oSetup.m_astrArguments.push_back("top_race13_stage_1.xml");
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    const auto fnClient = [](AppTestkit_CProgramHarness& _roRun) -> IRC2_CRace_Abstract* {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        return poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
+    };
+    oRun.m_fn_vWaitUntil("client", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return fnClient(_roRun) != nullptr && fnClient(_roRun)->m_fn_poGetSpline() != nullptr ? "" : "no race client";
+    }, 3000);
+    // The line on the banked straight: its outer edge 1.5 above its inner one.
+    oRun.m_fn_vCheck("line-on-the-track", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const CRaceSpline* poSpline = fnClient(_roRun)->m_fn_poGetSpline();
+        if (poSpline->fnGetSprintDistances().empty())
+            return "no finish on the race path";
+        Scene_CPoint3 oRight;
+        Scene_CPoint3 oLeft;
+        poSpline->fnGetBorders(poSpline->fnGetSprintDistances().back(), &oRight, &oLeft, false);
+        const float fBank = std::fabs(oRight.z - oLeft.z);
+        return std::fabs(fBank - 1.5f) < 0.3f ? "" : "the line's edges stand " + std::to_string(fBank) + " apart in height";
+    });
+    oRun.m_fn_vClick("speed-10", "race.speed.10");
+    // Each frame, every rider on the track's part of the path is on the track's surface.
+    int iOnTrack = 0;
+    std::string strOff;
+    float fLeader = 0.0f;
+    const auto fnWatch = [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        Scene_CNode* poRoot = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetWorldRoot();
+        Scene_CObject* poTrack = poRoot != nullptr ? poRoot->GetObjectByName("Velodrome_track") : nullptr;
+        if (poClient == nullptr || poTrack == nullptr)
+            return "no client or no track in the world";
+        const CRaceSpline* poSpline = poClient->m_fn_poGetSpline();
+        const float fFinish = poSpline->fnGetSprintDistances().empty() ? 0.0f : poSpline->fnGetSprintDistances().back();
+        for (int i = 0; i < poClient->m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRC2_CSplineActor* poRider = poClient->m_fn_poGetCyclist(i);
+            if (poRider == nullptr)
+                continue;
+            fLeader = std::max(fLeader, poRider->m_fn_fGetDisplayedPosition());
+            Scene_CPoint3 oAt;
+            poClient->m_fn_vGetActorWorldPosition(*poRider, &oAt);
+            Scene_CPick oPick;
+            oPick.SetTarget(poTrack);
+            oPick.SetMode(Scene_CPick::eFindFirst);
+            oPick.SetFrontOnly(false);
+            oPick.SetObserveAppCull(false);
+            // Riders over the last 100 metres before the line ride the track (the path joins it
+            // some 180 metres before the line); the path's units are measured on the straight.
+            Scene_CPoint3 aoEdges[4];
+            poSpline->fnGetBorders(fFinish, &aoEdges[0], &aoEdges[1], false);
+            poSpline->fnGetBorders(fFinish - 0.5f, &aoEdges[2], &aoEdges[3], false);
+            const float fMetresPerUnit = ((aoEdges[0] + aoEdges[1]) - (aoEdges[2] + aoEdges[3])).Length();
+            if (fMetresPerUnit <= 0.0f || poRider->m_fn_fGetDisplayedPosition() < fFinish - 100.0f / fMetresPerUnit ||
+                poRider->m_fn_fGetDisplayedPosition() > fFinish)
+                continue;
+            ++iOnTrack;
+            const bool bHit = oPick.PickObjects(oAt + Scene_CPoint3(0.0f, 0.0f, 3.0f), Scene_CPoint3(0.0f, 0.0f, -1.0f));
+            const float fLine = poRider->m_fn_fGetDisplayedLine();
+            if (strOff.empty() && (!bHit || std::fabs(oPick.GetResults().front().m_oIntersection.z - oAt.z) > 0.2f || fLine < 0.0f || fLine > 1.0f))
+                strOff = "rider " + std::to_string(i) + " at " + std::to_string(poRider->m_fn_fGetDisplayedPosition()) + " (line " +
+                         std::to_string(fLine) + ", " + std::to_string(oAt.x) + " " + std::to_string(oAt.y) + " " + std::to_string(oAt.z) +
+                         (bHit ? ") is " + std::to_string(oAt.z - oPick.GetResults().front().m_oIntersection.z) + " above the track"
+                               : ") is off the track");
+        }
+        return "";
+    };
+    // The frame kept as the first rider rides the track's last 60 metres to the line, then at
+    // the finish.
+    oRun.m_fn_vWaitUntil("on-the-track", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (std::string strFault = fnWatch(_roRun); !strFault.empty())
+            return strFault;
+        const CRaceSpline* poSpline = fnClient(_roRun)->m_fn_poGetSpline();
+        Scene_CPoint3 aoEdges[4];
+        const float fFinish = poSpline->fnGetSprintDistances().back();
+        poSpline->fnGetBorders(fFinish, &aoEdges[0], &aoEdges[1], false);
+        poSpline->fnGetBorders(fFinish - 0.5f, &aoEdges[2], &aoEdges[3], false);
+        const float fMetresPerUnit = ((aoEdges[0] + aoEdges[1]) - (aoEdges[2] + aoEdges[3])).Length();
+        return fLeader >= fFinish - 60.0f / std::max(fMetresPerUnit, 1e-3f) ? "" : "the first rider is not on the track yet";
+    }, 15000);
+    oRun.m_fn_vWaitUntil("finished", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        fnWatch(_roRun);
+        return fnRacePhase(g_iRacePhaseSprints)(_roRun);
+    }, 15000);
+    oRun.m_fn_vCheck("riders-on-the-track", [&](AppTestkit_CProgramHarness&) -> std::string {
+        if (iOnTrack == 0)
+            return "no rider was seen on the track";
+        return strOff;
+    });
+    oRun.m_fn_vCheck("leader-past-the-line", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const CRaceSpline* poSpline = fnClient(_roRun)->m_fn_poGetSpline();
+        const float fFinish = poSpline->fnGetSprintDistances().back();
+        return fLeader >= fFinish ? "" : "the first rider stopped at " + std::to_string(fLeader) + ", before the line at " + std::to_string(fFinish);
     });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();

@@ -217,9 +217,9 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
         setKinds.insert(roCase.m_strKind);
     EXPECT_EQ(setKinds, (std::set<std::string>{"circuit", "cobbled", "flat", "hilly", "monument", "mountain", "prologue",
                                                "team_time_trial", "time_trial", "uphill_time_trial"}));
-    // The Flemish city's square at a start; the avenue, the Ardennes city and the velodrome at a
-    // finish.
-    EXPECT_EQ(std::count_if(vecCases.begin(), vecCases.end(), [](const SStageCase& _roCase) { return _roCase.m_strKind == "monument"; }), 4);
+    // The Flemish city's square, the royal town's palace square and the island's causeway at a
+    // start; the avenue, the Ardennes city and the velodrome at a finish.
+    EXPECT_EQ(std::count_if(vecCases.begin(), vecCases.end(), [](const SStageCase& _roCase) { return _roCase.m_strKind == "monument"; }), 6);
     EXPECT_EQ(std::count_if(vecCases.begin(), vecCases.end(), [](const SStageCase& _roCase) { return _roCase.m_strKind == "circuit"; }), 13);
 
     Plat_CSdlVideoDevice oDisplay;

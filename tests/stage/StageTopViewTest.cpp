@@ -226,7 +226,38 @@ TEST(StageTopView, AProfileSectionComesOutInRaceOrderFromZero)
     EXPECT_EQ(vecWhole.size(), 7u);
     spStage->fnGetProfileSection(vecWhole, 20.0f, 20.0f);
     EXPECT_TRUE(oReports.m_fn_bRaised("null length section (fDistBegin!=fDistEnd)"));
-    EXPECT_TRUE(oReports.m_fn_bRaised("incorrect profile (vecResult.size()>=2)"));
+    EXPECT_EQ(vecWhole.size(), 2u);
+
+    // A section shorter than the points' spacing, and one past the profile's end (the last
+    // altitude is the climb's top, at 50): both ends over the section's own length, without a
+    // report (past the end, the ends were one point and the road builder got no profile).
+    float fTop = 0.0f;
+    spStage->fnGetProfileAltitude(60.0f, fHorizontal, fTop);
+    struct SCase
+    {
+        float m_fBegin;
+        float m_fEnd;
+        float m_fFirstZ;
+        float m_fLastZ;
+    };
+    float fAt21 = 0.0f;
+    float fAt24 = 0.0f;
+    spStage->fnGetProfileAltitude(21.0f, fHorizontal, fAt21);
+    spStage->fnGetProfileAltitude(24.0f, fHorizontal, fAt24);
+    const SCase aoCases[] = {{21.0f, 24.0f, fAt21, fAt24}, {24.0f, 21.0f, fAt24, fAt21}, {64.0f, 80.0f, fTop, fTop}, {70.0f, 66.0f, fTop, fTop}};
+    const std::size_t uiReportsBefore = oReports.m_fn_uiCount();
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(std::to_string(roCase.m_fBegin) + " to " + std::to_string(roCase.m_fEnd));
+        std::vector<Scene_CPoint3> vecShort;
+        spStage->fnGetProfileSection(vecShort, roCase.m_fBegin, roCase.m_fEnd);
+        ASSERT_EQ(vecShort.size(), 2u);
+        EXPECT_EQ(vecShort[0].y, 0.0f);
+        EXPECT_NEAR(vecShort[1].y, std::fabs(roCase.m_fEnd - roCase.m_fBegin), 1e-4f);
+        EXPECT_NEAR(vecShort[0].z, roCase.m_fFirstZ, 1e-3f);
+        EXPECT_NEAR(vecShort[1].z, roCase.m_fLastZ, 1e-3f);
+    }
+    EXPECT_EQ(oReports.m_fn_uiCount(), uiReportsBefore) << oReports.m_fn_strText();
 }
 
 TEST(StageTopView, TheTopViewIsFittedPieceByPieceToTheProfile)

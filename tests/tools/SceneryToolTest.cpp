@@ -333,6 +333,68 @@ TEST(SceneryTool, APitchedRoofAndItsGablesCloseTheHouseAndTiledPicturesRepeatWho
         EXPECT_LE(std::max(roUV.u, roUV.v), 1.0f);
 }
 
+// Textures keep their top row first (v 0): a face standing up takes v 0 at its top, so that its
+// picture stands upright, a quad's first two corners at the picture's bottom, a wall's windows
+// with their sills under them and a gable's peak at the picture's top (v counted from the foot
+// drew every such picture upside down).
+TEST(SceneryTool, AStandingFaceShowsItsPictureUpright)
+{
+    const std::string strText = "library a.nif\n"
+                                "bloc x\n"
+                                "  quad sign m - -4 0 1 4 0 1 4 0 2 -4 0 2\n"
+                                "  box wall m - 0 0 3 6 1 6 3\n"
+                                "  gable ends m - 0 0 6 6 1 2 2\n"
+                                "  roof tiles m - 0 0 6 6 1 2 2\n"
+                                "end\n";
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
+    struct SCase
+    {
+        const char* m_szShape;
+        float m_fFootV; // v at the face's lowest corners
+    };
+    // The wall is 6 high tiled by 3: its picture twice up; the gable 2 high tiled by 2: once.
+    const SCase aoCases[] = {{"sign", 1.0f}, {"wall", 2.0f}, {"ends", 1.0f}, {"tiles", 2.0f}};
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szShape);
+        const Scene_CGeometryData* poData = spRoot->GetObjectByName(roCase.m_szShape)->AsGeometry()->GetModelData();
+        const std::vector<Scene_CTexCoord>& rvecUV = poData->m_vecUVSets.at(0);
+        ASSERT_EQ(rvecUV.size(), poData->m_vecPositions.size());
+        std::size_t uiStanding = 0;
+        for (std::size_t i = 0; i < rvecUV.size(); ++i)
+        {
+            // Level faces (a box's top and bottom) have no up.
+            if (std::abs(poData->m_vecNormals[i].z) > 0.99f)
+                continue;
+            ++uiStanding;
+            const float fZ = poData->m_vecPositions[i].z;
+            float fLow = fZ;
+            float fHigh = fZ;
+            // The face's own corners: those sharing its normal.
+            for (std::size_t j = 0; j < rvecUV.size(); ++j)
+                if ((poData->m_vecNormals[j] - poData->m_vecNormals[i]).Length() < 1e-4f)
+                {
+                    fLow = std::min(fLow, poData->m_vecPositions[j].z);
+                    fHigh = std::max(fHigh, poData->m_vecPositions[j].z);
+                }
+            if (fZ == fLow)
+            {
+                EXPECT_FLOAT_EQ(rvecUV[i].v, roCase.m_fFootV) << i;
+            }
+            else if (fZ == fHigh)
+            {
+                EXPECT_FLOAT_EQ(rvecUV[i].v, 0.0f) << i;
+            }
+        }
+        EXPECT_GT(uiStanding, 0u);
+    }
+    // The quad's picture runs left to right from its first corner to its second.
+    const std::vector<Scene_CTexCoord>& rvecSign = spRoot->GetObjectByName("sign")->AsGeometry()->GetModelData()->m_vecUVSets.at(0);
+    EXPECT_EQ(rvecSign[0].u, 0.0f);
+    EXPECT_EQ(rvecSign[1].u, 1.0f);
+}
+
 TEST(SceneryTool, ACrossingHoldsEveryJunctionVariantWithTheOtherRoadTurnedToItsDirection)
 {
     const std::string strText = "library a.nif\n"

@@ -124,7 +124,6 @@ int main(int _iArgc, char** _ppArgv)
         for (const Vzscn_SLibrary& roModel : roKit.m_vecLibraries)
         {
             Scene_TPointer<Scene_CNode> spModel = Vzscn_fnBuildLibrary(roModel);
-            Vzrk_fnUprightBoxPictures(roModel, *spModel);
             if (spRider)
                 Vzrk_fnSeatFigures(roModel, *spModel, *spRider);
             std::string strError;

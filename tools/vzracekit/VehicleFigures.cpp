@@ -90,40 +90,7 @@ Scene_TPointer<Scene_CObject> fnFigure(const Scene_CActorManager& _roRider, Scen
     return spFigure;
 }
 
-// A built node's boxes, found by their place: a node holds its shapes first, then its nodes, in
-// the description's order.
-int fnUprightBoxes(const Vzscn_SNode& _roNode, Scene_CNode& _roBuilt)
-{
-    int iTurned = 0;
-    const std::size_t uiShapes = _roNode.m_vecShapes.size();
-    for (std::size_t i = 0; i < uiShapes; ++i)
-    {
-        Scene_CObject* poChild = _roBuilt.GetAt(static_cast<int>(i));
-        Scene_CGeometry* poShape = poChild != nullptr ? poChild->AsGeometry() : nullptr;
-        Scene_CGeometryData* poData = poShape != nullptr ? poShape->GetModelData() : nullptr;
-        if (_roNode.m_vecShapes[i].m_eKind != Vzscn_EShape::Box || poData == nullptr || poData->m_vecUVSets.empty())
-            continue;
-        // Every face is laid with v rising up its sides (and forward on its top), while a
-        // picture's v runs down from its top row.
-        for (Scene_CTexCoord& roUV : poData->m_vecUVSets.front())
-            roUV.v = 1.0f - roUV.v;
-        ++iTurned;
-    }
-    for (std::size_t j = 0; j < _roNode.m_vecNodes.size(); ++j)
-    {
-        Scene_CObject* poChild = _roBuilt.GetAt(static_cast<int>(uiShapes + j));
-        if (poChild != nullptr && poChild->AsNode() != nullptr)
-            iTurned += fnUprightBoxes(_roNode.m_vecNodes[j], *poChild->AsNode());
-    }
-    return iTurned;
-}
-
 } // namespace
-
-int Vzrk_fnUprightBoxPictures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel)
-{
-    return fnUprightBoxes(_roLibrary.m_oRoot, _roModel);
-}
 
 int Vzrk_fnSeatFigures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel, const Scene_CActorManager& _roRider)
 {

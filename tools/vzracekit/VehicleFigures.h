@@ -19,8 +19,3 @@ constexpr const char* Vzrk_szFigure = "figure";
 // its "helmet" leave the model); the number of figures seated.
 int Vzrk_fnSeatFigures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel, const Scene_CActorManager& _roRider);
 
-// Turns the picture of every box of the library upright on each of its faces: on a side, the
-// picture's top row along the top edge and its rows read left to right as one looks at that
-// side (so from the back to the front on the vehicle's left, from the front to the back on its
-// right); on the top, the picture's top towards the front. The number of boxes turned.
-int Vzrk_fnUprightBoxPictures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel);

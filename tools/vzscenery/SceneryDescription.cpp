@@ -86,6 +86,20 @@ void fnAddFace(const std::array<Scene_CPoint3, N>& _raoCorners, const std::array
         _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + i), static_cast<std::uint16_t>(uiFirst + i + 1)});
 }
 
+// The description counts a face's picture from its bottom row up (v 0 at the foot of a wall, of a
+// quad's first corner), as it is drawn; textures keep their top row first, at v 0: a face standing
+// up takes each v from the top of its picture.
+template <std::size_t N>
+std::array<Scene_CTexCoord, N> fnUpright(std::array<Scene_CTexCoord, N> _aoUV)
+{
+    float fTop = 0.0f;
+    for (const Scene_CTexCoord& roUV : _aoUV)
+        fTop = std::max(fTop, roUV.v);
+    for (Scene_CTexCoord& roUV : _aoUV)
+        roUV.v = fTop - roUV.v;
+    return _aoUV;
+}
+
 // How many times a picture covering about <tile> metres repeats over <extent> metres: a whole
 // number, at least one, so that a wall's windows are never cut at its edges; no tile: once.
 float fnRepeats(float _fExtent, float _fTile)
@@ -129,7 +143,7 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
             const float fSlope = std::sqrt(n[3] * n[3] * 0.25f + n[5] * n[5]);
             const float fU = fnRepeats(n[4], fTile);
             const float fV = fnRepeats(fSlope, fTile);
-            const std::array<Scene_CTexCoord, 4> aoUV{{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}};
+            const std::array<Scene_CTexCoord, 4> aoUV = fnUpright<4>({{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}});
             const std::array<std::array<Scene_CPoint3, 4>, 2> aaoSlopes{{
                 {{{x1, y0, z0}, {x1, y1, z0}, {xr, y1, zr}, {xr, y0, zr}}},
                 {{{x0, y1, z0}, {x0, y0, z0}, {xr, y0, zr}, {xr, y1, zr}}},
@@ -153,9 +167,9 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
         {
             const float fU = fnRepeats(n[3], fTile);
             const float fV = fnRepeats(n[5], fTile);
-            fnAddFace<3>({{{x0, y0, z0}, {x1, y0, z0}, {xr, y0, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+            fnAddFace<3>({{{x0, y0, z0}, {x1, y0, z0}, {xr, y0, zr}}}, fnUpright<3>({{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}), vecPositions, vecNormals,
                           vecUV, vecTriangles);
-            fnAddFace<3>({{{x1, y1, z0}, {x0, y1, z0}, {xr, y1, zr}}}, {{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}, vecPositions, vecNormals,
+            fnAddFace<3>({{{x1, y1, z0}, {x0, y1, z0}, {xr, y1, zr}}}, fnUpright<3>({{{0, 0}, {fU, 0}, {fU * 0.5f, fV}}}), vecPositions, vecNormals,
                           vecUV, vecTriangles);
         }
     }
@@ -189,7 +203,7 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
         }
     }
     else if (_roShape.m_eKind == Vzscn_EShape::Quad)
-        fnAddFace<4>({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
+        fnAddFace<4>({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, fnUpright<4>(aoUnit), vecPositions,
                   vecNormals, vecUV, vecTriangles);
     else if (_roShape.m_eKind == Vzscn_EShape::Strip)
     {
@@ -232,7 +246,7 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
                 fnCorner(raaiFace[2][0], raaiFace[2][1], raaiFace[2][2]), fnCorner(raaiFace[3][0], raaiFace[3][1], raaiFace[3][2])};
             const float fU = fnRepeats((aoCorners[1] - aoCorners[0]).Length(), fTile);
             const float fV = fnRepeats((aoCorners[3] - aoCorners[0]).Length(), fTile);
-            fnAddFace<4>(aoCorners, {{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+            fnAddFace<4>(aoCorners, fnUpright<4>({{{0, 0}, {fU, 0}, {fU, fV}, {0, fV}}}), vecPositions, vecNormals, vecUV, vecTriangles);
         }
     }
     auto* poData = new Scene_CTriShapeData();

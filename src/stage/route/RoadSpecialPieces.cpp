@@ -19,7 +19,9 @@ namespace {
 constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentLength = {0.0f, 268.0f, 840.0f, 320.0f, 500.0f, 320.0f, 192.0f};
 constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentAlong = {0.0f, 134.0f, 420.0f, 0.0f, 0.0f, 160.0f, 96.0f};
 constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentLateral = {0.0f, 0.0f, 0.0f, 180.0f, 0.0f, 0.0f, 0.0f};
-constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentGround = {0.0f, 328.0f, 228.0f, 360.0f, 500.0f, 0.0f, 192.0f};
+// The ground the stage build leaves to each monument, across its road: the causeway's flats and
+// shallows are the monument's own, so that the landscape does not show through them.
+constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentGround = {0.0f, 328.0f, 228.0f, 360.0f, 500.0f, 240.0f, 192.0f};
 constexpr std::array<float, STAGE_NUM_MONUMENTS> s_afMonumentGroundCentre = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 66.0f};
 constexpr std::array<bool, STAGE_NUM_MONUMENTS> s_abMonumentTextures = {true, true, true, true, true, false, true};
 

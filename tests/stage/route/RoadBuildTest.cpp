@@ -319,9 +319,14 @@ TEST(RoadSpecialPieces, MonumentBordersAreStraightWithoutCurvesAndFollowGoodCurv
     EXPECT_NEAR(vecGround.front().first.y, 134.1f, 1e-3f);
     EXPECT_NEAR(vecGround.back().first.y, -134.1f, 1e-3f);
     EXPECT_FLOAT_EQ(fnPairWidth(vecGround[0]), 328.0f);
-    // Noirmoutier has no ground, and its road piece no road textures.
+    // Noirmoutier's ground is its flats and shallows, 240 across its road; its road piece has no
+    // road textures; a monument without ground (index 0) cuts none.
     vecGround.clear();
     RoadSpecialPieces::fnGetMonumentPairs(5, 0, oFrame, "", vecBorders, vecGround);
+    ASSERT_FALSE(vecGround.empty());
+    EXPECT_FLOAT_EQ(fnPairWidth(vecGround[0]), 240.0f);
+    vecGround.clear();
+    RoadSpecialPieces::fnGetMonumentPairs(0, 0, oFrame, "", vecBorders, vecGround);
     EXPECT_TRUE(vecGround.empty());
     EXPECT_FALSE(RoadSpecialPieces::fnHasMonumentRoadTextures(5));
     EXPECT_TRUE(RoadSpecialPieces::fnHasMonumentRoadTextures(1));

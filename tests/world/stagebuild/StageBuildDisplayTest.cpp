@@ -11,6 +11,7 @@
 #include "scene/Geometry.h"
 #include "scene/GeometryData.h"
 #include "scene/Light.h"
+#include "scene/Pick.h"
 #include "scene/SphericalHarmonics.h"
 #include "stage/LightPreset.h"
 #include "stage/Monument.h"
@@ -249,7 +250,8 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     // (begun a few metres further in, it left a band open at the mouth, 0.3 %). The sidewalk
     // stands 0.15 above the road: without its kerb face and its end faces a glancing view saw
     // through that step in single pixels along the road's edges and across its ends (0.13 %);
-    // with them about one pixel in 40,000 shows.
+    // standing only from the road up, it left a pixel open at a side street's mouth, where the
+    // main road's edge and the street's kerb part by a few centimetres. Now none shows.
     ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
     m_oBuilt.m_spSkyNode->SetAppCulled(true);
     const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw("StageFinishGoodWithoutSky.tga");
@@ -265,7 +267,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
             uiOpen += (vecWithoutSky[i] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
         }
     EXPECT_GT(uiEdges, 1000u);
-    EXPECT_LT(uiOpen * 20000, uiEdges) << uiOpen << " of " << uiEdges << " pixels along the road are open";
+    EXPECT_EQ(uiOpen, 0u) << uiOpen << " of " << uiEdges << " pixels along the road are open";
 
     // The town's nearest building shows its walls lit once, not darkened by a second bake (which
     // left its walls in the shade below a tenth of their colour).
@@ -685,4 +687,64 @@ TEST_F(StageBuildDisplay, TheVelodromeFinishShowsRidersOnItsTrackFromTheFinishCa
         uiOnTrack += (vecEmpty[i] & 0xFFFFFFu) != (vecNoTrack[i] & 0xFFFFFFu) ? 1u : 0u;
     }
     EXPECT_GE(uiOnTrack * 4, vecFeet.size() * 3) << uiOnTrack << " of " << vecFeet.size() << " riders stand on the track";
+
+    // The sign over the gate reads upright, seen from 12 before it: the blue stayers' line along
+    // the top of its picture is at its top, the red sprinters' line under the name at its
+    // bottom and on the right, where the wheel leaves the left end free of it (upside down, the
+    // red line stood at the top; mirrored, under the wheel).
+    Scene_CObject* poSign = m_spRoot->GetObjectByName("Velodrome_sign");
+    ASSERT_NE(poSign, nullptr);
+    ASSERT_NE(poSign->AsGeometry(), nullptr);
+    std::vector<Scene_CPoint3> vecCorners;
+    Scene_CPoint3 oFront;
+    Scene_fnForEachWorldTriangle(*poSign->AsGeometry(), [&](const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c) {
+        oFront = (b - a).Cross(c - a);
+        for (const Scene_CPoint3& roCorner : {a, b, c})
+            if (std::none_of(vecCorners.begin(), vecCorners.end(), [&](const Scene_CPoint3& _ro) { return (_ro - roCorner).Length() < 1e-3f; }))
+                vecCorners.push_back(roCorner);
+    });
+    ASSERT_EQ(vecCorners.size(), 4u);
+    oFront.Unitize();
+    Scene_CPoint3 oCentre;
+    for (const Scene_CPoint3& roCorner : vecCorners)
+        oCentre += roCorner * 0.25f;
+    m_spCamera->SetTranslate(oCentre + oFront * 12.0f);
+    m_spCamera->Update(0.0f, false);
+    m_spCamera->LookAtWorldPoint(oCentre, {0.0f, 0.0f, 1.0f});
+    m_spCamera->Update(0.0f, false);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecSign = m_fn_vecDraw("VelodromeGateSign.tga");
+    // The corners as the viewer sees them: the lower two at the bottom, left and right on the screen.
+    std::sort(vecCorners.begin(), vecCorners.end(), [](const Scene_CPoint3& a, const Scene_CPoint3& b) { return a.z < b.z; });
+    const auto fnScreenX = [this](const Scene_CPoint3& _ro) {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        EXPECT_TRUE(m_spCamera->WorldPtToScreenPt(_ro, fX, fY));
+        return fX;
+    };
+    for (const std::size_t uiPair : {std::size_t{0}, std::size_t{2}})
+        if (fnScreenX(vecCorners[uiPair]) > fnScreenX(vecCorners[uiPair + 1]))
+            std::swap(vecCorners[uiPair], vecCorners[uiPair + 1]);
+    // The picture's point (u from its left, v from its top) on the screen, and its colour there.
+    const auto fnPictureAt = [&](float _fU, float _fV) {
+        const Scene_CPoint3 oTop = vecCorners[2] + (vecCorners[3] - vecCorners[2]) * _fU;
+        const Scene_CPoint3 oBottom = vecCorners[0] + (vecCorners[1] - vecCorners[0]) * _fU;
+        float fX = 0.0f;
+        float fY = 0.0f;
+        EXPECT_TRUE(m_spCamera->WorldPtToScreenPt(oTop + (oBottom - oTop) * _fV, fX, fY));
+        return fnFramePixelAt(vecSign, s_iWidth, s_iHeight, fX, fY);
+    };
+    const auto fnRed = [](std::uint32_t _ui) { return ((_ui >> 16) & 0xFFu) > 2 * ((_ui >> 8) & 0xFFu) + 20; };
+    const auto fnPaleBlue = [](std::uint32_t _ui) {
+        // The sign's ground is a deep blue, its green half its blue; the line's is near its blue.
+        return (_ui & 0xFFu) > ((_ui >> 16) & 0xFFu) + 30 && ((_ui >> 8) & 0xFFu) * 10 > (_ui & 0xFFu) * 7;
+    };
+    // Rows 4 to 6 of 32: the blue line; rows 25 and 26: the red one, from column 34 of 128.
+    for (const float fU : {0.3f, 0.6f, 0.9f})
+    {
+        EXPECT_TRUE(fnPaleBlue(fnPictureAt(fU, 5.5f / 32.0f))) << fU << " " << std::hex << fnPictureAt(fU, 5.5f / 32.0f);
+        EXPECT_TRUE(fnRed(fnPictureAt(fU, 26.0f / 32.0f))) << fU << " " << std::hex << fnPictureAt(fU, 26.0f / 32.0f);
+        EXPECT_FALSE(fnRed(fnPictureAt(fU, 6.0f / 32.0f))) << fU;
+    }
+    EXPECT_FALSE(fnRed(fnPictureAt(0.1f, 26.0f / 32.0f))) << std::hex << fnPictureAt(0.1f, 26.0f / 32.0f);
 }
