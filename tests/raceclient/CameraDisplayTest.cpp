@@ -3,8 +3,9 @@
 // followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
 // riders of the user team that lead the group selects exactly them; and each of the four presets
 // over a bunch of rider-sized boxes between two walls stands a rider's length from every polygon
-// and shows the riders, as does a press motorbike's camera standing among the bunch at the start; the finish cameras, on a road that runs on past the line, show the line
-// and the riders crossing it. The frames are kept as pictures in the build folder.
+// and shows the riders, as does a press motorbike's camera standing among the bunch at the start;
+// the finish cameras, on a road that runs on past the line, show the line and the riders
+// crossing it. The frames are kept as pictures in the build folder.
 #include "RaceDisplayBench.h"
 
 #include "core/basic/Assert.h"
