@@ -555,6 +555,33 @@ export func i32x UiTest_HubRunning()
 {
     return gHubRunning;
 }
+
+// A text of the game's texts in the language shown.
+export func szx UiTest_LocalizedText(szx key)
+{
+    return Text_Get(atoi(key));
+}
+
+// Whether the player's team rides a race of the calendar, and the first race it asked for and
+// waits for (0: none).
+export func i32x UiTest_PlayersTeamRidesAny()
+{
+    return UiTest_RidesAny(Season_Team());
+}
+
+export func i32x UiTest_PlayersAskedRace()
+{
+    var i32x stage;
+    stage = Hub_NextStageOf(Season_Team(), 1);
+    if (stage <= 0)
+        return 0;
+    return Season_Int("STA_stage.fkIDrace", stage);
+}
+
+export func szx UiTest_RaceName(szx race)
+{
+    return Season_RaceName(atoi(race));
+}
 )";
 
 // The game's scripts with the test's functions, in a folder of the scratch folder.

@@ -35,6 +35,36 @@ struct SSeason
     int m_iMostDaysInAFrame = 0;
 };
 
+// The summary's counts of the team's riders, each of its state's riders (fit, riding a race, at a
+// training camp, injured or ill), adding up to the team's riders but the retired.
+AppTestkit_CProgramHarness::FCheck fnTeamCountsAddUp()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        struct SCount
+        {
+            const char* m_szControl;
+            std::vector<const char*> m_aszStates;
+        };
+        const SCount aoCounts[] = {
+            {"hub.team.fit", {"3"}}, {"hub.team.racing", {"1"}}, {"hub.team.camp", {"7"}}, {"hub.team.unwell", {"2", "4"}}};
+        int iShown = 0;
+        for (const SCount& roCount : aoCounts)
+        {
+            int iWanted = 0;
+            for (const char* szState : roCount.m_aszStates)
+                iWanted += _roRun.m_fn_iCallScript("UiTest_TeamRiders", {szState});
+            const std::string strShown = _roRun.m_fn_strControlText(roCount.m_szControl);
+            if (strShown != std::to_string(iWanted))
+                return std::string(roCount.m_szControl) + " reads \"" + strShown + "\" for " + std::to_string(iWanted);
+            iShown += iWanted;
+        }
+        const int iRiders = _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"0"}) - _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"5"});
+        return iShown == iRiders && iRiders > 0
+                   ? ""
+                   : "the summary counts " + std::to_string(iShown) + " riders of the team's " + std::to_string(iRiders);
+    };
+}
+
 AppTestkit_CProgramHarness::FCheck fnNewsWithoutVariables()
 {
     return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
@@ -64,6 +94,20 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"0"}) > 0 ? "" : "every team rides a race";
     });
     oRun.m_fn_vCheck("hub-fits", fnFits());
+    oRun.m_fn_vCheck("riders-counted", fnTeamCountsAddUp());
+    // While the month's stages lie ahead, a team entered in none is told so and led to the
+    // programme, where it asks for races.
+    oRun.m_fn_vCheck("entered-in-no-race", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strRace = _roRun.m_fn_strControlText("hub.next.race");
+        const std::string strStage = _roRun.m_fn_strControlText("hub.next.stage");
+        if (strRace != _roRun.m_fn_strCallScript("UiTest_LocalizedText", {"5971"}))
+            return "a team entered in no race reads \"" + strRace + "\" for its next race";
+        return strStage == _roRun.m_fn_strCallScript("UiTest_LocalizedText", {"5972"}) ? "" : "no way to races: \"" + strStage + "\"";
+    });
+    oRun.m_fn_vClick("ask-for-races", "hub.next.ask");
+    oRun.m_fn_vWaitForControl("asked-on-the-programme", "prog.r0.wildcard");
+    oRun.m_fn_vClick("back-home", "section.home");
+    oRun.m_fn_vWaitForControl("hub-again", "hub.calendar");
     for (int i = 0; i < 10; ++i)
     {
         const std::string strDay = std::to_string(i);
@@ -140,6 +184,18 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
     });
     oRun.m_fn_vClick("home", "section.home");
     oRun.m_fn_vWaitFrames("home-again", 2);
+    // The race asked for is named while the team waits for its answer.
+    oRun.m_fn_vCheck("asked-race-named", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_PlayersTeamRidesAny") != 0)
+            return "";
+        const int iAsked = _roRun.m_fn_iCallScript("UiTest_PlayersAskedRace");
+        if (iAsked <= 0)
+            return "the wildcard asked waits for no race ahead";
+        const std::string strWanted = _roRun.m_fn_strCallScript("UiTest_LocalizedText", {"5973"}) + " " +
+                                      _roRun.m_fn_strCallScript("UiTest_RaceName", {std::to_string(iAsked)});
+        const std::string strShown = _roRun.m_fn_strControlText("hub.next.stage");
+        return strShown == strWanted ? "" : "the hub reads \"" + strShown + "\" for \"" + strWanted + "\"";
+    });
     oRun.m_fn_vDo("french", [](AppTestkit_CProgramHarness& _roRun) {
         _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
@@ -390,10 +446,77 @@ TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
             return "";
         return _roRun.m_fn_iCallScript("UiTest_NewsWaiting") != 0 ? "" : "stopped on a day the team does not race";
     });
+    oRun.m_fn_vCheck("riders-counted", fnTeamCountsAddUp());
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     EXPECT_LE(oSeason.m_iMostDaysInAFrame, 1);
+}
+
+// On the career save, a press's announcement waiting for the player's answer: "Next race" stops
+// at once and says so, naming the news; "Later" leaves it for later, and "Read and answer" opens
+// it on the news page, where it is answered; then "Next race" turns the days again.
+TEST(HubWalk, NextRaceStoppedByANewsSaysWhichAndLeadsToIt)
+{
+    ScratchFolder oScratch("hub-waiting");
+    NullHarnessDisplay oDisplay;
+    AppTestkit_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-waiting");
+    fnStartOnCareerSave(oSetup);
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    int iNews = 0;
+    int iDate = 0;
+
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-quiet-day", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToQuietDay") != 0 ? "" : "no day without a stage";
+    });
+    oRun.m_fn_vDo("announcement", [&iNews](AppTestkit_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_RecruitNews");
+        iNews = _roRun.m_fn_iCallScript("UiTest_NewsWaiting");
+    });
+    for (const char* szLeave : {"hub.waiting.later", "hub.waiting.read"})
+    {
+        const std::string strLeave = szLeave;
+        oRun.m_fn_vClick("next-race-" + strLeave, "hub.next_race");
+        oRun.m_fn_vWaitForControl("told-" + strLeave, "hub.waiting.news");
+        oRun.m_fn_vCheck("the-news-named-" + strLeave, [&iNews](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (iNews <= 0)
+                return "no news waits for an answer";
+            if (_roRun.m_fn_iCallScript("UiTest_HubRunning") != 0)
+                return "the days still run";
+            const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iNews)});
+            const std::string strShown = _roRun.m_fn_strCallScript("UiTest_Text", {"hub.waiting.news"});
+            return !strText.empty() && strShown == strText ? "" : "the dialog names \"" + strShown + "\" for \"" + strText + "\"";
+        });
+        oRun.m_fn_vCheck("told-fits-" + strLeave, fnFits());
+        oRun.m_fn_vClick("leave-" + strLeave, strLeave);
+        oRun.m_fn_vWaitForControl("closed-" + strLeave, "hub.waiting.news", false);
+    }
+    oRun.m_fn_vWaitForControl("news-opened", "news.item.answer2");
+    oRun.m_fn_vCheck("the-news-opened", [&iNews](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strCallScript("UiTest_NewsText", {std::to_string(iNews)});
+        return _roRun.m_fn_strControlText("news.item.l0").empty() || strText.rfind(_roRun.m_fn_strControlText("news.item.l0"), 0) != 0
+                   ? "the page shows \"" + _roRun.m_fn_strControlText("news.item.l0") + "\" for \"" + strText + "\""
+                   : "";
+    });
+    oRun.m_fn_vClick("answer", "news.item.answer2");
+    oRun.m_fn_vWaitForControl("answered", "news.item.answer2", false);
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitForControl("hub-again", "hub.calendar");
+    oRun.m_fn_vDo("date", [&iDate](AppTestkit_CProgramHarness& _roRun) { iDate = _roRun.m_fn_iCallScript("UiTest_GameDate"); });
+    oRun.m_fn_vClick("next-race-again", "hub.next_race");
+    oRun.m_fn_vWaitFrames("turning", 3);
+    oRun.m_fn_vCheck("days-turn", [&iDate](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_poFindControl("hub.waiting.news") != nullptr)
+            return "the answered news still stops the days";
+        return _roRun.m_fn_iCallScript("UiTest_GameDate") > iDate || _roRun.m_fn_iCallScript("UiTest_TeamRacesToday") != 0
+                   ? ""
+                   : "\"Next race\" turned no day";
+    });
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
 // On the career save, the player's own team: the top bar and the summary under the calendar
@@ -420,11 +543,9 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
             return "the save has no player's team";
         if (_roRun.m_fn_strControlText("hub.bar.team") != strTeam)
             return "the top bar reads \"" + _roRun.m_fn_strControlText("hub.bar.team") + "\" for \"" + strTeam + "\"";
-        const std::string strFit = std::to_string(_roRun.m_fn_iCallScript("UiTest_TeamRiders", {"3"}));
-        return _roRun.m_fn_strControlText("hub.team.fit") == strFit
-                   ? ""
-                   : "the summary counts " + _roRun.m_fn_strControlText("hub.team.fit") + " fit riders for " + strFit;
+        return "";
     });
+    oRun.m_fn_vCheck("riders-counted", fnTeamCountsAddUp());
     oRun.m_fn_vCheck("hub-fits", fnFits());
     oRun.m_fn_vClick("team-section", "section0");
     oRun.m_fn_vWaitForControl("team-entries", "section.item0");

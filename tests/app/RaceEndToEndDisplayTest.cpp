@@ -156,6 +156,8 @@ void fnAddToTheRace(AppTestkit_CProgramHarness& _roRun, SPlayCareer* _poCareer, 
         _roRun.m_fn_vClickOn("to-the-race-" + std::to_string(i), [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
             if (_roHarness.m_fn_iGetState() != g_iStateCalendar)
                 return "";
+            if (_roHarness.m_fn_poFindControl("hub.waiting.later") != nullptr)
+                return "hub.waiting.later";
             if (fnPlayInt(_roHarness, "UiTest_TeamRacesToday") != 0 || fnPlayInt(_roHarness, "UiTest_NewsWaiting") != 0)
                 return "hub.continue";
             return "hub.next_race";

@@ -360,8 +360,8 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 }
 
 // The career save played with the hub's buttons up to its team's next race: "Next race", or
-// "Continue" on the team's race day and when a news waits, "Continue" on results; "" once the
-// race's preparation is on the screen.
+// "Continue" on the team's race day and when a news waits (its question left for later),
+// "Continue" on results; "" once the race's preparation is on the screen.
 std::string fnPressTowardsTheRace(AppTestkit_CProgramHarness& _roRun)
 {
     const int iState = _roRun.m_fn_iGetState();
@@ -369,6 +369,8 @@ std::string fnPressTowardsTheRace(AppTestkit_CProgramHarness& _roRun)
         return "results.continue";
     if (iState != g_iStateCalendar)
         return "";
+    if (_roRun.m_fn_poFindControl("hub.waiting.later") != nullptr)
+        return "hub.waiting.later";
     if (_roRun.m_fn_iCallScript("UiTest_TeamRacesToday") != 0 || _roRun.m_fn_iCallScript("UiTest_NewsWaiting") != 0)
         return "hub.continue";
     return "hub.next_race";

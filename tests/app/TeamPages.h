@@ -315,6 +315,20 @@ void fnAddRiderPage(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
             return "";
         return _roHarness.m_fn_iLitPixels(oRect) > 50 ? "" : "the photo is uniform";
     });
+    // His country's flag: the flags' picture cut at his country's area, drawn.
+    _roRun.m_fn_vCheck("rider-flag", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const int iRow = fnInt(_roHarness, "TeamTest_CountryRow", {std::to_string(_poTeam->m_iInjured)});
+        const int iArea = fnInt(_roHarness, "TeamTest_PictureArea", {"rider.flag"});
+        if (iRow < 0 || iArea != iRow)
+            return "the flag shows area " + std::to_string(iArea) + " for the country's row " + std::to_string(iRow);
+        AppTestkit_SFrameRect oRect;
+        if (!_roHarness.m_fn_bControlRect("rider.flag", &oRect))
+            return "no flag";
+        if (!_roHarness.m_fn_bIsReal())
+            return "";
+        // A flag drawn lights its frame at least (a tenth of its pixels) on the panel's paper.
+        return _roHarness.m_fn_iLitPixels(oRect) * 10 >= oRect.m_iWidth * oRect.m_iHeight ? "" : "the flag is not drawn";
+    });
     _roRun.m_fn_vDo("open-fit-rider", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iFit)});
     });

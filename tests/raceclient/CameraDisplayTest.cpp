@@ -3,16 +3,20 @@
 // followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
 // riders of the user team that lead the group selects exactly them; and each of the four presets
 // over a bunch of rider-sized boxes between two walls stands a rider's length from every polygon
-// and shows the riders; the finish cameras, on a road that runs on past the line, show the line
-// and the riders crossing it. The frames are kept as pictures in the build folder.
+// and shows the riders, as does a press motorbike's camera standing among the bunch at the start;
+// the finish cameras, on a road that runs on past the line, show the line and the riders
+// crossing it. The frames are kept as pictures in the build folder.
 #include "RaceDisplayBench.h"
 
 #include "core/basic/Assert.h"
+#include "core/tools/Random.h"
 #include "raceclient/cameras/CameraManager.h"
 #include "raceclient/cameras/Selection.h"
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/riders/Cyclist.h"
 #include "raceclient/riders/Peloton.h"
+#include "raceclient/riders/Team.h"
+#include "raceclient/world/World.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"
@@ -286,6 +290,66 @@ float fnDistanceToQuad(const Scene_CPoint3& _roPoint, const SQuad& _roQuad)
     return fNearest;
 }
 
+// The ground, the road, walls of 6 m along both road sides 1.5 m beyond them, in panels of 5 m,
+// and six rows of five riders 2.5 m apart from 310 back (the followed one, in a colour of his own,
+// at an index): the riders in the peloton, the walls' and riders' quads kept; the ground's height.
+float fnBuildBunchBetweenWalls(CBoxScene& _roScene, IRC2_CPeloton& _roPeloton, int _iFollowed, std::vector<SQuad>* _pvecUpright)
+{
+    const float fGround = _roScene.m_fn_oRoadPoint(300.0f, 0.5f).z;
+    _roScene.m_fn_oQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f},
+                        s_uiGround);
+    _roScene.m_fn_oQuad("road", _roScene.m_fn_oRoadPoint(200.0f, 1.0f), _roScene.m_fn_oRoadPoint(400.0f, 1.0f),
+                        _roScene.m_fn_oRoadPoint(200.0f, 0.0f), s_uiRoad);
+    for (float fAt = 200.0f; fAt < 400.0f; fAt += 5.0f)
+        for (const float fSide : {-1.0f, 1.0f})
+        {
+            const auto fnWallFoot = [&](float _fPosition) {
+                const Scene_CPoint3 oLeft = _roScene.m_fn_oRoadPoint(_fPosition, 0.0f);
+                const Scene_CPoint3 oRight = _roScene.m_fn_oRoadPoint(_fPosition, 1.0f);
+                Scene_CPoint3 oOut = fSide < 0.0f ? oLeft - oRight : oRight - oLeft;
+                oOut.Unitize();
+                return (fSide < 0.0f ? oLeft : oRight) + oOut * 1.5f;
+            };
+            const Scene_CPoint3 a = fnWallFoot(fAt);
+            _pvecUpright->push_back(_roScene.m_fn_oQuad("wall", a, fnWallFoot(fAt + 5.0f), a + Scene_CPoint3(0.0f, 0.0f, 6.0f), s_uiWall));
+        }
+    for (int i = 0; i < 30; ++i)
+    {
+        const float fPosition = 310.0f - 2.5f * static_cast<float>(i / 5);
+        const float fLine = 0.1f + 0.2f * static_cast<float>(i % 5);
+        _roPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100 + i, i, 5000.0f));
+        IRC2_CCyclist* poCyclist = _roPeloton.m_fn_poGetCyclist(i);
+        poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
+        poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, fLine);
+        for (const SQuad& roSide : _roScene.m_fn_aoRider(fPosition, fLine, i == _iFollowed ? s_uiFollowed : s_uiOthers))
+            _pvecUpright->push_back(roSide);
+    }
+    _roScene.m_fn_vUpdate();
+    return fGround;
+}
+
+// The nearest polygon to an eye: the road and the ground flat below it, the quads kept upright.
+float fnNearestPolygon(const Scene_CPoint3& _roEye, float _fGround, const std::vector<SQuad>& _roUpright)
+{
+    float fNearest = _roEye.z - _fGround;
+    for (const SQuad& roQuad : _roUpright)
+        fNearest = std::min(fNearest, fnDistanceToQuad(_roEye, roQuad));
+    return fNearest;
+}
+
+// The pixels of a frame near the followed rider's colour and near the others'.
+std::pair<std::size_t, std::size_t> fnRiderPixels(const std::vector<std::uint32_t>& _roFrame)
+{
+    std::size_t uiFollowed = 0;
+    std::size_t uiOthers = 0;
+    for (const std::uint32_t uiPixel : _roFrame)
+    {
+        uiFollowed += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiFollowed, 4) ? 1u : 0u;
+        uiOthers += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiOthers, 4) ? 1u : 0u;
+    }
+    return {uiFollowed, uiOthers};
+}
+
 // Over a bunch of thirty riders, boxes of a rider's size in rows of five across the road, walls
 // of 6 m along both road sides 1.5 m beyond them, each of the four race-camera presets on the
 // rider in the bunch's middle stands a rider's length or more from every polygon (the road and
@@ -301,41 +365,9 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
         const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
         CBoxScene oScene(oSpline);
         std::vector<SQuad> vecUpright;
-        const float fGround = oScene.m_fn_oRoadPoint(300.0f, 0.5f).z;
-        oScene.m_fn_oQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f},
-                          s_uiGround);
-        oScene.m_fn_oQuad("road", oScene.m_fn_oRoadPoint(200.0f, 1.0f), oScene.m_fn_oRoadPoint(400.0f, 1.0f),
-                          oScene.m_fn_oRoadPoint(200.0f, 0.0f), s_uiRoad);
-        // The walls, in panels of 5 m.
-        for (float fAt = 200.0f; fAt < 400.0f; fAt += 5.0f)
-            for (const float fSide : {-1.0f, 1.0f})
-            {
-                const auto fnWallFoot = [&](float _fPosition) {
-                    const Scene_CPoint3 oLeft = oScene.m_fn_oRoadPoint(_fPosition, 0.0f);
-                    const Scene_CPoint3 oRight = oScene.m_fn_oRoadPoint(_fPosition, 1.0f);
-                    Scene_CPoint3 oOut = fSide < 0.0f ? oLeft - oRight : oRight - oLeft;
-                    oOut.Unitize();
-                    return (fSide < 0.0f ? oLeft : oRight) + oOut * 1.5f;
-                };
-                const Scene_CPoint3 a = fnWallFoot(fAt);
-                vecUpright.push_back(oScene.m_fn_oQuad("wall", a, fnWallFoot(fAt + 5.0f), a + Scene_CPoint3(0.0f, 0.0f, 6.0f), s_uiWall));
-            }
-
-        // Six rows of five riders 2.5 m apart; the followed rider in the middle of the third row.
         IRC2_CPeloton oPeloton;
         constexpr int iFollowed = 12;
-        for (int i = 0; i < 30; ++i)
-        {
-            const float fPosition = 310.0f - 2.5f * static_cast<float>(i / 5);
-            const float fLine = 0.1f + 0.2f * static_cast<float>(i % 5);
-            oPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100 + i, i, 5000.0f));
-            IRC2_CCyclist* poCyclist = oPeloton.m_fn_poGetCyclist(i);
-            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
-            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, fLine);
-            for (const SQuad& roSide : oScene.m_fn_aoRider(fPosition, fLine, i == iFollowed ? s_uiFollowed : s_uiOthers))
-                vecUpright.push_back(roSide);
-        }
-        oScene.m_fn_vUpdate();
+        const float fGround = fnBuildBunchBetweenWalls(oScene, oPeloton, iFollowed, &vecUpright);
         Scene_CNode* const poRoot = oScene.m_fn_poGetRoot();
 
         Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
@@ -353,21 +385,12 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
             ASSERT_EQ(oCameras.m_fn_iNextRaceCameraPreset(), iPreset);
             oCameras.m_fn_vUpdate(0.1f);
             const Scene_CPoint3 oEye = spCamera->GetWorldTranslate();
-            // The road and the ground are flat below; the riders' boxes and the walls upright.
-            float fNearest = oEye.z - fGround;
-            for (const SQuad& roQuad : vecUpright)
-                fNearest = std::min(fNearest, fnDistanceToQuad(oEye, roQuad));
+            const float fNearest = fnNearestPolygon(oEye, fGround, vecUpright);
             EXPECT_GE(fNearest, s_fRiderLength - 0.03f) << "preset " << iPreset << " at " << oEye.x << " " << oEye.y << " " << oEye.z;
 
             vecFrames.push_back(fnDrawScenesFrame(oRenderer, roDevice, {poRoot}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR,
                                                   "RaceCameraPreset" + std::to_string(iPreset) + ".tga"));
-            std::size_t uiFollowed = 0;
-            std::size_t uiOthers = 0;
-            for (const std::uint32_t uiPixel : vecFrames.back())
-            {
-                uiFollowed += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiFollowed, 4) ? 1u : 0u;
-                uiOthers += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiOthers, 4) ? 1u : 0u;
-            }
+            const auto [uiFollowed, uiOthers] = fnRiderPixels(vecFrames.back());
             EXPECT_GT(uiFollowed, 40u) << "preset " << iPreset;
             EXPECT_GT(uiOthers, 400u) << "preset " << iPreset;
         }
@@ -380,6 +403,74 @@ TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPol
                     uiDiffer += (vecFrames[i][k] & 0xFFFFFFu) != (vecFrames[j][k] & 0xFFFFFFu) ? 1u : 0u;
                 EXPECT_GT(uiDiffer * 5, vecFrames[i].size()) << "presets " << i << " and " << j;
             }
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+// At a race's start the motorbike that rides behind the peloton stands among its back rows (the
+// race places it 6 m behind the last rider, never before the 10th metre): its camera films the
+// bunch from a rider's length or more from every polygon, and its frame shows the riders, whatever
+// zoom it draws.
+TEST(RaceCameraDisplay, AMotorbikeAmongTheBunchFilmsItFromOutside)
+{
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RaceCameraMotorbikeTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
+    {
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
+        CBoxScene oScene(oSpline);
+        std::vector<SQuad> vecUpright;
+        IRC2_CPeloton oPeloton;
+        constexpr int iFollowed = 12;
+        const float fGround = fnBuildBunchBetweenWalls(oScene, oPeloton, iFollowed, &vecUpright);
+        oPeloton.m_fn_vOrderByPosition();
+        std::vector<std::unique_ptr<IRC2_CTeam>> vecTeams;
+        oPeloton.m_fn_vFormGroups(&oSpline, vecTeams);
+        Scene_CNode* const poRoot = oScene.m_fn_poGetRoot();
+
+        // The vehicles are placed on the race's own path.
+        IRC2_fnGetClientContext().m_poCurrentRaceSpline = &oSpline;
+        IRC2_CWorld oWorld(7, 1);
+        constexpr int iMotorbike = 2;
+        IRC2_CVehicle& roBike = oWorld.m_fn_roGetVehicle(iMotorbike);
+        ASSERT_EQ(roBike.m_fn_iGetVehicleKind(), IRC2_CVehicle::eKind_PressMotorbike);
+        // Between the fourth and the fifth rows, between two riders of them.
+        roBike.m_fn_vSetDisplayed(eSplineActorValue_Position, 301.25f);
+        roBike.m_fn_vSetDisplayed(eSplineActorValue_Line, 0.4f);
+
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+        Scene_CFrustum oFar;
+        oFar.m_fFar = 3000.0f;
+        spCamera->SetViewFrustum(oFar);
+        IRC2_CCameraManager oCameras;
+        oCameras.m_fn_vSetSources(&oSpline, &oPeloton, &oWorld);
+        oCameras.m_fn_vInit(spCamera.get(), poRoot, {}, {});
+        oCameras.m_fn_vSetFollowedCyclist(oPeloton.m_fn_poGetCyclist(iFollowed));
+        // Each of the zooms the motorbike camera draws (5, 3, 1), chosen again until each came.
+        Basic_fnSRand(1);
+        std::set<int> setZooms;
+        for (int iTry = 0; iTry < 40 && setZooms.size() < 3; ++iTry)
+        {
+            oCameras.m_fn_vSetMotoCamera(iMotorbike);
+            ASSERT_EQ(oCameras.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeMotorbike);
+            const float fZoom = oCameras.m_fn_fGetZoom();
+            if (!setZooms.insert(static_cast<int>(fZoom)).second)
+                continue;
+            oCameras.m_fn_vUpdate(0.1f);
+            const Scene_CPoint3 oEye = spCamera->GetWorldTranslate();
+            EXPECT_GE(fnNearestPolygon(oEye, fGround, vecUpright), s_fRiderLength - 0.03f)
+                << "zoom " << fZoom << " at " << oEye.x << " " << oEye.y << " " << oEye.z;
+            const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(
+                oRenderer, roDevice, {poRoot}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR,
+                "RaceCameraMotorbikeAtTheStart" + std::to_string(static_cast<int>(fZoom)) + ".tga");
+            EXPECT_GT(fnRiderPixels(vecFrame).second, 400u) << "zoom " << fZoom;
+        }
+        EXPECT_EQ(setZooms.size(), 3u);
 
         TQ_ShaderLib_Release();
         StageBuilder_Release();

@@ -5,10 +5,13 @@
 
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
+#include "render/Renderer.h"
+#include "render/ShaderLibrary.h"
 
 #include "devices/gl/real/GlGpuDevice.h"
 #include "devices/video/Windows.h"
 #include "devices/video/real/SdlVideoDevice.h"
+#include "scene/Light.h"
 #include "scene/MaterialProperty.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
@@ -18,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,59 @@ TEST_F(RenderingProcessDisplayTest, TheBoxShadowsThePlaneUnderItByTheShadowColou
     m_fn_vDraw("UnshadowedPlane");
     EXPECT_NEAR(m_fn_iRedAt({0.3f, 0.0f, 0.0f}), iLit, 2);
     EXPECT_NEAR(m_fn_iRedAt({4.0f, 0.0f, 0.0f}), iLit, 2);
+}
+
+// A house in the sun's shadow frame, drawn as the scenery draws its buildings (naming the fixed
+// pipeline, with the shadow map's slot): its wall turned from the sun is lit by the sky (the
+// other directional lights, more of them than the four a plain draw takes) as the ground in the
+// house's shadow is, never darker than that ambient light; the wall facing the sun is lit more.
+TEST_F(RenderingProcessDisplayTest, AHousesShadedWallIsLitByTheSkyAsTheShadedGroundIs)
+{
+    // No sun at all in a shadow: what lights a shaded point is the sky alone.
+    GFRenderingProcess::SetShadowData(0.0f, 0.0f, 0.0f);
+    m_oContext.m_bDomeLightSupport = true;
+    // The sun from the fly side, down at 45 degrees: the house's wall towards the camera (-x) is
+    // turned from it and its shadow falls on the ground before that wall.
+    m_spLight->SetDirection(Scene_CPoint3(-1.0f, 0.0f, -1.0f) * (1.0f / std::sqrt(2.0f)));
+    Scene_TPointer<Scene_CTriShape> spHouse = fnFaces({0.0f, 0.0f, 1.0f}, 1.0f, true);
+    spHouse->SetName("house");
+    spHouse->SetShaderName(Render_CShaderLibrary::s_szFixedFunction);
+    auto* poTexturing = new Scene_CTexturingProperty();
+    poTexturing->SetShaderMap(Render_CRenderer::s_iShadowShaderMap, Scene_CTextureMap());
+    spHouse->AttachProperty(poTexturing);
+    m_spRoot->AttachChild(spHouse.get());
+    // The sky: an even light from the six axes, a quarter of the sun's each; the one that lights
+    // the wall turned from the sun comes last, past the first four lights of a plain draw.
+    const Scene_CPoint3 aoSky[] = {{0.0f, 0.0f, -1.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                                   {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
+    std::vector<Scene_TPointer<Scene_CLight>> vecSky;
+    for (const Scene_CPoint3& roDirection : aoSky)
+    {
+        Scene_TPointer<Scene_CLight> spSky = new Scene_CLight(Scene_CLight::eDirectional);
+        spSky->SetDirection(roDirection);
+        spSky->SetColor({0.25f, 0.25f, 0.25f});
+        spSky->AttachAffectedNode(m_spRoot.get());
+        m_spRoot->AttachChild(spSky.get());
+        vecSky.push_back(spSky);
+    }
+    m_spRoot->Update();
+    m_spRoot->UpdateProperties();
+    m_oProcess.Setup(m_spRoot.get(), m_oContext);
+    ASSERT_TRUE(GFRenderingProcess::AreShadowsActive());
+    m_fn_vDraw("ShadedHouseWall");
+
+    const int iShadedGround = m_fn_iRedAt({-2.2f, 0.0f, 0.0f});
+    const int iSunnyGround = m_fn_iRedAt({0.0f, 4.0f, 0.0f});
+    const int iShadedWall = m_fn_iRedAt({-1.0f, 0.0f, 1.0f});
+    const int iRoof = m_fn_iRedAt({0.0f, 0.0f, 2.0f});
+    // The ground: the sun's light where it reaches, the sky's alone (a quarter) in the shadow.
+    EXPECT_GT(iSunnyGround, iShadedGround + 60) << "the house casts no shadow";
+    EXPECT_GT(iShadedGround, 255 / 8) << "no sky light in the shadow";
+    EXPECT_GE(iShadedWall, iShadedGround - 12) << "the wall turned from the sun is darker than the sky's light";
+    EXPECT_GT(iRoof, iShadedWall + 60) << "the roof in the sun is lit no more than the shaded wall";
+    for (Scene_TPointer<Scene_CLight>& spSky : vecSky)
+        m_spRoot->DetachChild(spSky.get());
+    m_spRoot->DetachChild(spHouse.get());
 }
 
 TEST_F(RenderingProcessDisplayTest, ABoxBehindTheEyeStillShadowsWhatTheEyeSees)

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,20 @@ TEST(ArtFlags, PaintsOneFlagPerCountryInTheTablesOrder)
         {"fra spiral #0000FF\n", "flags.txt:1: no layout named 'spiral'"},
         {"fra vertical navy\n", "flags.txt:1: no colour named 'navy'"},
         {"fra disc #0000FF\n", "flags.txt:1: the layout 'disc' takes 2 to 2 colours"},
+        {"fra vertical #0000FF +moon #FFFFFF\n",
+         "flags.txt:1: '+moon': only '+disc|+star|+cross <colour> [<x> <y> <radius>]', '+crescent <colour> <cut colour> "
+         "[<x> <y> <radius>]', '+rect <colour> <x> <y> <width> <height>', '+poly <colour> <x> <y> <x> <y> <x> <y> ...' and "
+         "'+union [<x> <y> <width> <height>]' follow the colours"},
+        {"fra vertical #0000FF +star #FFFFFF 24 16\n", "flags.txt:1: '+star' takes 3 numbers of its place, or none"},
+        {"fra vertical #0000FF +rect #FFFFFF\n", "flags.txt:1: '+rect' takes 4 numbers of its place"},
+        {"fra vertical #0000FF +crescent #FFFFFF\n", "flags.txt:1: '+crescent' takes 2 colour(s)"},
+        {"fra vertical #0000FF +poly #FFFFFF 1 1 9 9 1\n",
+         "flags.txt:1: '+poly' takes three corners or more, an x and a y each"},
+        // An emblem reaching out of its cell would paint into the next country's flag.
+        {"fra vertical #0000FF +disc #FFFFFF 44 16 8\n", "flags.txt:1: '+disc' reaches out of the flag's cell of 48 x 32"},
+        {"fra vertical #0000FF +union 30 0 24 16\n", "flags.txt:1: '+union' reaches out of the flag's cell of 48 x 32"},
+        {"fra vertical #0000FF +poly #FFFFFF 0 0 10 0 5 33\n", "flags.txt:1: '+poly' reaches out of the flag's cell of 48 x 32"},
+        {"fra vertical #0000FF +star #FFFFFF 24 16 -3\n", "flags.txt:1: '-3': a place in the cell is a number from 0 to 48"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -242,6 +259,92 @@ TEST(ArtFlags, PaintsOneFlagPerCountryInTheTablesOrder)
     const SCommandRun oRun = fnRunCommand(g_strVzart + " flags bad-flags.txt countries.txt out");
     EXPECT_EQ(oRun.m_iExitCode, 1);
     EXPECT_FALSE(std::filesystem::exists("out"));
+}
+
+// The game's own flag table: every country of the reference data, and so every country of the
+// generated world's teams and riders, has a flag drawn from the table, none a plain field and
+// no two alike; the flags with an emblem show it where their country's flag has it.
+TEST(ArtFlags, EveryCountryOfTheWorldHasItsOwnFlag)
+{
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    Vzart_SCanvas oCanvas;
+    std::string strKit, strError;
+    ASSERT_TRUE(Vzart_fnPaintFlags(VZV_FLAG_TABLE, VZV_COUNTRIES, oFaces, &oCanvas, &strKit, &strError)) << strError;
+    std::vector<Vzart_SCell> vecCountries;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(VZV_COUNTRIES, "gene_sz_jersey_code", &vecCountries, &strError)) << strError;
+    std::vector<Vzart_SCell> vecKeys;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(VZV_COUNTRIES, "IDcountry", &vecKeys, &strError)) << strError;
+    std::set<std::string> setKeys;
+    std::map<std::string, int> mapCell;
+    for (std::size_t i = 0; i < vecCountries.size(); ++i)
+    {
+        setKeys.insert(vecKeys[i].m_strValue);
+        mapCell[vecCountries[i].m_strValue] = static_cast<int>(i);
+    }
+    for (const char* szTable : {"/DYN_team.txt", "/DYN_cyclist.txt"})
+    {
+        std::vector<Vzart_SCell> vecUsed;
+        ASSERT_TRUE(Vzart_fnReadTableColumn(std::string(VZV_WORLD_DIR) + szTable, "fkIDcountry", &vecUsed, &strError)) << strError;
+        for (const Vzart_SCell& roUsed : vecUsed)
+            EXPECT_TRUE(roUsed.m_strValue == "0" || setKeys.count(roUsed.m_strValue) != 0)
+                << szTable << ":" << roUsed.m_iLine << ": country " << roUsed.m_strValue << " has no flag";
+    }
+    // Each cell inside its frame: its pixels, row by row.
+    auto fnCell = [&oCanvas](int _iCell) {
+        std::vector<std::uint32_t> vecPixels;
+        const int iX = (_iCell % VZART_FLAG_COLUMNS) * VZART_FLAG_WIDTH;
+        const int iY = (_iCell / VZART_FLAG_COLUMNS) * VZART_FLAG_HEIGHT;
+        for (int y = 1; y < VZART_FLAG_HEIGHT - 1; ++y)
+            for (int x = 1; x < VZART_FLAG_WIDTH - 1; ++x)
+                vecPixels.push_back(oCanvas.m_fn_uiAt(iX + x, iY + y));
+        return vecPixels;
+    };
+    std::map<std::vector<std::uint32_t>, std::string> mapSeen;
+    for (const auto& [strCode, iCell] : mapCell)
+    {
+        const std::vector<std::uint32_t> vecPixels = fnCell(iCell);
+        EXPECT_GE(std::set<std::uint32_t>(vecPixels.begin(), vecPixels.end()).size(), 2u) << strCode << "'s flag is a plain field";
+        const auto oInserted = mapSeen.emplace(vecPixels, strCode);
+        EXPECT_TRUE(oInserted.second) << strCode << "'s flag is " << oInserted.first->second << "'s";
+    }
+    struct SPoint
+    {
+        const char* m_szCode;
+        int m_iX;
+        int m_iY;
+        std::uint32_t m_uiColour;
+        const char* m_szWhat;
+    };
+    const SPoint aoPoints[] = {
+        {"sui", 24, 16, 0xFFFFFFFFu, "the white cross"},
+        {"sui", 24, 28, 0xFFCE1126u, "a cross that keeps off the edges"},
+        {"gbr", 24, 16, 0xFFC8102Eu, "the red cross"},
+        {"gbr", 9, 4, 0xFFFFFFFFu, "a white diagonal"},
+        {"tur", 11, 16, 0xFFFFFFFFu, "the crescent"},
+        {"tur", 22, 16, 0xFFCE1126u, "the crescent's hollow"},
+        {"tur", 29, 16, 0xFFFFFFFFu, "the star beside it"},
+        {"can", 24, 16, 0xFFCE1126u, "the leaf"},
+        {"can", 24, 3, 0xFFFFFFFFu, "the white field round it"},
+        {"chn", 9, 9, 0xFFFCD116u, "the great star at the hoist"},
+        {"chn", 30, 20, 0xFFCE1126u, "the red fly"},
+        {"bra", 24, 16, 0xFF0039A6u, "the blue globe"},
+        {"bra", 24, 6, 0xFFFCD116u, "the yellow rhombus"},
+        {"kor", 24, 12, 0xFFCE1126u, "the red half of the circle"},
+        {"kor", 24, 21, 0xFF0039A6u, "the blue half"},
+        {"kor", 8, 6, 0xFF000000u, "a trigram"},
+        {"aus", 12, 25, 0xFFFFFFFFu, "the great star under the union"},
+        {"aus", 6, 4, 0xFFC8102Eu, "the union in the canton"},
+        {"rsa", 4, 16, 0xFF000000u, "the black triangle"},
+    };
+    for (const SPoint& roPoint : aoPoints)
+    {
+        ASSERT_EQ(mapCell.count(roPoint.m_szCode), 1u) << roPoint.m_szCode;
+        const int iCell = mapCell[roPoint.m_szCode];
+        const std::uint32_t uiColour = oCanvas.m_fn_uiAt((iCell % VZART_FLAG_COLUMNS) * VZART_FLAG_WIDTH + roPoint.m_iX,
+                                                         (iCell / VZART_FLAG_COLUMNS) * VZART_FLAG_HEIGHT + roPoint.m_iY);
+        EXPECT_EQ(uiColour, roPoint.m_uiColour) << roPoint.m_szCode << " at " << roPoint.m_iX << ", " << roPoint.m_iY << ": "
+                                                << roPoint.m_szWhat;
+    }
 }
 
 TEST(ArtJerseys, DrawsAPairOfColoursOfItsOwnForEveryTeamWithACode)

@@ -1,6 +1,7 @@
 // The country flags of vzart: the flag table's layouts turned into shapes, painted cell by cell.
 #include "ArtFlags.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -63,6 +64,55 @@ Vzart_SShape fnDisc(int _iX, int _iY, int _iRadius, const Vzart_SColour& _roColo
     oShape.m_iRadius = _iRadius;
     oShape.m_vecColours = {_roColour};
     return oShape;
+}
+
+Vzart_SShape fnPolygon(std::vector<int> _vecPoints, const Vzart_SColour& _roColour)
+{
+    Vzart_SShape oShape;
+    oShape.m_eKind = Vzart_EShape::Polygon;
+    oShape.m_vecColours = {_roColour};
+    oShape.m_vecPoints = std::move(_vecPoints);
+    return oShape;
+}
+
+// A band along a diagonal of a rectangle, from corner to corner, _iHalf pixels above and below
+// it, cut at the rectangle's edges (nothing falls into a neighbouring cell); _bRising runs from
+// the bottom left to the top right.
+Vzart_SShape fnDiagonal(int _iX, int _iY, int _iWidth, int _iHeight, int _iHalf, bool _bRising, const Vzart_SColour& _roColour)
+{
+    const int iAlong = _iHalf * _iWidth / std::max(_iHeight, 1);
+    std::vector<int> vecPoints = {0, 0, iAlong, 0, _iWidth, _iHeight - _iHalf, _iWidth, _iHeight, _iWidth - iAlong, _iHeight,
+                                  0, _iHalf};
+    for (std::size_t i = 0; i < vecPoints.size(); i += 2)
+    {
+        if (_bRising)
+            vecPoints[i + 1] = _iHeight - vecPoints[i + 1];
+        vecPoints[i] += _iX;
+        vecPoints[i + 1] += _iY;
+    }
+    return fnPolygon(std::move(vecPoints), _roColour);
+}
+
+// The crossed flag of the united kingdoms over a rectangle: a navy field, the white and red
+// diagonals, the white and red cross.
+void fnUnion(int _iX, int _iY, int _iWidth, int _iHeight, std::vector<Vzart_SShape>* _pvecShapes)
+{
+    const Vzart_SColour oNavy = {1, 33, 105, 255};
+    const Vzart_SColour oWhite = {255, 255, 255, 255};
+    const Vzart_SColour oRed = {200, 16, 46, 255};
+    _pvecShapes->push_back(fnRect(_iX, _iY, _iWidth, _iHeight, oNavy));
+    const int iWhiteHalf = std::max(_iHeight / 8, 1);
+    const int iRedHalf = std::max(_iHeight / 20, 1);
+    for (const bool bRising : {false, true})
+        _pvecShapes->push_back(fnDiagonal(_iX, _iY, _iWidth, _iHeight, iWhiteHalf, bRising, oWhite));
+    for (const bool bRising : {false, true})
+        _pvecShapes->push_back(fnDiagonal(_iX, _iY, _iWidth, _iHeight, iRedHalf, bRising, oRed));
+    const int iWhite = std::max(_iHeight / 3, 3);
+    const int iRed = std::max(_iHeight / 5, 1);
+    _pvecShapes->push_back(fnRect(_iX + (_iWidth - iWhite) / 2, _iY, iWhite, _iHeight, oWhite));
+    _pvecShapes->push_back(fnRect(_iX, _iY + (_iHeight - iWhite) / 2, _iWidth, iWhite, oWhite));
+    _pvecShapes->push_back(fnRect(_iX + (_iWidth - iRed) / 2, _iY, iRed, _iHeight, oRed));
+    _pvecShapes->push_back(fnRect(_iX, _iY + (_iHeight - iRed) / 2, _iWidth, iRed, oRed));
 }
 
 // One layout: its name, how many colours it takes at least and at most, and its painter.
@@ -337,20 +387,140 @@ bool Vzart_fnFlagShapes(const std::vector<std::string_view>& _vecWords, int _iX,
         return false;
     }
     poLayout->m_fnShapes(vecColours, _iX, _iY, _pvecShapes);
-    for (; i < _vecWords.size(); i += 2)
+    // The emblems: each its word, its colours, then its place in the cell (numbers), whole or
+    // left out where a default place is given.
+    struct SEmblem
     {
-        Vzart_SColour oColour;
-        if (i + 1 >= _vecWords.size() || (_vecWords[i] != "+disc" && _vecWords[i] != "+star"))
+        const char* m_szName;
+        std::size_t m_uiColours;
+        std::size_t m_uiNumbers;
+        std::vector<int> m_vecDefault;
+    };
+    static const SEmblem s_aEmblems[] = {
+        {"+disc", 1, 3, {VZART_FLAG_WIDTH / 2, VZART_FLAG_HEIGHT / 2, 7}},
+        {"+star", 1, 3, {VZART_FLAG_WIDTH / 2, VZART_FLAG_HEIGHT / 2 + 1, 8}},
+        {"+cross", 1, 3, {VZART_FLAG_WIDTH / 2, VZART_FLAG_HEIGHT / 2, 10}},
+        {"+crescent", 2, 3, {VZART_FLAG_WIDTH / 2, VZART_FLAG_HEIGHT / 2, 9}},
+        {"+rect", 1, 4, {}},
+        // Its corners: three points or more (0: any even count from 6).
+        {"+poly", 1, 0, {}},
+        {"+union", 0, 4, {0, 0, VZART_FLAG_WIDTH / 2, VZART_FLAG_HEIGHT / 2}},
+    };
+    static const char* const s_szEmblems =
+        "'+disc|+star|+cross <colour> [<x> <y> <radius>]', '+crescent <colour> <cut colour> [<x> <y> <radius>]', "
+        "'+rect <colour> <x> <y> <width> <height>', '+poly <colour> <x> <y> <x> <y> <x> <y> ...' and "
+        "'+union [<x> <y> <width> <height>]'";
+    while (i < _vecWords.size())
+    {
+        const SEmblem* poEmblem = nullptr;
+        for (const SEmblem& roEmblem : s_aEmblems)
+            if (_vecWords[i] == roEmblem.m_szName)
+                poEmblem = &roEmblem;
+        if (poEmblem == nullptr)
         {
-            *_pstrError = "'" + std::string(_vecWords[i]) + "': only '+disc <colour>' and '+star <colour>' follow the colours";
+            *_pstrError = "'" + std::string(_vecWords[i]) + "': only " + s_szEmblems + " follow the colours";
             return false;
         }
-        if (!fnColour(_vecWords[i + 1], &oColour))
+        ++i;
+        std::vector<Vzart_SColour> vecEmblemColours;
+        for (std::size_t uiColour = 0; uiColour < poEmblem->m_uiColours; ++uiColour, ++i)
+        {
+            Vzart_SColour oColour;
+            if (i >= _vecWords.size() || _vecWords[i].front() == '+')
+            {
+                *_pstrError = "'" + std::string(poEmblem->m_szName) + "' takes " + std::to_string(poEmblem->m_uiColours) +
+                              " colour(s)";
+                return false;
+            }
+            if (!fnColour(_vecWords[i], &oColour))
+                return false;
+            vecEmblemColours.push_back(oColour);
+        }
+        std::vector<int> vecNumbers;
+        for (; i < _vecWords.size() && _vecWords[i].front() != '+'; ++i)
+        {
+            int iValue = 0;
+            if (!Vzart_fnParseInt(_vecWords[i], &iValue) || iValue < 0 || iValue > VZART_FLAG_WIDTH)
+            {
+                *_pstrError = "'" + std::string(_vecWords[i]) + "': a place in the cell is a number from 0 to " +
+                              std::to_string(VZART_FLAG_WIDTH);
+                return false;
+            }
+            vecNumbers.push_back(iValue);
+        }
+        if (vecNumbers.empty())
+            vecNumbers = poEmblem->m_vecDefault;
+        if (poEmblem->m_uiNumbers == 0 && (vecNumbers.size() < 6 || vecNumbers.size() % 2 != 0))
+        {
+            *_pstrError = "'" + std::string(poEmblem->m_szName) + "' takes three corners or more, an x and a y each";
             return false;
-        const int iCentreX = _iX + VZART_FLAG_WIDTH / 2;
-        const int iCentreY = _iY + VZART_FLAG_HEIGHT / 2;
-        _pvecShapes->push_back(_vecWords[i] == "+disc" ? fnDisc(iCentreX, iCentreY, 7, oColour)
-                                                       : fnStar(iCentreX, iCentreY + 1, 8, oColour));
+        }
+        if (poEmblem->m_uiNumbers != 0 && vecNumbers.size() != poEmblem->m_uiNumbers)
+        {
+            *_pstrError = "'" + std::string(poEmblem->m_szName) + "' takes " + std::to_string(poEmblem->m_uiNumbers) +
+                          " numbers of its place" + (poEmblem->m_vecDefault.empty() ? "" : ", or none");
+            return false;
+        }
+        const std::string_view oName = poEmblem->m_szName;
+        // Every emblem stays inside its cell: none paints into a neighbour's flag.
+        const bool bBox = oName == "+rect" || oName == "+union";
+        int iLeft = bBox ? vecNumbers[0] : vecNumbers[0] - vecNumbers[2];
+        int iTop = bBox ? vecNumbers[1] : vecNumbers[1] - vecNumbers[2];
+        int iRight = vecNumbers[0] + vecNumbers[2];
+        int iBottom = bBox ? vecNumbers[1] + vecNumbers[3] : vecNumbers[1] + vecNumbers[2];
+        if (oName == "+poly")
+        {
+            iLeft = iRight = vecNumbers[0];
+            iTop = iBottom = vecNumbers[1];
+            for (std::size_t uiPoint = 0; uiPoint < vecNumbers.size(); uiPoint += 2)
+            {
+                iLeft = std::min(iLeft, vecNumbers[uiPoint]);
+                iRight = std::max(iRight, vecNumbers[uiPoint]);
+                iTop = std::min(iTop, vecNumbers[uiPoint + 1]);
+                iBottom = std::max(iBottom, vecNumbers[uiPoint + 1]);
+            }
+        }
+        if (iLeft < 0 || iTop < 0 || iRight > VZART_FLAG_WIDTH || iBottom > VZART_FLAG_HEIGHT)
+        {
+            *_pstrError = "'" + std::string(oName) + "' reaches out of the flag's cell of " + std::to_string(VZART_FLAG_WIDTH) +
+                          " x " + std::to_string(VZART_FLAG_HEIGHT);
+            return false;
+        }
+        const int iX = _iX + vecNumbers[0];
+        const int iY = _iY + vecNumbers[1];
+        if (oName == "+disc")
+            _pvecShapes->push_back(fnDisc(iX, iY, vecNumbers[2], vecEmblemColours[0]));
+        else if (oName == "+star")
+            _pvecShapes->push_back(fnStar(iX, iY, vecNumbers[2], vecEmblemColours[0]));
+        else if (oName == "+cross")
+        {
+            // Arms a third as wide as they are long, as a Greek cross is drawn.
+            const int iArm = vecNumbers[2];
+            const int iHalf = std::max(iArm / 3, 1);
+            _pvecShapes->push_back(fnRect(iX - iHalf, iY - iArm, 2 * iHalf, 2 * iArm, vecEmblemColours[0]));
+            _pvecShapes->push_back(fnRect(iX - iArm, iY - iHalf, 2 * iArm, 2 * iHalf, vecEmblemColours[0]));
+        }
+        else if (oName == "+crescent")
+        {
+            // A disc, and a smaller one of the cut colour off its centre towards the fly.
+            const int iRadius = vecNumbers[2];
+            _pvecShapes->push_back(fnDisc(iX, iY, iRadius, vecEmblemColours[0]));
+            _pvecShapes->push_back(fnDisc(iX + std::max((2 * iRadius + 2) / 5, 1), iY, iRadius * 4 / 5, vecEmblemColours[1]));
+        }
+        else if (oName == "+rect")
+            _pvecShapes->push_back(fnRect(iX, iY, vecNumbers[2], vecNumbers[3], vecEmblemColours[0]));
+        else if (oName == "+poly")
+        {
+            std::vector<int> vecPoints = vecNumbers;
+            for (std::size_t uiPoint = 0; uiPoint < vecPoints.size(); uiPoint += 2)
+            {
+                vecPoints[uiPoint] += _iX;
+                vecPoints[uiPoint + 1] += _iY;
+            }
+            _pvecShapes->push_back(fnPolygon(std::move(vecPoints), vecEmblemColours[0]));
+        }
+        else
+            fnUnion(iX, iY, vecNumbers[2], vecNumbers[3], _pvecShapes);
     }
     return true;
 }

@@ -635,6 +635,39 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyPlace(const Scene_CMatrix3& _roFra
     return oRoomiest;
 }
 
+Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyMotorbikePlace(float _fBike, float _fLine)
+{
+    // Back in steps of a rider's length and a bit, up to a group's depth; up to well over the
+    // riders' heads.
+    constexpr float s_fBackStep = 2.0f;
+    constexpr float s_fFarthestBack = 40.0f;
+    constexpr std::array<float, 4> s_afHeights = {1.5f, 3.0f, 4.5f, 6.0f};
+    Scene_CPoint3 oRoomiest = m_oPosition;
+    float fRoomiest = -1.0f;
+    bool bRoomiestSees = false;
+    for (float fBack = 0.0f; fBack <= s_fFarthestBack; fBack += s_fBackStep)
+    {
+        Scene_CPoint3 oPoint;
+        if (!m_fn_bGetRoadPoint(std::max(_fBike - fBack, 0.0f), std::clamp(_fLine, 0.0f, 1.0f), oPoint))
+            break;
+        for (const float fHeight : s_afHeights)
+        {
+            const Scene_CPoint3 oPlace = fnRaised(oPoint, fHeight);
+            const float fRoom = m_fn_fGetRoom(oPlace, m_oLookAt);
+            const bool bSees = !m_fn_bIsSceneryBetween(m_oLookAt, oPlace);
+            if (fRoom >= s_fClearance && bSees)
+                return oPlace;
+            if ((bSees && !bRoomiestSees) || (bSees == bRoomiestSees && fRoom > fRoomiest))
+            {
+                oRoomiest = oPlace;
+                fRoomiest = fRoom;
+                bRoomiestSees = bSees;
+            }
+        }
+    }
+    return oRoomiest;
+}
+
 void IRC2_CCameraManager::m_fn_vGatherScenery(const Scene_CPoint3& _roCentre)
 {
     if (m_bGathered && (_roCentre - m_oGatheredAt).SqrLength() < s_fRegatherDistance * s_fRegatherDistance)
@@ -822,6 +855,8 @@ bool IRC2_CCameraManager::m_fn_bPlaceMotorbike(float _fDt)
         oCamera += oToward * 1.2f;
     }
     m_oPosition = fnRaised(oCamera, 1.5f);
+    if (m_fn_fGetRoom(m_oPosition, m_oLookAt) < s_fClearance)
+        m_oPosition = m_fn_oRoomyMotorbikePlace(roVehicle.m_fn_fGetDisplayedPosition(), roVehicle.m_fn_fGetDisplayedLine());
     Scene_CPoint3 oUp(fTiltX, fTiltY, 1.0f);
     oUp.Unitize();
     m_fn_vApply(m_spCamera ? m_spCamera->GetLastUpdateTime() : 0.0f, oUp);

@@ -6,7 +6,8 @@
 // telephoto and two views across the road. While Alt is held the mouse turns and zooms it. The
 // rider-following camera keeps a rider's length of room from the riders and the scenery and sees
 // the rider it follows: where its view would bring it nearer or behind a wall, it rises, then
-// backs off, until it does.
+// backs off, until it does. A motorbike camera keeps the same room: one among the riders rises
+// and backs off along the road.
 //
 // Road points are taken at a spline position s and a line l across the road (0 and 1 the two
 // edges, 0.5 the centre) with the road's frame there, as the riders are placed.
@@ -198,6 +199,11 @@ private:
     // in the road's frame): that place when it has its room and sees the look-at point; else
     // the first of the places higher up, then farther, that does; else the roomiest of them.
     Scene_CPoint3 m_fn_oRoomyPlace(const Scene_CMatrix3& _roFrame, float _fDistance, float _fPitch, float _fYaw);
+    // A motorbike camera's place when its own has no room (the race lines motorbikes up with
+    // the bunch at its start): over the motorbike's line of the road, from its place back along
+    // the road, the first place, lowest first, a rider's length from every rider and polygon
+    // that sees the look-at point; else the roomiest of them.
+    Scene_CPoint3 m_fn_oRoomyMotorbikePlace(float _fBike, float _fLine);
     // Gathers the scenery's triangles within s_fGatherRadius of the point, when the last
     // gathering was made farther than s_fRegatherDistance away.
     void m_fn_vGatherScenery(const Scene_CPoint3& _roCentre);

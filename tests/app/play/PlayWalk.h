@@ -612,9 +612,12 @@ inline std::string fnPlayNextPress(AppTestkit_CProgramHarness& _roRun, SPlayCare
     const int iDate = fnPlayInt(_roRun, "UiTest_GameDate");
     if (iDate >= *_piUntil)
         return "";
+    // "Next race" stops before a news that waits for an answer and says so: the player leaves
+    // it for later and goes on a day.
+    if (_roRun.m_fn_poFindControl("hub.waiting.later") != nullptr)
+        return "hub.waiting.later";
     if (fnPlayInt(_roRun, "UiTest_TeamRacesToday") != 0)
         return "hub.continue";
-    // "Next race" stops before a news that waits for an answer: the player goes on a day.
     if (fnPlayInt(_roRun, "UiTest_NewsWaiting") != 0)
         return "hub.continue";
     const std::string strDays = _roRun.m_fn_strControlText("hub.next.days");
