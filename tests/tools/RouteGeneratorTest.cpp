@@ -740,7 +740,7 @@ TEST(RouteMap, TheSeasonDrawnWithoutTheMapIgnoresWhatOnlyTheMapReads)
         Vzr_SCalendar oCalendar;
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar(szFolder, &oCalendar, &strError)) << strError;
-        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError, false)) << strError;
     }
     int iFiles = 0;
     for (const auto& oEntry : std::filesystem::recursive_directory_iterator("drawn-out"))
