@@ -140,10 +140,13 @@ bool Vzr_fnCheckMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSea
                 oStage.m_bSummit = true;
             }
         }
-        if (oStage.m_poStart == nullptr || oStage.m_poFinish == nullptr || (uiDash != std::string::npos && strPlaces.find(" \x96 ", uiDash + 3) != std::string::npos && oStage.m_poVia == nullptr))
+        if (oStage.m_poStart == nullptr || oStage.m_poFinish == nullptr ||
+            (uiDash != std::string::npos && strPlaces.find(" \x96 ", uiDash + 3) != std::string::npos && oStage.m_poVia == nullptr))
         {
             _poCheck->m_vFaults.push_back(fnStage(oStage) + ": a place of its name is no town or pass of its country");
-            continue;
+            // Kept in its race without its places: the stages around it are not measured from it.
+            oStage.m_poStart = nullptr;
+            oStage.m_poFinish = nullptr;
         }
         mapRaces[oStage.m_iRace].push_back(oStage);
     }
@@ -155,7 +158,8 @@ bool Vzr_fnCheckMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSea
             const SStagePlaces& roStage = vStages[i];
             // A stage ending where it started, with no town to turn at, keeps no distance (a
             // time trial, a race named "A–Via–A"); a summit finish lies anywhere on its range.
-            if ((roStage.m_poFinish != roStage.m_poStart || roStage.m_poVia != nullptr) && !roStage.m_bSummit && roStage.m_dLength > 0.0)
+            const bool bPlaced = roStage.m_poStart != nullptr;
+            if (bPlaced && (roStage.m_poFinish != roStage.m_poStart || roStage.m_poVia != nullptr) && !roStage.m_bSummit && roStage.m_dLength > 0.0)
             {
                 const double dRoad = roStage.m_poVia != nullptr
                                          ? Vzr_fnRoadKm(*roStage.m_poStart, *roStage.m_poVia) + Vzr_fnRoadKm(*roStage.m_poVia, *roStage.m_poFinish)
@@ -184,6 +188,8 @@ bool Vzr_fnCheckMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSea
                 continue;
             }
             const SStagePlaces& roBefore = vStages[i - 1];
+            if (!bPlaced || roBefore.m_poFinish == nullptr)
+                continue;
             const bool bRestDay = roStage.m_iDayOfYear - roBefore.m_iDayOfYear > 1;
             const double dFromFinish = Vzr_fnRoadKm(*roBefore.m_poFinish, *roStage.m_poStart);
             const bool bFollows = roBefore.m_bSummit ? dFromFinish <= s_dNearRangeKm : roBefore.m_poFinish == roStage.m_poStart;
