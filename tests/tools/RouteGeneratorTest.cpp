@@ -687,6 +687,12 @@ TEST(RouteOutlines, APlaceWithoutCoordinatesIsRefusedWithItsName)
         {"3\ttown\tParis\t48.86\t2.35\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:3: ",
          "the range Alpes of country 3 has no coordinates"},
         {"3\trange\tAlpes\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:2: ", "the range Alpes has no coordinates"},
+        // A monument stands in a town placed before it.
+        {"3\ttown\tParis\t48.86\t2.35\n3\tmonument\tTower\tParis\n", "places.tsv:3: ", "no monument is named Tower"},
+        {"3\tmonument\tChampsElysees\tParis\n3\ttown\tParis\t48.86\t2.35\n", "places.tsv:2: ",
+         "the monument ChampsElysees stands in Paris, which no \"town\""},
+        {"3\ttown\tParis\t48.86\t2.35\n3\tmonument\tChampsElysees\tParis\n3\tmonument\tChampsElysees\tParis\n", "places.tsv:4: ",
+         "stands in two towns"},
     };
     for (const SCase& roCase : s_aoCases)
     {
@@ -794,6 +800,39 @@ TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
         for (const char* szNamed : roCase.m_vNamed)
             EXPECT_NE(strError.find(szNamed), std::string::npos) << strError;
         EXPECT_FALSE(std::filesystem::exists("out"));
+    }
+}
+
+// A stage starting or finishing at a monument does so in the monument's town on the map.
+TEST(RouteMap, AStageAtAMonumentStartsOrFinishesInItsTown)
+{
+    struct SCase
+    {
+        const char* m_szStages;
+        const char* m_szName; // the stage's name, as vzdb's text form writes it
+    } const s_aoCases[] = {
+        {"F250!ChampsElysees", "Lille \xE2\x80\x93 Paris"},
+        {"F250^ChampsElysees", "Paris \xE2\x80\x93 Lille"},
+        {"F100^ChampsElysees", "Paris \xE2\x80\x93 Chartres"},
+    };
+    Vzr_STeams oTeams;
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szStages);
+        fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + roCase.m_szStages + "\n");
+        std::ofstream("map/places.tsv", std::ios::app) << "3\tmonument\tChampsElysees\tParis\n";
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+        // Whatever the seed.
+        for (const std::uint32_t uiSeed : {1u, 2u, 3u, 4u})
+        {
+            std::filesystem::remove_all("out");
+            ASSERT_TRUE(Vzr_fnGenerate(oCalendar, uiSeed, oTeams, "out", &strError)) << strError;
+            const auto vStages = fnReadTable("out/STA_stage.txt");
+            ASSERT_FALSE(vStages.empty());
+            EXPECT_EQ(vStages.front().at(5), roCase.m_szName) << "seed " << uiSeed;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "DatabaseText.h"
 #include "core/tools/Random.h"
 #include "gamedata/Registry.h"
+#include "stage/Monument.h"
 
 #include <algorithm>
 #include <charconv>
@@ -428,7 +429,12 @@ public:
             vvWays[i] = m_fn_vWays(i);
             if (vvWays[i].empty())
             {
+                const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[i];
                 *_pstrError = m_fn_strStage(i) + ": no way on the map of country " + std::to_string(m_roRace.m_iCountry) + " suits it";
+                for (const int iMonument : {roOutline.m_iStartMonument, roOutline.m_iFinishMonument})
+                    if (m_fn_iMonumentTown(iMonument) >= 0)
+                        *_pstrError += std::string(iMonument == roOutline.m_iStartMonument ? ", from " : ", to ") + g_MonumentFileNames[iMonument] +
+                                       " in " + fnShown(m_fn_strTown(m_fn_iMonumentTown(iMonument)));
                 return false;
             }
             if (i == 0)
@@ -625,6 +631,13 @@ private:
         return fnDayOfYear(roStage.m_iDay, roStage.m_iMonth) - fnDayOfYear(roBefore.m_iDay, roBefore.m_iMonth) > 1;
     }
 
+    // The town a monument stands in on the map; -1 for none (or a monument the country does not place).
+    int m_fn_iMonumentTown(int _iMonument) const
+    {
+        const auto it = m_roPlaces.m_mapMonumentTowns.find(_iMonument);
+        return _iMonument <= 0 || it == m_roPlaces.m_mapMonumentTowns.end() ? -1 : m_fn_iTown(it->second);
+    }
+
     // One way a stage can go: its leg, where it finishes (a town, or a range after the towns),
     // its weight with the lightest way to it, and that way among the stage before's.
     struct SWay
@@ -689,9 +702,12 @@ private:
         const std::vector<std::string> vRanges =
             eShape == eShape_Summit || eShape == eShape_SummitTrial ? m_fn_vSummitRanges(_uiStage) : std::vector<std::string>();
         const Vzr_SPoint* poHills = eShape == eShape_Road && !m_vRanges[_uiStage].empty() ? &m_roPlaces.m_mapRanges.at(m_vRanges[_uiStage]) : nullptr;
+        // A stage starting or finishing at a monument does so in its town.
+        const int iStartTown = m_fn_iMonumentTown(roOutline.m_iStartMonument);
+        const int iFinishTown = m_fn_iMonumentTown(roOutline.m_iFinishMonument);
         for (int s = 0; s < m_fn_iNumTowns(); ++s)
         {
-            if (m_iNamedStart >= 0 && s != m_iNamedStart)
+            if ((m_iNamedStart >= 0 && s != m_iNamedStart) || (iStartTown >= 0 && s != iStartTown))
                 continue;
             const Vzr_SPoint& roStart = m_fn_roTown(s);
             if (eShape == eShape_TimeTrial)
@@ -712,7 +728,8 @@ private:
             // A race named "A–Via–A" rides a loop of its own: it keeps no distance.
             if (m_fn_bLoop())
             {
-                fnAdd(s, s, -1, std::string(), 0.0);
+                if (iFinishTown < 0 || s == iFinishTown)
+                    fnAdd(s, s, -1, std::string(), 0.0);
                 continue;
             }
             // The finish town, or the town a loop turns at.
@@ -720,6 +737,7 @@ private:
             for (int f = 0; f < m_fn_iNumTowns(); ++f)
             {
                 if (f == s || (m_iNamedFinish >= 0 && !roOutline.m_bLoop && f != m_iNamedFinish) ||
+                    (iFinishTown >= 0 && (roOutline.m_bLoop ? s : f) != iFinishTown) ||
                     !fnWithinLength(dLegs * Vzr_fnRoadKm(roStart, m_fn_roTown(f)), roOutline.m_iLength))
                     continue;
                 const bool bPastHills = poHills == nullptr ||
