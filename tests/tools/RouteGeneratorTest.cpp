@@ -1024,23 +1024,21 @@ TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLa
     }
 }
 
-// A stage file's profile with the town names left out, and the names of its climbs' checkpoints.
+// A stage file without its names (of towns, climbs and checkpoints) and its transfer, and the
+// names of its climbs' checkpoints.
 std::pair<std::string, std::vector<std::string>> fnProfileWithoutTowns(const std::string& _strFile)
 {
-    const std::size_t uiBegin = _strFile.find("<profile>");
-    const std::size_t uiEnd = _strFile.find("</profile>");
-    EXPECT_NE(uiEnd, std::string::npos);
-    const std::string strProfile = uiBegin == std::string::npos || uiEnd == std::string::npos ? std::string() : _strFile.substr(uiBegin, uiEnd - uiBegin);
+    const std::string strProfile = std::regex_replace(_strFile, std::regex(R"re(    <transfer [^>]*>\n)re"), "");
     std::vector<std::string> vClimbs;
     const std::regex oClimb(R"re(<sprint type="(mountain_|finish_mountain|finish_itt_mountain)[^"]*" name="([^"]*)")re");
     for (auto it = std::sregex_iterator(strProfile.begin(), strProfile.end(), oClimb); it != std::sregex_iterator(); ++it)
         vClimbs.push_back((*it)[2].str());
-    return {std::regex_replace(strProfile, std::regex(R"re( name="[^"]*")re"), " name=\"\""), vClimbs};
+    return {std::regex_replace(strProfile, std::regex(R"re( (city_)?name="[^"]*")re"), " name=\"\""), vClimbs};
 }
 
 // The map changes where the stages go and nothing else: the season drawn without it has, stage for
-// stage, the same profile (its climbs among them), weather, row and ladder file, the same races and
-// courses; only the towns, the top view and its roads, and the transfers differ.
+// stage, the same profile (its climbs among them), top view, roads, weather, row and ladder file,
+// the same races and courses; only the towns and the transfers differ.
 TEST_F(RouteGeneratorTest, TheMapMovesTheStagesTownsAndLeavesTheirProfilesAsDrawn)
 {
     Vzr_STeams oTeams;
@@ -1074,7 +1072,7 @@ TEST_F(RouteGeneratorTest, TheMapMovesTheStagesTownsAndLeavesTheirProfilesAsDraw
             EXPECT_EQ(mapDrawn, mapMapped) << vDrawnRows[r].at(30);
         }
         EXPECT_GT(iRenamed * 2, static_cast<int>(vDrawnRows.size()));
-        // The stage files: the same profiles, climbs and all, but for the towns.
+        // The stage files: the same, climbs and all, but for the towns and the transfers.
         int iFiles = 0;
         int iClimbs = 0;
         for (const auto& oEntry : std::filesystem::directory_iterator(strDrawn + "/TQ_Stages"))

@@ -15,12 +15,9 @@ namespace {
 // Top-view units: a tenth of a metre... of the profile's, so 100 a kilometre.
 constexpr double s_dKm = 100.0;
 // The room a village keeps from the waypoints around it, and the reach of a crossing road on
-// either side of its village at the least.
+// either side of its village.
 constexpr double s_dVillageRoom = 3.0 * s_dKm;
 constexpr double s_dCrossingReach = 3.0 * s_dKm;
-// The stage build scales the top view to the waypoints' length once the towns' maps are in,
-// a few hundredths longer than the stage: the room kept for it.
-constexpr double s_dTopViewScaleRoom = 1.15;
 // The finish town's map reaches back as far as the town's size along the road (10 km for a
 // large city): villages keep clear of it, with the room of their own map.
 constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
@@ -78,19 +75,6 @@ std::string fnShortestMap(const Vzr_SCityMaps& _roMaps, int _iKind)
     const auto itShortest = std::min_element(rvMaps.begin(), rvMaps.end(),
                                              [](const Vzr_SCityMap& a, const Vzr_SCityMap& b) { return a.m_iLength < b.m_iLength; });
     return itShortest == rvMaps.end() ? std::string() : itShortest->m_strName + ".xml";
-}
-
-// How far a crossing road reaches on either side of its village: past the village's map, which
-// the stage build lays along it, by 0.7 of the village's size (the build wants the road's plain
-// points that far from every point of a town), with room for the top view's scale; 3 km at the
-// least.
-double fnCrossingReach(const SWaypoint& _roVillage, const Vzr_SCityMaps& _roMaps)
-{
-    double dHalfMap = 0.0;
-    for (const Vzr_SCityMap& roMap : _roMaps.m_avKinds[2])
-        if (roMap.m_strName + ".xml" == _roVillage.m_strMap)
-            dHalfMap = roMap.m_iLength / 10.0 * 0.5;
-    return std::max(s_dCrossingReach, (dHalfMap + 0.7 * s_adCitySize[2]) * s_dTopViewScaleRoom);
 }
 
 // How far along the road from its end waypoint a start or finish town's streets reach: the
@@ -399,45 +383,14 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         if (vWaypoints[i].m_iKind != 0)
             vVillages.push_back(i);
     std::size_t uiCrossing = 0;
-    double dCrossingReach = s_dCrossingReach;
     if (!_bCircuit && !vVillages.empty() && _roRandom.m_fn_iGetIntRange(0, 2) == 0)
     {
         uiCrossing = vVillages[static_cast<std::size_t>(_roRandom.m_fn_iGetIntRange(0, static_cast<int>(vVillages.size()) - 1))];
-        SWaypoint oVillage = vWaypoints[uiCrossing];
-        oVillage.m_iKind = 2;
-        oVillage.m_strMap = fnDrawMap(_roMaps, 2, _roRandom);
+        SWaypoint& roVillage = vWaypoints[uiCrossing];
+        roVillage.m_iKind = 2;
+        roVillage.m_strMap = fnDrawMap(_roMaps, 2, _roRandom);
         // The race turns into the crossing road at a corner, over a roundabout.
-        oVillage.m_bRoundabout = oVillage.m_bCorner;
-        dCrossingReach = fnCrossingReach(oVillage, _roMaps);
-        // The ends of the crossing road (and of the race road, where the race turns) keep out of
-        // the end towns' clearance, else the village has no crossing.
-        const SWaypoint& a = vWaypoints[uiCrossing - 1];
-        const SWaypoint& b = vWaypoints[uiCrossing + 1];
-        const double dIn = std::hypot(oVillage.m_dX - a.m_dX, oVillage.m_dY - a.m_dY);
-        const double dOut = std::hypot(b.m_dX - oVillage.m_dX, b.m_dY - oVillage.m_dY);
-        const double dAcross = std::hypot(b.m_dX - a.m_dX, b.m_dY - a.m_dY);
-        std::vector<std::pair<double, double>> vEnds;
-        if (oVillage.m_bCorner)
-        {
-            vEnds.emplace_back(oVillage.m_dX + (oVillage.m_dX - a.m_dX) / dIn * dCrossingReach, oVillage.m_dY + (oVillage.m_dY - a.m_dY) / dIn * dCrossingReach);
-            vEnds.emplace_back(oVillage.m_dX - (b.m_dX - oVillage.m_dX) / dOut * dCrossingReach, oVillage.m_dY - (b.m_dY - oVillage.m_dY) / dOut * dCrossingReach);
-        }
-        else
-        {
-            vEnds.emplace_back(oVillage.m_dX + (b.m_dY - a.m_dY) / dAcross * dCrossingReach, oVillage.m_dY - (b.m_dX - a.m_dX) / dAcross * dCrossingReach);
-            vEnds.emplace_back(oVillage.m_dX - (b.m_dY - a.m_dY) / dAcross * dCrossingReach, oVillage.m_dY + (b.m_dX - a.m_dX) / dAcross * dCrossingReach);
-        }
-        bool bClear = true;
-        for (const SWaypoint* poTown : {&vWaypoints.front(), &vWaypoints.back()})
-            for (const auto& [dX, dY] : vEnds)
-                bClear = bClear && std::hypot(dX - poTown->m_dX, dY - poTown->m_dY) > fnEndTownClearance(*poTown, dLength, _roMaps);
-        if (bClear)
-            vWaypoints[uiCrossing] = oVillage;
-        else
-        {
-            uiCrossing = 0;
-            dCrossingReach = s_dCrossingReach;
-        }
+        roVillage.m_bRoundabout = roVillage.m_bCorner;
     }
     const bool bTurn = uiCrossing != 0 && vWaypoints[uiCrossing].m_bCorner;
     const bool bMonument = !_bCircuit && _roTowns.m_iFinishMonument > 0 && _roTowns.m_iFinishMonument < STAGE_NUM_MONUMENTS;
@@ -491,7 +444,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         const SWaypoint& a = vWaypoints[uiCrossing - 1];
         const SWaypoint& c = vWaypoints[uiCrossing];
         const double dIn = std::hypot(c.m_dX - a.m_dX, c.m_dY - a.m_dY);
-        strRoads += fnPointText(fnPlain(c.m_dX + (c.m_dX - a.m_dX) / dIn * dCrossingReach, c.m_dY + (c.m_dY - a.m_dY) / dIn * dCrossingReach),
+        strRoads += fnPointText(fnPlain(c.m_dX + (c.m_dX - a.m_dX) / dIn * s_dCrossingReach, c.m_dY + (c.m_dY - a.m_dY) / dIn * s_dCrossingReach),
                                 iNextID++, 0, 0);
     }
     strRoads += "        </road>\n";
@@ -506,7 +459,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         {
             // From behind the corner, then on with the race.
             const double dOut = std::hypot(b.m_dX - c.m_dX, b.m_dY - c.m_dY);
-            strRoads += fnPointText(fnPlain(c.m_dX - (b.m_dX - c.m_dX) / dOut * dCrossingReach, c.m_dY - (b.m_dY - c.m_dY) / dOut * dCrossingReach),
+            strRoads += fnPointText(fnPlain(c.m_dX - (b.m_dX - c.m_dX) / dOut * s_dCrossingReach, c.m_dY - (b.m_dY - c.m_dY) / dOut * s_dCrossingReach),
                                     iNextID++, 0, 0);
             strRoads += fnPointText(oMiddle, iNextID++, static_cast<int>(uiCrossing) + 1, iVillageID);
             for (std::size_t i = uiCrossing + 1; i < n; ++i)
@@ -518,9 +471,9 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
             const double dX = b.m_dX - a.m_dX;
             const double dY = b.m_dY - a.m_dY;
             const double d = std::hypot(dX, dY);
-            strRoads += fnPointText(fnPlain(c.m_dX + dY / d * dCrossingReach, c.m_dY - dX / d * dCrossingReach), iNextID++, 0, 0);
+            strRoads += fnPointText(fnPlain(c.m_dX + dY / d * s_dCrossingReach, c.m_dY - dX / d * s_dCrossingReach), iNextID++, 0, 0);
             strRoads += fnPointText(oMiddle, iNextID++, static_cast<int>(uiCrossing) + 1, iVillageID);
-            strRoads += fnPointText(fnPlain(c.m_dX - dY / d * dCrossingReach, c.m_dY + dX / d * dCrossingReach), iNextID++, 0, 0);
+            strRoads += fnPointText(fnPlain(c.m_dX - dY / d * s_dCrossingReach, c.m_dY + dX / d * s_dCrossingReach), iNextID++, 0, 0);
         }
         strRoads += "        </road>\n";
     }

@@ -854,9 +854,7 @@ private:
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
     // The top view and the roads (Roads.cpp): the line drawn from _roRandom, the towns and
     // roads from the generator of the roads.
-    // _poFrom and _poTo: where the stage heads on the map (null for a line of its own heading).
-    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
-                            const Vzr_SPoint* _poFrom = nullptr, const Vzr_SPoint* _poTo = nullptr);
+    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns);
     // The `other` element naming the stage's scenery kit: the mountain kit on mountain stages,
     // else the country's.
     std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
@@ -907,8 +905,7 @@ bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, const std::vecto
 
 // The top view: a winding line of 4 to 8 points as long as the stage or, for a circuit, a
 // loop as long as the lap; its waypoints and roads with their towns.
-std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
-                                 const Vzr_SPoint* _poFrom, const Vzr_SPoint* _poTo)
+std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns)
 {
     const int iNumPoints = std::clamp(4 + _iLength / fnTenths(60), 4, 8);
     // Profile units: 100 a kilometre.
@@ -934,26 +931,16 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
     else
     {
         const double dStep = dLength / (iNumPoints - 1);
-        // Without the map: a heading of its own, turns of 10 to 60 degrees either way. On the
-        // map the line heads where the stage goes (x east, y north), the drawn heading read as
-        // an offset of -30 to +30 degrees from the bearing, and turns back towards the bearing,
-        // the side drawn only when it lies straight ahead: the line winds on its way and never
-        // turns back on itself, no half turn, no point on another. Both make the same draws.
-        const int iHeading = fnDraw(_roRandom, 0, 359);
-        const bool bBearing = m_bMap && _poFrom != nullptr && _poTo != nullptr &&
-                              (_poFrom->m_dLatitude != _poTo->m_dLatitude || _poFrom->m_dLongitude != _poTo->m_dLongitude);
-        const double dBearing = bBearing ? std::atan2(_poTo->m_dLatitude - _poFrom->m_dLatitude,
-                                                      (_poTo->m_dLongitude - _poFrom->m_dLongitude) * std::cos(_poFrom->m_dLatitude * M_PI / 180.0))
-                                         : 0.0;
-        double dHeading = bBearing ? dBearing + (iHeading / 6.0 - 30.0) * M_PI / 180.0 : iHeading * M_PI / 180.0;
+        // A heading of its own, turns of 10 to 60 degrees either way: on the map too, so that its
+        // towns and roads are those of the season drawn without it.
+        double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
         double dX = 0.0;
         double dY = 0.0;
         for (int i = 0; i < iNumPoints; ++i)
         {
             vPoints.emplace_back(dX, dY);
             const double dSide = fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0;
-            const double dOff = bBearing ? std::remainder(dHeading - dBearing, 2.0 * M_PI) : 0.0;
-            dHeading += (dOff > 0.0 ? -1.0 : dOff < 0.0 ? 1.0 : dSide) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+            dHeading += dSide * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
             dX += dStep * std::cos(dHeading);
             dY += dStep * std::sin(dHeading);
         }
@@ -1355,12 +1342,6 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     }
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
-    // Where the line heads: the finish, the summit's range, the town a loop turns at.
-    const Vzr_SPoint* poTowards = !m_bMap                 ? nullptr
-                                  : _roLeg.m_iVia >= 0     ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
-                                  : _roLeg.m_iFinish >= 0 ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
-                                  : !_roLeg.m_strRange.empty() ? &poPlaces->m_mapRanges.at(_roLeg.m_strRange)
-                                                               : nullptr;
     // A stage that does not start where the one before finished says where the field comes from.
     const std::string strTransfer = _roLeg.m_strTransferFrom.empty() ? std::string()
                                     : "    <transfer from=\"" + fnXmlText(_roLeg.m_strTransferFrom) + "\" km=\"" +
@@ -1368,8 +1349,7 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n" + strTransfer +
                          "    <profile>\n" + strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
                                     {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled, _roOutline.m_iFinishMonument,
-                                     _roOutline.m_iStartMonument},
-                                    m_bMap ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : nullptr, poTowards) +
+                                     _roOutline.m_iStartMonument}) +
                          m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
