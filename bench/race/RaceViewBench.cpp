@@ -19,7 +19,12 @@
 // shadowed frame's main pass drawn as the scene without shadows is (1) or with a pass of depth
 // first and the pieces in the scene's order (0), the shadow maps drawn lean (kept to their tiles,
 // the depth program built for each draw, no sky) with each light's kind built into the fixed
-// pipeline's variants (1) or as before (0).
+// pipeline's variants (1) or as before (0), each shadow map's casters kept to those whose shadow
+// can fall into its slice of the view (1) or every caster of the light's box (0), a uniform given
+// the value it holds left alone (1) or handed to the GL again (0).
+// VZV_RACE_VIEW_PROFILE=1 (or "all", every draw listed) profiles a frame's draws: time, pixels
+// written, fragments coloured; VZV_RACE_VIEW_PROFILE_FRAMES=<n> profiles n frames and keeps each
+// draw's least time.
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
@@ -150,32 +155,40 @@ public:
         : m_roGpu(_roGpu), m_roRenderer(_roRenderer), m_poStageRoot(_poStageRoot), m_poCamera(_poCamera)
     {
         glGenQueries(1, &m_uiQuery);
+        // The fragments the program coloured (hidden ones rejected before included, those its
+        // alpha test dropped after): where the device counts them.
+        if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))
+            glGenQueries(1, &m_uiShadedQuery);
     }
-    ~CDrawProfile() override { glDeleteQueries(1, &m_uiQuery); }
+    ~CDrawProfile() override
+    {
+        glDeleteQueries(1, &m_uiQuery);
+        if (m_uiShadedQuery != 0)
+            glDeleteQueries(1, &m_uiShadedQuery);
+    }
     CDrawProfile(const CDrawProfile&) = delete;
     CDrawProfile& operator=(const CDrawProfile&) = delete;
     void OnBeforeDraw(const Scene_CGeometry&, const std::string&) override
     {
         m_roGpu.m_fn_vFinish();
         glBeginQuery(GL_SAMPLES_PASSED, m_uiQuery);
+        if (m_uiShadedQuery != 0)
+            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, m_uiShadedQuery);
         m_dStart = fnNow();
     }
     void OnAfterDraw(const Scene_CGeometry& _roGeometry, const std::string& _strProgram) override
     {
         glEndQuery(GL_SAMPLES_PASSED);
+        if (m_uiShadedQuery != 0)
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         m_roGpu.m_fn_vFinish();
         const double dSeconds = fnNow() - m_dStart;
         GLuint64 ulSamples = 0;
         glGetQueryObjectui64v(m_uiQuery, GL_QUERY_RESULT, &ulSamples);
+        GLuint64 ulShaded = 0;
+        if (m_uiShadedQuery != 0)
+            glGetQueryObjectui64v(m_uiShadedQuery, GL_QUERY_RESULT, &ulShaded);
         const std::string strPass = *m_roRenderer.GetPassName() != '\0' ? m_roRenderer.GetPassName() : "(no pass named)";
-        for (SEntry* poEntry : {&m_mapByPass[strPass], &m_mapByProgram[_strProgram], &m_mapByBranch[fnBranchOf(_roGeometry)]})
-        {
-            poEntry->m_dSeconds += dSeconds;
-            poEntry->m_dPixels += static_cast<double>(ulSamples);
-            ++poEntry->m_iDraws;
-        }
-        m_dTotal += dSeconds;
-        m_dPixels += static_cast<double>(ulSamples);
         const Scene_CGeometryData* poData = _roGeometry.GetModelData();
         const Scene_CBound& roBound = _roGeometry.GetWorldBound();
         const Scene_CNode* poParent = _roGeometry.GetParent();
@@ -183,23 +196,57 @@ public:
         std::snprintf(szWhere, sizeof(szWhere), " (under %s; bound radius %.0f at %.0f)",
                       poParent != nullptr ? poParent->GetName().c_str() : "-", static_cast<double>(roBound.GetRadius()),
                       static_cast<double>((roBound.GetCenter() - m_poCamera->GetWorldTranslate()).Length()));
-        m_vecDraws.push_back({dSeconds, static_cast<double>(ulSamples), poData != nullptr ? poData->GetVertexCount() : 0,
-                              strPass + ": " + _strProgram + " " + fnBranchOf(_roGeometry) + "/" + _roGeometry.GetName() + szWhere});
+        SDraw oDraw{dSeconds, static_cast<double>(ulSamples), static_cast<double>(ulShaded), poData != nullptr ? poData->GetVertexCount() : 0,
+                    strPass + ": " + _strProgram + " " + fnBranchOf(_roGeometry) + "/" + _roGeometry.GetName() + szWhere, strPass,
+                    _strProgram, fnBranchOf(_roGeometry)};
+        // A frame profiled again keeps each draw's least time (the one the machine's other
+        // programs disturbed the least), where the frame draws the same pieces in the same order.
+        if (m_uiNext < m_vecDraws.size() && m_vecDraws[m_uiNext].m_strPass == oDraw.m_strPass &&
+            m_vecDraws[m_uiNext].m_strProgram == oDraw.m_strProgram && m_vecDraws[m_uiNext].m_iVertices == oDraw.m_iVertices)
+            m_vecDraws[m_uiNext].m_dSeconds = std::min(m_vecDraws[m_uiNext].m_dSeconds, dSeconds);
+        else if (m_iFrames == 1)
+            m_vecDraws.push_back(std::move(oDraw));
+        ++m_uiNext;
+    }
+    // The next frame drawn is profiled again (each draw's least time kept).
+    void m_fn_vNextFrame()
+    {
+        ++m_iFrames;
+        m_uiNext = 0;
     }
     void m_fn_vPrint() const
     {
         const double dFrame = static_cast<double>(s_iWidth) * s_iHeight;
-        std::fprintf(stderr, "draw profile: %.1f ms in the draws; %.2f pixels written per pixel of the frame\n", m_dTotal * 1000.0,
-                     m_dPixels / dFrame);
-        for (const auto* poMap : {&m_mapByPass, &m_mapByProgram, &m_mapByBranch})
+        double dTotal = 0.0;
+        double dPixels = 0.0;
+        double dShaded = 0.0;
+        std::map<std::string, SEntry> mapByPass;
+        std::map<std::string, SEntry> mapByProgram;
+        std::map<std::string, SEntry> mapByBranch;
+        for (const SDraw& roDraw : m_vecDraws)
+        {
+            for (SEntry* poEntry : {&mapByPass[roDraw.m_strPass], &mapByProgram[roDraw.m_strProgram], &mapByBranch[roDraw.m_strBranch]})
+            {
+                poEntry->m_dSeconds += roDraw.m_dSeconds;
+                poEntry->m_dPixels += roDraw.m_dPixels;
+                poEntry->m_dShaded += roDraw.m_dShaded;
+                ++poEntry->m_iDraws;
+            }
+            dTotal += roDraw.m_dSeconds;
+            dPixels += roDraw.m_dPixels;
+            dShaded += roDraw.m_dShaded;
+        }
+        std::fprintf(stderr, "draw profile: %.1f ms in the draws; %.2f pixels written and %.2f coloured per pixel of the frame\n",
+                     dTotal * 1000.0, dPixels / dFrame, dShaded / dFrame);
+        for (const auto* poMap : {&mapByPass, &mapByProgram, &mapByBranch})
         {
             std::vector<std::pair<std::string, SEntry>> vecRows(poMap->begin(), poMap->end());
             std::sort(vecRows.begin(), vecRows.end(), [](const auto& _roA, const auto& _roB) { return _roA.second.m_dSeconds > _roB.second.m_dSeconds; });
-            std::fprintf(stderr, "  %s\n", poMap == &m_mapByPass ? "by pass:" : poMap == &m_mapByProgram ? "by program:" : "by branch:");
+            std::fprintf(stderr, "  %s\n", poMap == &mapByPass ? "by pass:" : poMap == &mapByProgram ? "by program:" : "by branch:");
             for (const auto& [strName, oEntry] : vecRows)
-                std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws %6.3f frames of pixels\n", strName.c_str(),
-                             oEntry.m_dSeconds * 1000.0, m_dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / m_dTotal : 0.0, oEntry.m_iDraws,
-                             oEntry.m_dPixels / dFrame);
+                std::fprintf(stderr, "    %-48s %7.2f ms %5.1f %% %4d draws %6.3f frames of pixels %6.3f coloured\n", strName.c_str(),
+                             oEntry.m_dSeconds * 1000.0, dTotal > 0.0 ? 100.0 * oEntry.m_dSeconds / dTotal : 0.0, oEntry.m_iDraws,
+                             oEntry.m_dPixels / dFrame, oEntry.m_dShaded / dFrame);
         }
         double dHiddenSeconds = 0.0;
         int iHidden = 0;
@@ -210,6 +257,15 @@ public:
                 ++iHidden;
             }
         std::fprintf(stderr, "  draws that wrote no pixel: %d, %.1f ms\n", iHidden, dHiddenSeconds * 1000.0);
+        // VZV_RACE_VIEW_PROFILE=all lists every draw of the frame in its order.
+        const char* szProfile = std::getenv("VZV_RACE_VIEW_PROFILE");
+        if (szProfile != nullptr && std::string(szProfile) == "all")
+        {
+            std::fprintf(stderr, "  every draw:\n");
+            for (const SDraw& roDraw : m_vecDraws)
+                std::fprintf(stderr, "    %7.3f ms %6.4f frames of pixels %6.4f coloured %7d vertices  %s\n", roDraw.m_dSeconds * 1000.0,
+                             roDraw.m_dPixels / dFrame, roDraw.m_dShaded / dFrame, roDraw.m_iVertices, roDraw.m_strName.c_str());
+        }
         std::vector<SDraw> vecSlowest = m_vecDraws;
         std::sort(vecSlowest.begin(), vecSlowest.end(), [](const SDraw& _roA, const SDraw& _roB) { return _roA.m_dSeconds > _roB.m_dSeconds; });
         vecSlowest.resize(std::min<std::size_t>(vecSlowest.size(), 30));
@@ -224,14 +280,19 @@ private:
     {
         double m_dSeconds = 0.0;
         double m_dPixels = 0.0;
+        double m_dShaded = 0.0;
         int m_iDraws = 0;
     };
     struct SDraw
     {
         double m_dSeconds;
         double m_dPixels;
+        double m_dShaded;
         int m_iVertices;
         std::string m_strName;
+        std::string m_strPass;
+        std::string m_strProgram;
+        std::string m_strBranch;
     };
     std::vector<SDraw> m_vecDraws;
     // The process's CPU time: with LP_NUM_THREADS=0 the software renderer draws on this thread
@@ -262,12 +323,10 @@ private:
     const Scene_CNode* m_poStageRoot;
     const Scene_CCamera* m_poCamera;
     double m_dStart = 0.0;
-    double m_dTotal = 0.0;
-    double m_dPixels = 0.0;
     GLuint m_uiQuery = 0;
-    std::map<std::string, SEntry> m_mapByPass;
-    std::map<std::string, SEntry> m_mapByProgram;
-    std::map<std::string, SEntry> m_mapByBranch;
+    GLuint m_uiShadedQuery = 0;
+    std::size_t m_uiNext = 0;
+    int m_iFrames = 1;
 };
 
 double fnThreadCpuSeconds()
@@ -434,6 +493,13 @@ void BM_RaceView(benchmark::State& _roState)
             oProcess.SetLeanShadowMaps(_roState.range(6) != 0);
             // and the fixed pipeline's variants with each light's way tested per pixel.
             oRenderer.SetLightVariants(_roState.range(6) != 0);
+            // The eighth argument 0 draws into each shadow map every caster its light's box
+            // holds, as before the casters were kept to those whose shadow can fall into the
+            // map's slice of the view.
+            oProcess.SetCastersIntoView(_roState.range(7) != 0);
+            // The ninth argument 0 hands every uniform to the GL, as before a value given again
+            // was left alone.
+            poDevice->m_fn_vSetSkipSameUniforms(_roState.range(8) != 0);
             oProcess.Setup(poRoot, oContext);
 
             float fServerDue = 0.0f;
@@ -525,6 +591,13 @@ void BM_RaceView(benchmark::State& _roState)
                 CDrawProfile oProfile(oGpu, oRenderer, oRun.m_spRoot.get(), &oWorld.m_fn_roGetCamera());
                 oRenderer.SetDrawObserver(&oProfile);
                 fnFrame();
+                // VZV_RACE_VIEW_PROFILE_FRAMES=<n> profiles n frames, each draw's least time kept.
+                const char* szFrames = std::getenv("VZV_RACE_VIEW_PROFILE_FRAMES");
+                for (int i = 1; szFrames != nullptr && i < std::atoi(szFrames); ++i)
+                {
+                    oProfile.m_fn_vNextFrame();
+                    fnFrame();
+                }
                 oRenderer.SetDrawObserver(nullptr);
                 oProfile.m_fn_vPrint();
             }
@@ -563,17 +636,21 @@ void BM_RaceView(benchmark::State& _roState)
 // the fifth: a capable machine's options (1, the game's default) or the former ones (0); the
 // sixth: the shadowed main pass drawn as the scene (1, the game's) or depth first (0); the
 // seventh: the shadow maps drawn lean and the lights' kinds built into the variants (1, the game's)
-// or as before (0).
+// or as before (0); the eighth: each shadow map's casters kept to those whose shadow can fall into
+// its slice of the view (1, the game's) or every caster of the light's box (0); the ninth: a
+// uniform given the value it holds left alone (1, the game's) or handed to the GL again (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1, 1, 1, 1, 1, 1})
-    ->Args({10, 1, 1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 1, 1, 0})
-    ->Args({1, 1, 1, 1, 1, 0, 0})
-    ->Args({1, 1, 1, 1, 0, 1, 1})
-    ->Args({10, 1, 1, 1, 0, 1, 1})
-    ->Args({1, 1, 1, 0, 0, 1, 1})
-    ->Args({1, 1, 0, 0, 0, 1, 1})
-    ->Args({1, 0, 0, 0, 0, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 0})
+    ->Args({10, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 0, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 0, 0, 1})
+    ->Args({1, 1, 1, 1, 1, 0, 0, 0, 1})
+    ->Args({1, 1, 1, 1, 0, 1, 1, 1, 1})
+    ->Args({10, 1, 1, 1, 0, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 0, 0, 1, 1, 1, 1})
+    ->Args({1, 1, 0, 0, 0, 1, 1, 1, 1})
+    ->Args({1, 0, 0, 0, 0, 1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();

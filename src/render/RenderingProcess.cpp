@@ -746,6 +746,7 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     m_spRenderer->SetProgramOverride(Render_CShaderLibrary::s_szShadowDepth);
     m_spRenderer->SetShadowDepthVariants(m_bLeanShadowMaps);
     // 4. Each map from its light camera.
+    const Scene_CPoint3 oLightDirection = fnLightDirection(*ms_pMainLight);
     for (unsigned i = 0; i < n; ++i)
     {
         GFPerfMarker oMarker("GFRenderingProcess::ShadowedRender", __LINE__);
@@ -764,10 +765,25 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
         m_pkLightViews[i] = m_spRenderer->GetViewMatrix();
         // The projection of the frustum alone: the tile is placed by the texture matrix.
         m_pkLightProjections[i] = Render_CRenderer::s_fn_oProjectionOf(m_spLightCamera->GetViewFrustum(), Scene_CViewport());
+        // The slice this map is read for: between its two depths along the view, inside the
+        // view's sides; grown by the texels the receivers' filter blends and by the corners'
+        // growth, so that no caster that shades a pixel of the slice is left out.
+        const Scene_CFrustum& roLightFrustum = m_spLightCamera->GetViewFrustum();
+        const float fTexel = std::max(roLightFrustum.m_fRight - roLightFrustum.m_fLeft, roLightFrustum.m_fTop - roLightFrustum.m_fBottom) /
+                             static_cast<float>(std::max(m_uiTileSize, 1u));
+        const float fMargin = 4.0f * fTexel + g_fCornerGrowth * m_pfSplitDepths[i + 1] * 2.0f;
+        const Scene_CPlane aoSlice[6] = {Scene_CPlane(oD, oD.Dot(oLocation) + m_pfSplitDepths[i]),
+                                         Scene_CPlane(-oD, -(oD.Dot(oLocation) + m_pfSplitDepths[i + 1])),
+                                         _pCamera->GetPlane(Scene_CCamera::eLeftPlane),
+                                         _pCamera->GetPlane(Scene_CCamera::eRightPlane),
+                                         _pCamera->GetPlane(Scene_CCamera::eTopPlane),
+                                         _pCamera->GetPlane(Scene_CCamera::eBottomPlane)};
         for (Scene_CGeometry* poGeometry : m_kCullingProcess.m_kOpaqueGeometry)
         {
             // What neither tests nor writes depth (the sky) leaves nothing in a map.
             if (m_bLeanShadowMaps && Render_CRenderer::s_fn_bBackground(*poGeometry))
+                continue;
+            if (m_bCastersIntoView && !s_fn_bCastsInto(poGeometry->GetWorldBound(), oLightDirection, aoSlice, 6, fMargin))
                 continue;
             // The atlas is not read while it is drawn.
             if (Scene_CTextureMap* poMap = fnShadowMapOf(*poGeometry))
@@ -867,6 +883,22 @@ void GFRenderingProcess::ShadowedRender(Scene_CCamera* _pCamera, const GFContext
     m_spRenderer->SetShadowedLight(nullptr);
     m_spRenderer->SetColorMask(uiFormerMask);
     m_spRenderer->SetPassName("");
+}
+
+bool GFRenderingProcess::s_fn_bCastsInto(const Scene_CBound& _roBound, const Scene_CPoint3& _roLightDirection, const Scene_CPlane* _poPlanes,
+                                         int _iPlanes, float _fMargin)
+{
+    for (int i = 0; i < _iPlanes; ++i)
+    {
+        // Along the light the bound comes nearer a plane it moves towards without end; a plane
+        // it moves away from (or along) keeps it as far as it starts.
+        const Scene_CPlane& roPlane = _poPlanes[i];
+        if (roPlane.GetNormal().Dot(_roLightDirection) > 0.0f)
+            continue;
+        if (roPlane.Distance(_roBound.GetCenter()) < -(_roBound.GetRadius() + _fMargin))
+            return false;
+    }
+    return true;
 }
 
 void GFRenderingProcess::m_fn_vDrawPass(const std::vector<Scene_CGeometry*>& _vecGeometry, bool _bBlended)

@@ -238,6 +238,16 @@ public:
     // scissor (not rasterised over the whole atlas and cut by the program) and drawn with the
     // depth program built for what they need. The same maps for less work. On by default.
     void SetLeanShadowMaps(bool _bOn) { m_bLeanShadowMaps = _bOn; }
+    // Whether each map's casters are kept to those whose shadow can fall into the map's slice
+    // of the view: a map is read only by the pixels of its slice, each at the place of its
+    // point seen from the light, so a caster whose bound, pushed away from the light, never
+    // meets the slice darkens none of them. The same picture for fewer draws. On by default.
+    void SetCastersIntoView(bool _bOn) { m_bCastersIntoView = _bOn; }
+    // Whether a bound swept from where it is along the light's direction (as far as it goes)
+    // reaches the inner side of every plane, its radius grown by the margin. Conservative: a
+    // sweep that passes outside a corner of the planes is kept.
+    static bool s_fn_bCastsInto(const Scene_CBound& _roBound, const Scene_CPoint3& _roLightDirection, const Scene_CPlane* _poPlanes,
+                                int _iPlanes, float _fMargin);
 
 private:
     // Draws into the atlas (a frame of its own when outside one) and back.
@@ -254,6 +264,7 @@ private:
     bool m_bAllowPostProcessing = false;
     bool m_bMainPassAsScene = true;
     bool m_bLeanShadowMaps = true;
+    bool m_bCastersIntoView = true;
     std::unique_ptr<GFAmbientSH> m_pAmbientSH;
     unsigned m_uiShadowMapCount = 0;
     unsigned m_uiAtlasWidth = 0;

@@ -1,9 +1,14 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
 // the main menu's loading screen; each section of the bar opened at its first page; the long
-// lists scrolled to their last rows.
+// lists scrolled to their last rows; the lists of races offering their results on their races
+// only; the journal as the rules wrote it; the programme's requests only where the rules can
+// answer them.
 #include "GamePagesWalk.h"
 
 #include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -266,3 +271,258 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
+
+// The races' winners and the team's palmares offer a race's results on the rows that hold a race
+// and nowhere else: a row past the list's end shows no button, and a list with no race at all
+// (the career's team has won nothing yet) says so on its first row.
+TEST(GamePages, TheListsOfRacesOfferResultsOnTheirRacesOnly)
+{
+    struct SCase
+    {
+        const char* m_szEntry;
+        bool m_bEmpty;
+    };
+    const SCase aoCases[] = {{"section.item1", false}, {"section.item2", true}};
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("race-lists-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("results", "section4");
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strStep = roCase.m_szEntry;
+        oRun.m_fn_vWaitForControl(strStep + "-entry", roCase.m_szEntry);
+        oRun.m_fn_vClick(strStep, roCase.m_szEntry);
+        oRun.m_fn_vWaitForControl(strStep + "-list", "stand.r0.open");
+        oRun.m_fn_vWaitFrames(strStep + "-drawn", 2);
+        oRun.m_fn_vCheck(strStep + "-buttons", [roCase](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            int iRaces = 0;
+            std::string strProblems;
+            for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".open") != nullptr; ++i)
+            {
+                const std::string strCells = "stand.r" + std::to_string(i);
+                AppTestkit_SFrameRect oButton;
+                const bool bShown = _roRun.m_fn_bControlRect(strCells + ".open", &oButton) && oButton.m_iX + oButton.m_iWidth > 0 &&
+                                    oButton.m_iX < _roRun.m_fn_iGetWidth();
+                const bool bRace = !_roRun.m_fn_strControlText(strCells + ".a").empty();
+                iRaces += bRace ? 1 : 0;
+                if (bShown != bRace)
+                    strProblems += " row " + std::to_string(i) + (bRace ? " holds a race and no button" : " holds no race and a button");
+            }
+            if (roCase.m_bEmpty != (iRaces == 0))
+                strProblems += " " + std::to_string(iRaces) + " races listed";
+            const std::string strFirst = _roRun.m_fn_strControlText("stand.r0.b");
+            if (iRaces == 0 && (strFirst.empty() || strFirst.find('[') != std::string::npos))
+                strProblems += " the empty list says \"" + strFirst + "\"";
+            return strProblems;
+        });
+    }
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The journal shows what the rules wrote into its values on the career save: the day's headline,
+// the transfer rumour or the second headline, the rider and the young rider of the month (his
+// team, the races he won this month), the rider interviewed this week with one line for each
+// answer he gave; no text key in brackets and no variable left in a sentence.
+TEST(GamePages, TheJournalShowsTheValuesTheRulesWrote)
+{
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("journal-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("news", "section5");
+    oRun.m_fn_vWaitForControl("news-entries", "section.item1");
+    oRun.m_fn_vClick("journal", "section.item1");
+    oRun.m_fn_vWaitForControl("journal-shown", "journal.page");
+    oRun.m_fn_vCheck("journal-values", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        DBS_CDatabaseData* poDatabase = poGame != nullptr ? poGame->m_fn_poGetServerDatabase() : nullptr;
+        if (poDatabase == nullptr)
+            return "no game database";
+        DBS_CAccessor oValue(poDatabase, DYN_journal_value_gene_i_value);
+        auto fnValue = [&oValue](int _iEntry) { return oValue.iGet(EROW_Key, _iEntry); };
+        // A formatted text in English, from the texts' tables.
+        auto fnText = [&_roRun](int _iKey) -> std::string {
+            for (int iRow = 0; iRow < _roRun.m_fn_iLocalRows("STA_formated_string"); ++iRow)
+                if (_roRun.m_fn_iLocalInt("STA_formated_string.IDformated_string", iRow) == _iKey)
+                    return _roRun.m_fn_strLocalText("STA_formated_string.gene_sz_english", iRow);
+            return "";
+        };
+        auto fnLastName = [poDatabase](int _iRider) -> std::string {
+            const char* szName = DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_lastname).szGet(EROW_Key, _iRider);
+            return szName != nullptr ? szName : "";
+        };
+        std::string strProblems;
+        auto fnExpect = [&_roRun, &strProblems](const std::string& _strControl, const std::string& _strPart) {
+            const std::string strShown = _roRun.m_fn_strControlText(_strControl);
+            if (_strPart.empty() || strShown.find(_strPart) == std::string::npos)
+                strProblems += " " + _strControl + " shows \"" + strShown + "\" for \"" + _strPart + "\";";
+        };
+        // The day's headline; the rumour's rider, or the second headline without a rumour.
+        fnExpect("journal.headline", fnText(fnValue(16)));
+        if (fnValue(20) != 0)
+            fnExpect("journal.second", fnLastName(fnValue(20)));
+        else
+            fnExpect("journal.second", fnText(fnValue(22)));
+        // The riders of the month (the career save is past its first month) and the interview.
+        struct SRider
+        {
+            const char* m_szControl;
+            int m_iEntry;
+        };
+        const SRider aoRiders[] = {{"journal.month.name", 1}, {"journal.young.name", 5}, {"journal.interview.name", 24}};
+        for (const SRider& roRider : aoRiders)
+            fnExpect(roRider.m_szControl, fnLastName(fnValue(roRider.m_iEntry)));
+        if (fnValue(2) > 0)
+        {
+            const char* szRace = DBS_CAccessor(poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, fnValue(37));
+            fnExpect("journal.month.won", szRace != nullptr ? szRace : "");
+        }
+        int iAnswers = 0;
+        for (int iEntry = 10; iEntry <= 15; ++iEntry)
+            iAnswers += fnValue(iEntry) != 0 ? 1 : 0;
+        if (iAnswers == 0)
+            strProblems += " the career's interview holds no answer;";
+        for (int i = 0; i < 6; ++i)
+        {
+            const std::string strLine = _roRun.m_fn_strControlText("journal.interview.a" + std::to_string(i));
+            if ((i < iAnswers) != (strLine.size() > 2))
+                strProblems += " answer line " + std::to_string(i) + " reads \"" + strLine + "\" of " + std::to_string(iAnswers) + ";";
+        }
+        // No key in brackets, no variable left anywhere on the page.
+        for (const char* szControl : {"journal.headline", "journal.second", "journal.month.title", "journal.month.races",
+                                      "journal.month.stages", "journal.young.title", "journal.interview.title",
+                                      "journal.interview.name", "journal.interview.a0"})
+        {
+            const std::string strShown = _roRun.m_fn_strControlText(szControl);
+            if (strShown.find('[') != std::string::npos || strShown.find('$') != std::string::npos)
+                strProblems += std::string(" ") + szControl + " shows \"" + strShown + "\";";
+        }
+        return strProblems;
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The programme's rows ask a race only what the rules can still answer: a race already begun is
+// asked nothing, a race the team is invited to keeps its invitation when its wildcard button is
+// pressed, a race whose entries are closed is asked nothing, and a race still open that offers
+// the team a wildcard takes the request. Each case presses the
+// button of the first row of the career save's programme whose race fits it, as a player does,
+// and reads the team's invitation state in the game's data.
+namespace {
+
+constexpr int g_iProgrammeRows = 16;
+constexpr int g_iStateInvited = 3;
+constexpr int g_iStateWildcardOpen = 9;
+constexpr int g_iStateWildcardAsked = 2;
+
+// The player's team's invitation state for a race (0: none) and the race's first stage's date.
+int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
+    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
+        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
+            return oState.iGet(EROW_Index, iRow);
+    return 0;
+}
+
+int fnProgrammeRace(AppTestkit_CProgramHarness& _roRun, int _iRow)
+{
+    return DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_IDrace).iGet(EROW_Index, _iRow);
+}
+
+bool fnProgrammeBegun(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iFirst = DBS_CAccessor(poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iRace);
+    const int iDate = DBS_CAccessor(poDatabase, STA_stage_gene_i_computed_date).iGet(EROW_Key, iFirst);
+    return iDate <= DBS_CAccessor(poDatabase, GAM_config_gene_i_current_date).iGet(EROW_Index, 0);
+}
+
+// Whether a race's entries are still open (its inscriptions not closed by the rules).
+bool fnProgrammeOpen(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    return DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_gene_b_inscriptionsdone)
+               .iGet(EROW_Key, _iRace) == 0;
+}
+
+} // namespace
+
+TEST(GamePages, TheProgrammeAsksOnlyWhatTheRulesCanStillAnswer)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::function<bool(AppTestkit_CProgramHarness&, int)> m_fnFits;
+        const char* m_szButton;
+        // The state expected after the press, from the state before it.
+        std::function<int(int)> m_fnAfter;
+    };
+    const SCase aoCases[] = {
+        {"begun-ride", [](AppTestkit_CProgramHarness& _roRun, int _iRace) { return fnProgrammeBegun(_roRun, _iRace); }, ".ride",
+         [](int _iBefore) { return _iBefore; }},
+        {"begun-wildcard", [](AppTestkit_CProgramHarness& _roRun, int _iRace) { return fnProgrammeBegun(_roRun, _iRace); },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"invited-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && fnProgrammeState(_roRun, _iRace) == g_iStateInvited;
+         },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"closed-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && !fnProgrammeOpen(_roRun, _iRace) &&
+                    fnProgrammeState(_roRun, _iRace) == g_iStateWildcardOpen;
+         },
+         ".wildcard", [](int _iBefore) { return _iBefore; }},
+        {"open-wildcard",
+         [](AppTestkit_CProgramHarness& _roRun, int _iRace) {
+             return !fnProgrammeBegun(_roRun, _iRace) && fnProgrammeOpen(_roRun, _iRace) &&
+                    fnProgrammeState(_roRun, _iRace) == g_iStateWildcardOpen;
+         },
+         ".wildcard", [](int) { return g_iStateWildcardAsked; }},
+    };
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("programme-asks-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    oRun.m_fn_vClick("calendar", "section1");
+    oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
+    oRun.m_fn_vClick("programme", "section.item1");
+    oRun.m_fn_vWaitForControl("programme-shown", "prog.r0.ride");
+    for (const SCase& roCase : aoCases)
+    {
+        auto piRace = std::make_shared<int>(0);
+        auto piBefore = std::make_shared<int>(0);
+        const std::string strStep = roCase.m_szName;
+        oRun.m_fn_vClickOn(strStep, [&roCase, piRace, piBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            for (int i = 0; i < g_iProgrammeRows; ++i)
+            {
+                const int iRace = fnProgrammeRace(_roRun, i);
+                if (roCase.m_fnFits(_roRun, iRace))
+                {
+                    *piRace = iRace;
+                    *piBefore = fnProgrammeState(_roRun, iRace);
+                    return "prog.r" + std::to_string(i) + roCase.m_szButton;
+                }
+            }
+            return "";
+        });
+        oRun.m_fn_vWaitFrames(strStep + "-pressed", 2);
+        oRun.m_fn_vCheck(strStep + "-state", [&roCase, piRace, piBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (*piRace <= 0)
+                return "no race of the programme's rows fits the case";
+            const int iAfter = fnProgrammeState(_roRun, *piRace);
+            const int iExpected = roCase.m_fnAfter(*piBefore);
+            return iAfter == iExpected ? "" : "race " + std::to_string(*piRace) + " went from state " + std::to_string(*piBefore) +
+                                                  " to " + std::to_string(iAfter) + ", not " + std::to_string(iExpected);
+        });
+    }
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -98,18 +99,26 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
                    ? ""
                    : "the latest result names \"" + strShown + "\" for \"" + strWinner + "\" (stage " + strStage + ")";
     });
-    // A wildcard asked on the programme's first race.
+    // A wildcard asked on the programme's first race: a race that offers the team one (state 9)
+    // takes the request (state 2); any other keeps the state it had, which the rules alone change.
     oRun.m_fn_vClick("calendar-section", "section1");
     oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
     oRun.m_fn_vClick("programme", "section.item1");
     oRun.m_fn_vWaitForControl("programme-page", "prog.r0.wildcard");
     oRun.m_fn_vCheck("programme-fits", fnFits());
+    auto piStateBefore = std::make_shared<int>(0);
+    oRun.m_fn_vDo("wildcard-before", [piStateBefore](AppTestkit_CProgramHarness& _roRun) {
+        const std::string strRace = std::to_string(_roRun.m_fn_iCallScript("UiTest_FirstRace"));
+        *piStateBefore = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
+    });
     oRun.m_fn_vClick("wildcard", "prog.r0.wildcard");
     oRun.m_fn_vWaitFrames("wildcard-asked", 2);
-    oRun.m_fn_vCheck("wildcard-state", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("wildcard-state", [piStateBefore](AppTestkit_CProgramHarness& _roRun) -> std::string {
         const std::string strRace = std::to_string(_roRun.m_fn_iCallScript("UiTest_FirstRace"));
         const int iState = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
-        return iState == 2 ? "" : "race " + strRace + " has the invitation state " + std::to_string(iState);
+        const int iExpected = *piStateBefore == 9 ? 2 : *piStateBefore;
+        return iState == iExpected ? "" : "race " + strRace + " went from the invitation state " + std::to_string(*piStateBefore) +
+                                              " to " + std::to_string(iState);
     });
     oRun.m_fn_vClick("news-section", "section5");
     oRun.m_fn_vWaitForControl("news-entries", "section.item1");

@@ -36,6 +36,9 @@
 
 namespace {
 
+// The text the race screen tells when an order finds no selected rider racing.
+constexpr int g_iTextOrderNotRacing = 5643;
+
 // Every kind of event the race server sends, through the game's own answers to its signals, told
 // on the race screen's event line with the rider it names; the race's sound events reach the
 // commentary, and a breakaway's gap and its end are told on the line as well.
@@ -275,13 +278,19 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vDo("finish-covered", [&strFinishCovered](AppTestkit_CProgramHarness& _roRun) {
         strFinishCovered = _roRun.m_fn_strControlText("race.done");
     });
-    // The riders have all finished: an order finds nobody to take it.
+    // The riders have all finished: an order finds nobody to take it, and the event line tells
+    // the player so, in his language.
     oRun.m_fn_vCheck("no-order-to-finished-riders", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
         const std::string strLog = _roRun.m_fn_strGetRunLog();
-        return strLog.find("[menus] order for no rider that races: nothing ordered") != std::string::npos
-                   ? ""
-                   : "an attack was ordered to riders who have finished";
+        if (strLog.find("[menus] order for no rider that races: nothing ordered") == std::string::npos)
+            return "an attack was ordered to riders who have finished";
+        std::string strExpected;
+        for (int iRow = 0; iRow < _roRun.m_fn_iLocalRows("STA_localized_string"); ++iRow)
+            if (_roRun.m_fn_iLocalInt("STA_localized_string.IDlocalized_string", iRow) == g_iTextOrderNotRacing)
+                strExpected = _roRun.m_fn_strLocalText("STA_localized_string.gene_sz_english", iRow);
+        const std::string strShown = _roRun.m_fn_strControlText("race.event");
+        return !strExpected.empty() && strShown == strExpected ? "" : "the event line says \"" + strShown + "\" to the order";
     });
     // Each row of the sprints' panel names the first riders of a sprint crossed (a short race
     // starts past the stage's first sprints, which nobody crossed); the finish is always contested

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -498,8 +499,46 @@ int fnTeamMissionDays(int _iRiders)
     return _iRiders < 15 ? 15 : _iRiders < 18 ? 20 : _iRiders < 22 ? 25 : 30;
 }
 
+// Whether two controls' boxes on the frame overlap.
+bool fnTeamBoxesOverlap(AppTestkit_CProgramHarness& _roRun, const std::string& _strFirst, const std::string& _strSecond)
+{
+    AppTestkit_SFrameRect oFirst;
+    AppTestkit_SFrameRect oSecond;
+    if (!_roRun.m_fn_bControlRect(_strFirst, &oFirst) || !_roRun.m_fn_bControlRect(_strSecond, &oSecond))
+        return false;
+    return oFirst.m_iX < oSecond.m_iX + oSecond.m_iWidth && oSecond.m_iX < oFirst.m_iX + oFirst.m_iWidth &&
+           oFirst.m_iY < oSecond.m_iY + oSecond.m_iHeight && oSecond.m_iY < oFirst.m_iY + oFirst.m_iHeight;
+}
+
+// The scouts' page as the player first sees it: a team without a scout is told where one is
+// hired, its missions' buttons greyed; the team's and the rider's names keep clear of the
+// controls beside them; the time a rider is watched is shown with its unit.
+std::function<std::string(AppTestkit_CProgramHarness&)> fnTeamScoutsPageReads(STeamRun* _poTeam)
+{
+    return [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        int iScouts = 0;
+        for (const int iStaff : fnKeys(_roHarness, "DYN_staff", "fkIDteam", _poTeam->m_iTeam))
+            iScouts += fnCell(_roHarness, "DYN_staff.fkIDstaff_role", iStaff) == g_iStaffRoleScout ? 1 : 0;
+        std::string strProblems;
+        const std::string strNone = _roHarness.m_fn_strControlText("scouts.no_scout");
+        if (iScouts == 0 && (strNone.empty() || strNone.find('[') != std::string::npos))
+            strProblems += " a team without a scout is told \"" + strNone + "\";";
+        if (iScouts > 0 && _roHarness.m_fn_poFindControl("scouts.no_scout") != nullptr)
+            strProblems += " a team with " + std::to_string(iScouts) + " scouts is told it has none;";
+        for (const auto& roPair : {std::make_pair("scouts.team", "scouts.team.next"), std::make_pair("scouts.rider", "scouts.weeks")})
+            if (fnTeamBoxesOverlap(_roHarness, roPair.first, roPair.second))
+                strProblems += std::string(" ") + roPair.first + " runs under " + roPair.second + ";";
+        const std::string strWeeks = _roHarness.m_fn_strControlText("scouts.weeks");
+        if (strWeeks.empty() || strWeeks.find_first_not_of("0123456789") == std::string::npos)
+            strProblems += " the rider's watch reads \"" + strWeeks + "\" without its unit;";
+        return strProblems;
+    };
+}
+
 void fnAddScouts(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
+    fnShowPage(_roRun, "scouts-before", g_szPageScouts, "scouts.send_team");
+    _roRun.m_fn_vCheck("scouts-before-reads", fnTeamScoutsPageReads(_poTeam));
     fnShowPage(_roRun, "scouts-market", g_szPageStaff, "staff.market");
     // The career's start takes every scout out of the game's pool (team 0); the market lists
     // them with the pool's members: the first is hired.
@@ -521,6 +560,7 @@ void fnAddScouts(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vClick("scout-hire", "staff.hire");
     fnShowPage(_roRun, "scouts", g_szPageScouts, "scouts.send_team");
+    _roRun.m_fn_vCheck("scouts-hired-reads", fnTeamScoutsPageReads(_poTeam));
     _roRun.m_fn_vDo("scouts-aim", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         // The first other team with riders.
         for (int iTeam = 1; iTeam < 60 && _poTeam->m_iScouted == 0; ++iTeam)
@@ -1244,7 +1284,8 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("invitations-listed", fnInvitationsShown(_poTeam));
     _roRun.m_fn_vCheck("invitations-headers-whole", fnNoneCut("invitations.table.h"));
     fnShowPage(_roRun, "invitations-programme", g_szPageProgramme, "prog.r0.ride");
-    // The first race of the programme's rows that the team does not ride nor has asked yet.
+    // The first race of the programme's rows that the team does not ride nor has asked yet, whose
+    // entries are still open and which begins after today.
     _roRun.m_fn_vDo("invitations-ask", [_poTeam](AppTestkit_CProgramHarness& _roHarness) {
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         for (int i = 0; i < 16; ++i)
@@ -1252,7 +1293,11 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
             const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
             const auto it = oStates.find(iRace);
             const int iState = it != oStates.end() ? it->second : 0;
-            if (iRace <= 0 || iState == 7 || (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+            if (iRace <= 0 || iState == 7 || iState == 2 ||
+                (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+                continue;
+            const int iFirstDate = fnCell(_roHarness, "STA_stage.gene_i_computed_date", fnCell(_roHarness, "STA_race.fkIDfirst_stage", iRace));
+            if (fnCell(_roHarness, "STA_race.gene_b_inscriptionsdone", iRace) != 0 || iFirstDate <= fnInt(_roHarness, "TeamTest_Today"))
                 continue;
             _poTeam->m_iAskedRace = iRace;
             _poTeam->m_iAskedState = iState;
@@ -1262,7 +1307,7 @@ void fnAddInvitations(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
     _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
-            return "the team rides or has asked every race of the programme's first rows";
+            return "the team rides, has asked or can no longer ask every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         const auto it = oStates.find(_poTeam->m_iAskedRace);
         return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";

@@ -139,14 +139,15 @@ int fnPlace(const std::vector<int>& _aiRanking, int _iRider)
     return it == _aiRanking.end() ? 0 : static_cast<int>(it - _aiRanking.begin()) + 1;
 }
 
-// A rider as the field ranks him: climber, time-triallist, sprinter, and his three values.
+// A rider as the field ranks him: climber, time-triallist, sprinter, and four of his values.
 std::string fnDescribe(DBS_CDatabaseData* _poDatabase, const std::set<int>& _setiField, int _iRider)
 {
     char szText[200];
     std::snprintf(szText, sizeof(szText),
-                  "rider %d (climber %d, time-triallist %d; mountain %.0f, time trial %.0f, recuperation %.0f, endurance %.0f)",
+                  "rider %d (climber %d, time-triallist %d, sprinter %d; mountain %.0f, time trial %.0f, recuperation %.0f, endurance %.0f)",
                   _iRider, fnPlace(fnRanking(_poDatabase, _setiField, DYN_cyclist_charac_f_mountain), _iRider),
                   fnPlace(fnRanking(_poDatabase, _setiField, DYN_cyclist_charac_f_timetrial), _iRider),
+                  fnPlace(fnRanking(_poDatabase, _setiField, DYN_cyclist_charac_f_sprint), _iRider),
                   DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_mountain).fGet(EROW_Key, _iRider),
                   DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_timetrial).fGet(EROW_Key, _iRider),
                   DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_recuperation).fGet(EROW_Key, _iRider),
@@ -240,6 +241,15 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
                 strClimbers += szClimber;
             }
             std::printf("    climbers:%s\n", strClimbers.c_str());
+            // How many of the riders still in the race stand in each recovery state (1 to 7).
+            int aiStates[8] = {};
+            for (int iRider : fnRiders(poDatabase))
+            {
+                const int iState = DBS_CAccessor(poDatabase, DYN_cyclist_fitness_i_recovery_state).iGet(EROW_Key, iRider);
+                ++aiStates[iState >= 1 && iState <= 7 ? iState : 0];
+            }
+            std::printf("    recovery states 1-7: %d %d %d %d %d %d %d (other %d)\n", aiStates[1], aiStates[2], aiStates[3], aiStates[4],
+                        aiStates[5], aiStates[6], aiStates[7], aiStates[0]);
         }
         if (iType == g_iStageNormal && iRelief == g_iReliefFlat)
         {

@@ -191,3 +191,25 @@ TEST_F(RenderingProcessDisplayTest, TheBoxShadowsThePlaneUnderItByTheShadowColou
     EXPECT_NEAR(m_fn_iRedAt({0.3f, 0.0f, 0.0f}), iLit, 2);
     EXPECT_NEAR(m_fn_iRedAt({4.0f, 0.0f, 0.0f}), iLit, 2);
 }
+
+TEST_F(RenderingProcessDisplayTest, ABoxBehindTheEyeStillShadowsWhatTheEyeSees)
+{
+    // A larger box behind and above the eye, out of the view, and the light slanting from it
+    // down through the plane's centre: its shadow falls in the view, so it stays a caster.
+    m_spRoot->AttachChild(fnFaces({-22.0f, 0.0f, 14.0f}, 2.0f, true).get());
+    Scene_CPoint3 oSlant{22.0f, 0.0f, -14.0f};
+    oSlant.Unitize();
+    m_spLight->SetDirection(oSlant);
+    m_spRoot->Update();
+    m_spRoot->UpdateProperties();
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_FALSE(m_spCamera->WorldPtToScreenPt({-22.0f, 0.0f, 14.0f}, fX, fY) && fX >= 0.0f && fX <= 1.0f && fY >= 0.0f && fY <= 1.0f);
+    GFRenderingProcess::SetShadowData(0.5f, 0.5f, 0.5f);
+    m_oProcess.Setup(m_spRoot.get(), m_oContext);
+    ASSERT_TRUE(GFRenderingProcess::AreShadowsActive());
+    m_fn_vDraw("ShadowFromBehindTheEye");
+    const int iLit = m_fn_iRedAt({0.0f, 6.0f, 0.0f});
+    EXPECT_GT(iLit, 100);
+    EXPECT_NEAR(m_fn_iRedAt({0.0f, 0.0f, 0.0f}), iLit / 2, 3);
+}

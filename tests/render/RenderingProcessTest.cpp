@@ -373,6 +373,39 @@ TEST(RenderingProcessHelpersTest, ClampKeepsTheValueBetweenItsBounds)
         EXPECT_EQ(GFClamp(&roCase.m_fValue, &roCase.m_fLow, &roCase.m_fHigh), roCase.m_fWanted);
 }
 
+TEST(RenderingProcessHelpersTest, ACasterCountsWhereItsBoundPushedAlongTheLightReachesTheSlice)
+{
+    // The slice: the cube from 0 to 10 on each axis.
+    const Scene_CPlane aoCube[6] = {Scene_CPlane({1, 0, 0}, 0.0f),  Scene_CPlane({-1, 0, 0}, -10.0f), Scene_CPlane({0, 1, 0}, 0.0f),
+                                    Scene_CPlane({0, -1, 0}, -10.0f), Scene_CPlane({0, 0, 1}, 0.0f),  Scene_CPlane({0, 0, -1}, -10.0f)};
+    struct SCase
+    {
+        const char* m_szWhat;
+        Scene_CPoint3 m_oCentre;
+        float m_fRadius;
+        Scene_CPoint3 m_oLight;
+        float m_fMargin;
+        bool m_bCasts;
+    };
+    const SCase aoCases[] = {
+        {"inside, whatever the light", {5, 5, 5}, 1.0f, {0, 0, -1}, 0.0f, true},
+        {"above, the light shining down onto the slice", {5, 5, 40}, 1.0f, {0, 0, -1}, 0.0f, true},
+        {"above, the light shining down aslant from far off", {-20, 5, 40}, 1.0f, {0.6f, 0.0f, -0.8f}, 0.0f, true},
+        {"below, the light shining down: its shadow goes away", {5, 5, -20}, 1.0f, {0, 0, -1}, 0.0f, false},
+        {"beside, the light along the side it stands by", {-20, 5, 5}, 1.0f, {0, 1, 0}, 0.0f, false},
+        {"beside and the light pushing it further out", {5, 25, 5}, 1.0f, {0.0f, 0.6f, -0.8f}, 0.0f, false},
+        {"over a side and below, the light shining down", {-0.5f, 5, -5}, 1.0f, {0, 0, -1}, 0.0f, false},
+        {"over a side and above, the light shining down", {-0.5f, 5, 15}, 1.0f, {0, 0, -1}, 0.0f, true},
+        {"just outside, within the margin", {-1.5f, 5, 15}, 1.0f, {0, 0, -1}, 1.0f, true},
+        {"just outside, the margin too small", {-2.5f, 5, 15}, 1.0f, {0, 0, -1}, 1.0f, false},
+    };
+    for (const SCase& roCase : aoCases)
+        EXPECT_EQ(GFRenderingProcess::s_fn_bCastsInto(Scene_CBound(roCase.m_oCentre, roCase.m_fRadius), roCase.m_oLight, aoCube, 6,
+                                                      roCase.m_fMargin),
+                  roCase.m_bCasts)
+            << roCase.m_szWhat;
+}
+
 TEST(RenderingProcessHelpersTest, TheSplitSchemeBlendsLogarithmicAndUniformSplits)
 {
     struct SCase

@@ -138,6 +138,13 @@ bool Plat_fnCheckGpuDraw3D(const Plat_SGpuDraw& _roDraw, std::size_t _uiVertexBy
     if (!VZ_CHECK(_puwIndices != nullptr && uiEnd <= _uiIndexBytes / 2,
                   Basic_fnFormat("GPU : a draw of indices %d to %zu beyond its index buffer", _roDraw.m_iFirst, uiEnd)))
         return false;
+    // The largest index first, in a loop the compiler runs several indices at a time; the one
+    // beyond the vertices sought and reported only when there is one.
+    std::uint16_t uwLargest = 0;
+    for (std::size_t i = static_cast<std::size_t>(_roDraw.m_iFirst); i < uiEnd; ++i)
+        uwLargest = std::max(uwLargest, _puwIndices[i]);
+    if (uwLargest < uiVertices)
+        return true;
     for (std::size_t i = static_cast<std::size_t>(_roDraw.m_iFirst); i < uiEnd; ++i)
         if (!VZ_CHECK(_puwIndices[i] < uiVertices, Basic_fnFormat("GPU : index %d (at %zu) beyond the %zu vertices of a draw",
                                                                   _puwIndices[i], i, uiVertices)))

@@ -44,17 +44,6 @@ std::string fnDayMonth(int _iDate)
     return Basic_fnFormatStd("%d/%d", oDate.m_fn_iGetMDay(), oDate.m_fn_iGetMonth());
 }
 
-// The offer text of a search list, as a player's team would see it (no limits).
-std::string fnSearchListText(int _iList)
-{
-    return GM2_fnTransferSearchListText(_iList);
-}
-
-std::string fnCyclistName(int _iCyclist)
-{
-    return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);
-}
-
 // The buy-out part of an offer's line, when the buying team sent its offer: the opening text
 // takes the send date.
 std::string fnBuyOutText(int _iOffer, const char* _szOpening, const char* _szClosing)
@@ -83,7 +72,7 @@ std::string fnDumpTeamLists(int _iTeam)
     {
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDteam, iList) != _iTeam)
             continue;
-        strText += fnSearchListText(iList);
+        strText += GM2_fnTransferSearchListText(iList);
         const bool bRenewal = GM2_fnTransferGetInt(DYN_search_list_gene_i_renewal, iList) != 0;
         const int iActivation = GM2_fnTransferGetInt(DYN_search_list_gene_i_activation_date, iList);
         if (iActivation == GM2_TRANSFER_NO_DATE)
@@ -93,7 +82,7 @@ std::string fnDumpTeamLists(int _iTeam)
         const int iSigned = GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList);
         if (iSigned != 0)
             strText += Basic_fnFormatStd(
-                "  : remport\xe9" "e par %s le %s", fnCyclistName(iSigned).c_str(),
+                "  : remport\xe9" "e par %s le %s", GM2_fnTransferCyclistName(iSigned).c_str(),
                 fnDayMonth(GM2_fnTransferGetInt(DYN_search_list_gene_i_signature_date, iList)).c_str());
         else
             for (int iOffer : aiOffers)
@@ -107,7 +96,7 @@ std::string fnDumpTeamLists(int _iTeam)
                                                          GM2_fnTransferGetInt(DYN_next_year_fkIDteam, iRecord))
                                  : "-";
                 strText += Basic_fnFormatStd(
-                    "  : %s [%s][%s] (%6.0f/mois) (%d ans)", fnCyclistName(iCyclist).c_str(),
+                    "  : %s [%s][%s] (%6.0f/mois) (%d ans)", GM2_fnTransferCyclistName(iCyclist).c_str(),
                     GM2_fnTransferGetText(DYN_team_gene_sz_name_2, GM2_fnTransferGetInt(DYN_cyclist_fkIDteam, iCyclist))
                         .c_str(),
                     strNextTeam.c_str(), GM2_fnTransferGetFloat(DYN_transfer_team_to_cyclist_finan_f_salary, iOffer),
@@ -133,7 +122,7 @@ std::string fnDumpCyclistOffers(int _iCyclist)
     for (int iList : GM2_fnTransferGetKeys(DYN_search_list_IDsearch_list))
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList) == _iCyclist)
         {
-            strText += "Offre SIGNEE par le cycliste:\n===================\n" + fnSearchListText(iList) + "\nle " +
+            strText += "Offre SIGNEE par le cycliste:\n===================\n" + GM2_fnTransferSearchListText(iList) + "\nle " +
                        fnDayMonth(GM2_fnTransferGetInt(DYN_search_list_gene_i_signature_date, iList)) + "\n\n";
             break;
         }
@@ -143,7 +132,7 @@ std::string fnDumpCyclistOffers(int _iCyclist)
         if (GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDcyclist, iOffer) != _iCyclist)
             continue;
         const int iList = GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDsearch_list, iOffer);
-        strText += fnSearchListText(iList) + "\n";
+        strText += GM2_fnTransferSearchListText(iList) + "\n";
         strText += fnBuyOutText(iOffer, "      (Envoi equipe le ", ")\n    ");
         const int iContact = GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_gene_i_contact_date, iOffer);
         const int iDecision = GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_gene_i_decision_date, iOffer);
@@ -162,7 +151,7 @@ std::string fnDumpCyclistOffers(int _iCyclist)
             const int iSigned = GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList);
             if (iSigned != 0)
                 strText += Basic_fnFormatStd(
-                    " car remportee par %s le %s", fnCyclistName(iSigned).c_str(),
+                    " car remportee par %s le %s", GM2_fnTransferCyclistName(iSigned).c_str(),
                     fnDayMonth(GM2_fnTransferGetInt(DYN_search_list_gene_i_signature_date, iList)).c_str());
             else
                 strText += " (car arrivee trop tard ?)";

@@ -718,3 +718,56 @@ TEST_F(GlGpuDeviceTest, TwoSidedStencilTellsTheWindingsApartInATargetAndInTheFra
     m_poDevice->m_fn_vReleaseProgram(hProgram);
     m_poDevice->m_fn_vReleaseBuffer(hVertices);
 }
+
+TEST_F(GlGpuDeviceTest, AUniformGivenAgainKeepsItsValueAndEachProgramItsOwn)
+{
+    // The whole frame as two triangles (positions only); two programs of the same sources, so
+    // that their locations are numbered alike. Each step gives the programs' colours, draws with
+    // one of them and reads the middle pixel: a value given again must stay, a value given back
+    // after another must be drawn, and one program's value never stands for the other's.
+    const float afVertices[] = {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+    const Plat_HGpuBuffer hVertices =
+        m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuProgram ahPrograms[2] = {m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat),
+                                            m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat)};
+    const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (Plat_HGpuProgram hProgram : ahPrograms)
+        m_poDevice->m_fn_bSetUniform(hProgram, "uWorld", Plat_EGpuUniform::Mat4, afIdentity);
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hVertices = hVertices;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_iCount = 6;
+    Plat_SGpuRenderState oState;
+    oState.m_eCull = Plat_EGpuCull::None;
+    oState.m_bDepthTest = oState.m_bDepthWrite = false;
+    struct SStep
+    {
+        std::uint32_t m_uiFirst;
+        std::uint32_t m_uiSecond;
+        int m_iDrawnWith;
+        std::uint32_t m_uiWanted;
+    };
+    const SStep aoSteps[] = {
+        {0xFFFF0000, 0xFF00FF00, 0, 0xFFFF0000}, // red and green
+        {0xFFFF0000, 0xFF00FF00, 1, 0xFF00FF00}, // the same again: the second keeps its green
+        {0xFF0000FF, 0xFF00FF00, 0, 0xFF0000FF}, // the first blue
+        {0xFFFF0000, 0xFF00FF00, 0, 0xFFFF0000}, // back to red after blue
+        {0xFFFF0000, 0xFFFF0000, 1, 0xFFFF0000}, // the second given the first's red
+        {0xFFFF0000, 0xFF00FF00, 1, 0xFF00FF00}, // and its green back
+    };
+    for (const SStep& roStep : aoSteps)
+    {
+        fnSetColor(*m_poDevice, ahPrograms[0], roStep.m_uiFirst);
+        fnSetColor(*m_poDevice, ahPrograms[1], roStep.m_uiSecond);
+        m_poDevice->m_fn_vSetTarget(0);
+        m_poDevice->m_fn_vClearTarget(true, 0xFF000000, true, 1.0f, true, 0);
+        m_poDevice->m_fn_vSetRenderState(oState);
+        oDraw.m_hProgram = ahPrograms[roStep.m_iDrawnWith];
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+        EXPECT_EQ(fnPixel(m_fn_auiReadBack(), 32, 8), roStep.m_uiWanted)
+            << std::hex << roStep.m_uiFirst << " " << roStep.m_uiSecond << " drawn with " << roStep.m_iDrawnWith;
+    }
+    for (Plat_HGpuProgram hProgram : ahPrograms)
+        m_poDevice->m_fn_vReleaseProgram(hProgram);
+    m_poDevice->m_fn_vReleaseBuffer(hVertices);
+}

@@ -72,6 +72,9 @@ public:
     bool m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char* _szName, Plat_EGpuUniform _eKind, const float* _pfValues,
                           int _iCount = 1) override;
     bool m_fn_bSetSampler(Plat_HGpuProgram _hProgram, const char* _szName, int _iUnit) override;
+    // Whether a uniform given the value it already holds is left alone (on by default): each
+    // value handed to the GL makes it take the program's constants anew for the next draw.
+    void m_fn_vSetSkipSameUniforms(bool _bOn) { m_bSkipSameUniforms = _bOn; }
     Plat_HGpuTexture m_fn_hCreateTextureOf(const Plat_SGpuTextureDesc& _roDesc) override;
     bool m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, const void* _pvData,
                                   std::size_t _uiBytes) override;
@@ -140,8 +143,13 @@ private:
         unsigned m_uiName;
         int m_iLocFlip;
         float m_fFlip;
-        std::map<std::string, int> m_oLocations;
+        std::map<std::string, int, std::less<>> m_oLocations;
+        // The values last given to each location (by location), so that a value given again
+        // is not handed to the GL: each call makes the GL take the program's constants anew.
+        std::vector<std::vector<float>> m_vecValues;
     };
+    // Whether the location already holds these values; else they are kept as its values.
+    bool m_fn_bSameValues(SProgram& _roProgram, int _iLocation, const float* _pfValues, std::size_t _uiFloats);
     struct STarget
     {
         unsigned m_uiFramebuffer;
@@ -197,6 +205,7 @@ private:
     // The 3D path.
     Plat_SGpuLimits m_oLimits;
     bool m_bIn3D = false;
+    bool m_bSkipSameUniforms = true;
     bool m_bDebugOutput = false;
     int m_iDebugGroups = 0;
     unsigned m_uiVertexArray3D = 0;

@@ -276,7 +276,7 @@ Plat_HGpuProgram Plat_CGlGpuDevice::m_fn_hCreateProgram(const char* _szVertex, c
     if (uiName == 0)
         return 0;
     m_fn_vFlush();
-    SProgram oProgram{uiName, glGetUniformLocation(uiName, "vzTargetFlip"), 1.0f, {}};
+    SProgram oProgram{uiName, glGetUniformLocation(uiName, "vzTargetFlip"), 1.0f, {}, {}};
     glUseProgram(uiName);
     glUniform1f(oProgram.m_iLocFlip, 1.0f);
     if (!m_bIn3D)
@@ -305,6 +305,22 @@ int Plat_CGlGpuDevice::m_fn_iUniformLocation(SProgram& _roProgram, const char* _
     return iLocation;
 }
 
+bool Plat_CGlGpuDevice::m_fn_bSameValues(SProgram& _roProgram, int _iLocation, const float* _pfValues, std::size_t _uiFloats)
+{
+    // Locations are small (the program's own numbering); an unusual one is always handed on.
+    if (!m_bSkipSameUniforms || _iLocation >= 4096)
+        return false;
+    const std::size_t uiLocation = static_cast<std::size_t>(_iLocation);
+    if (_roProgram.m_vecValues.size() <= uiLocation)
+        _roProgram.m_vecValues.resize(uiLocation + 1);
+    std::vector<float>& rvecLast = _roProgram.m_vecValues[uiLocation];
+    // Compared bit for bit: a NaN given again is the same value, a zero of the other sign is not.
+    if (rvecLast.size() == _uiFloats && std::memcmp(rvecLast.data(), _pfValues, _uiFloats * sizeof(float)) == 0)
+        return true;
+    rvecLast.assign(_pfValues, _pfValues + _uiFloats);
+    return false;
+}
+
 bool Plat_CGlGpuDevice::m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char* _szName, Plat_EGpuUniform _eKind,
                                          const float* _pfValues, int _iCount)
 {
@@ -315,6 +331,10 @@ bool Plat_CGlGpuDevice::m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char*
     const int iLocation = m_fn_iUniformLocation(itProgram->second, _szName);
     if (iLocation < 0)
         return false;
+    // A kind's number is the count of its floats.
+    const std::size_t uiFloats = static_cast<std::size_t>(_eKind) * static_cast<std::size_t>(_iCount);
+    if (m_fn_bSameValues(itProgram->second, iLocation, _pfValues, uiFloats))
+        return true;
     m_fn_vFlush();
     glUseProgram(itProgram->second.m_uiName);
     switch (_eKind)
@@ -340,6 +360,9 @@ bool Plat_CGlGpuDevice::m_fn_bSetSampler(Plat_HGpuProgram _hProgram, const char*
     const int iLocation = m_fn_iUniformLocation(itProgram->second, _szName);
     if (iLocation < 0)
         return false;
+    const float fUnit = static_cast<float>(_iUnit);
+    if (m_fn_bSameValues(itProgram->second, iLocation, &fUnit, 1))
+        return true;
     m_fn_vFlush();
     glUseProgram(itProgram->second.m_uiName);
     glUniform1i(iLocation, _iUnit);
