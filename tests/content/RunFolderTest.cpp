@@ -22,8 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -355,6 +357,22 @@ TEST(ShippedDatabases, TheSameSeedsAndSourcesGiveTheSameFilesByteForByte)
     ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
     for (const char* szFile : g_aszDatabases)
         EXPECT_TRUE(fnRead("again/" + std::string(szFile)) == fnRead(g_strRunFolder + "/" + szFile)) << szFile;
+}
+
+// The season the run folder holds is laid out on the map: every point-to-point stage rides a road
+// (the great circle times 1.25) within a quarter of its length, and every stage of a stage race
+// starts where the one before finished, below its summit, after a rest day or after the transfer
+// its file states (the route tool's check, on the build's season).
+TEST(RunFolder, TheSeasonsStagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLastFinish)
+{
+    const SCommandRun oCheck = fnRunCommand(fnQuote(VZROUTE_PATH) + " check --calendar " +
+                                            fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/calendar") + " " + fnQuote(g_strDataBuild + "/calendar"));
+    EXPECT_EQ(oCheck.m_iExitCode, 0) << oCheck.m_strOutput;
+    std::smatch oCounts;
+    ASSERT_TRUE(std::regex_search(oCheck.m_strOutput, oCounts, std::regex(R"((\d+) of (\d+) point-to-point stages)"))) << oCheck.m_strOutput;
+    EXPECT_EQ(oCounts[1].str(), oCounts[2].str()) << oCheck.m_strOutput;
+    EXPECT_GT(std::stoi(oCounts[2].str()), 150) << oCheck.m_strOutput;
+    std::cout << oCheck.m_strOutput;
 }
 
 TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabasesStay)

@@ -2,6 +2,7 @@
 // stage files by the route generator, checked against what the rules need of them (the stage
 // reader, the sprint-bonus rules, the database builder and the calendar's fixed races); and the
 // outlines the reader refuses.
+#include "MapCheck.h"
 #include "RouteGenerator.h"
 
 #include "DatabaseText.h"
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -685,6 +687,12 @@ TEST(RouteOutlines, APlaceWithoutCoordinatesIsRefusedWithItsName)
         {"3\ttown\tParis\t48.86\t2.35\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:3: ",
          "the range Alpes of country 3 has no coordinates"},
         {"3\trange\tAlpes\n3\tclimb\tCol du Galibier\t18.1\t6.9\tAlpes\n", "places.tsv:2: ", "the range Alpes has no coordinates"},
+        // A monument stands in a town placed before it.
+        {"3\ttown\tParis\t48.86\t2.35\n3\tmonument\tTower\tParis\n", "places.tsv:3: ", "no monument is named Tower"},
+        {"3\tmonument\tChampsElysees\tParis\n3\ttown\tParis\t48.86\t2.35\n", "places.tsv:2: ",
+         "the monument ChampsElysees stands in Paris, which no \"town\""},
+        {"3\ttown\tParis\t48.86\t2.35\n3\tmonument\tChampsElysees\tParis\n3\tmonument\tChampsElysees\tParis\n", "places.tsv:4: ",
+         "stands in two towns"},
     };
     for (const SCase& roCase : s_aoCases)
     {
@@ -740,7 +748,7 @@ TEST(RouteMap, TheSeasonDrawnWithoutTheMapIgnoresWhatOnlyTheMapReads)
         Vzr_SCalendar oCalendar;
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar(szFolder, &oCalendar, &strError)) << strError;
-        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 5, oTeams, std::string(szFolder) + "-out", &strError, false)) << strError;
     }
     int iFiles = 0;
     for (const auto& oEntry : std::filesystem::recursive_directory_iterator("drawn-out"))
@@ -792,6 +800,39 @@ TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
         for (const char* szNamed : roCase.m_vNamed)
             EXPECT_NE(strError.find(szNamed), std::string::npos) << strError;
         EXPECT_FALSE(std::filesystem::exists("out"));
+    }
+}
+
+// A stage starting or finishing at a monument does so in the monument's town on the map.
+TEST(RouteMap, AStageAtAMonumentStartsOrFinishesInItsTown)
+{
+    struct SCase
+    {
+        const char* m_szStages;
+        const char* m_szName; // the stage's name, as vzdb's text form writes it
+    } const s_aoCases[] = {
+        {"F250!ChampsElysees", "Lille \xE2\x80\x93 Paris"},
+        {"F250^ChampsElysees", "Paris \xE2\x80\x93 Lille"},
+        {"F100^ChampsElysees", "Paris \xE2\x80\x93 Chartres"},
+    };
+    Vzr_STeams oTeams;
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szStages);
+        fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + roCase.m_szStages + "\n");
+        std::ofstream("map/places.tsv", std::ios::app) << "3\tmonument\tChampsElysees\tParis\n";
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+        // Whatever the seed.
+        for (const std::uint32_t uiSeed : {1u, 2u, 3u, 4u})
+        {
+            std::filesystem::remove_all("out");
+            ASSERT_TRUE(Vzr_fnGenerate(oCalendar, uiSeed, oTeams, "out", &strError)) << strError;
+            const auto vStages = fnReadTable("out/STA_stage.txt");
+            ASSERT_FALSE(vStages.empty());
+            EXPECT_EQ(vStages.front().at(5), roCase.m_szName) << "seed " << uiSeed;
+        }
     }
 }
 
@@ -972,7 +1013,155 @@ TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLa
                   << "of their length, the farthest off by " << std::lround(dWorst * 100.0) << " %; " << iTransfers << " transfers\n";
         EXPECT_GT(iPointToPoint, 150);
         EXPECT_GE(iWithin * 100, iPointToPoint * 95);
+        // The route tool's own check finds the same.
+        Vzr_SMapCheck oCheck;
+        ASSERT_TRUE(Vzr_fnCheckMap(s_oCalendar, strSeason, &oCheck, &strError)) << strError;
+        EXPECT_EQ(oCheck.m_iPointToPoint, iPointToPoint);
+        EXPECT_EQ(oCheck.m_iWithin, iWithin);
+        EXPECT_EQ(oCheck.m_iTransfers, iTransfers);
+        for (const std::string& strFault : oCheck.m_vFaults)
+            ADD_FAILURE() << strFault;
     }
+}
+
+// A stage file without its names (of towns, climbs and checkpoints) and its transfer, and the
+// names of its climbs' checkpoints.
+std::pair<std::string, std::vector<std::string>> fnProfileWithoutTowns(const std::string& _strFile)
+{
+    const std::string strProfile = std::regex_replace(_strFile, std::regex(R"re(    <transfer [^>]*>\n)re"), "");
+    std::vector<std::string> vClimbs;
+    const std::regex oClimb(R"re(<sprint type="(mountain_|finish_mountain|finish_itt_mountain)[^"]*" name="([^"]*)")re");
+    for (auto it = std::sregex_iterator(strProfile.begin(), strProfile.end(), oClimb); it != std::sregex_iterator(); ++it)
+        vClimbs.push_back((*it)[2].str());
+    return {std::regex_replace(strProfile, std::regex(R"re( (city_)?name="[^"]*")re"), " name=\"\""), vClimbs};
+}
+
+// The map changes where the stages go and nothing else: the season drawn without it has, stage for
+// stage, the same profile (its climbs among them), top view, roads, weather, row and ladder file,
+// the same races and courses; only the towns and the transfers differ.
+TEST_F(RouteGeneratorTest, TheMapMovesTheStagesTownsAndLeavesTheirProfilesAsDrawn)
+{
+    Vzr_STeams oTeams;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
+    for (const std::uint32_t uiSeed : {1u, 4u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(uiSeed));
+        // The suite's season is the map's.
+        const std::string strMapped = uiSeed == 1 ? s_strSeason : "mapped-" + std::to_string(uiSeed);
+        const std::string strDrawn = "drawn-" + std::to_string(uiSeed);
+        if (uiSeed != 1)
+        {
+            ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strMapped, &strError, true)) << strError;
+        }
+        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, uiSeed, oTeams, strDrawn, &strError, false)) << strError;
+        for (const char* szTable : {"STA_race.txt", "STA_palmares_race.txt", "STA_worldch_parcours.txt", "_database.txt"})
+            EXPECT_EQ(fnReadFile(strDrawn + "/" + szTable), fnReadFile(strMapped + "/" + szTable)) << szTable;
+        // The rows: all but the name the same.
+        const auto vDrawnRows = fnReadTable(strDrawn + "/STA_stage.txt");
+        const auto vMappedRows = fnReadTable(strMapped + "/STA_stage.txt");
+        ASSERT_EQ(vDrawnRows.size(), vMappedRows.size());
+        int iRenamed = 0;
+        for (std::size_t r = 0; r < vDrawnRows.size(); ++r)
+        {
+            std::map<int, std::string> mapDrawn = vDrawnRows[r];
+            std::map<int, std::string> mapMapped = vMappedRows[r];
+            iRenamed += mapDrawn.at(5) != mapMapped.at(5) ? 1 : 0;
+            mapDrawn.erase(5);
+            mapMapped.erase(5);
+            EXPECT_EQ(mapDrawn, mapMapped) << vDrawnRows[r].at(30);
+        }
+        EXPECT_GT(iRenamed * 2, static_cast<int>(vDrawnRows.size()));
+        // The stage files: the same, climbs and all, but for the towns and the transfers.
+        int iFiles = 0;
+        int iClimbs = 0;
+        for (const auto& oEntry : std::filesystem::directory_iterator(strDrawn + "/TQ_Stages"))
+        {
+            const std::string strName = oEntry.path().filename().string();
+            SCOPED_TRACE(strName);
+            ASSERT_TRUE(std::filesystem::exists(strMapped + "/TQ_Stages/" + strName));
+            const auto oDrawn = fnProfileWithoutTowns(fnReadFile(oEntry.path()));
+            const auto oMapped = fnProfileWithoutTowns(fnReadFile(strMapped + "/TQ_Stages/" + strName));
+            EXPECT_EQ(oDrawn.first, oMapped.first);
+            EXPECT_EQ(oDrawn.second, oMapped.second);
+            iClimbs += static_cast<int>(oDrawn.second.size());
+            ++iFiles;
+        }
+        EXPECT_GT(iFiles, 500);
+        EXPECT_GT(iClimbs, 500);
+    }
+}
+
+// A text of a season's file replaced, the first of the texts given that the file holds.
+void fnReplaceInFile(const std::string& _strFile, const std::vector<std::string>& _vFrom, const std::string& _strTo)
+{
+    std::string strText = fnReadFile(_strFile);
+    for (const std::string& strFrom : _vFrom)
+    {
+        const std::size_t uiAt = strText.find(strFrom);
+        if (uiAt == std::string::npos)
+            continue;
+        strText.replace(uiAt, strFrom.size(), _strTo);
+        std::ofstream(_strFile, std::ios::binary) << strText;
+        return;
+    }
+    ADD_FAILURE() << _strFile << " holds none of the texts";
+}
+
+// The map's check, shown a season whose stages were moved by hand: each fault named with its stage.
+TEST(RouteMap, TheCheckNamesEachStageOffItsRoadOrAwayFromTheLastFinish)
+{
+    // The first stage rides between Paris and Lille, the second between Marseille and Toulon
+    // after a transfer.
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::vector<std::string> m_vFrom; // texts of the file, the first it holds replaced...
+        const char* m_szTo;               // ...by this
+        const char* m_szFile;             // the file, its names as vzdb's text form writes them (UTF-8)
+        std::vector<const char*> m_vFault; // what the one fault says; none for no fault
+    } const s_aoCases[] = {
+        {"as made", {}, "", "", {}},
+        {"a stage off its road", {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Marseille \xE2\x80\x93 ", "STA_stage.txt",
+         {"race 1, stage 1 \"Marseille \xE2\x80\x93 ", "(250 km): its road is"}},
+        {"a stage starting away", {"<transfer from="}, "<moved from=", "TQ_Stages/top_race1_stage_2.xml",
+         {"race 1, stage 2", "from where the stage before finished, with no transfer"}},
+        {"a transfer of the wrong length", {" km=\""}, " km=\"1", "TQ_Stages/top_race1_stage_2.xml", {"race 1, stage 2", "states a transfer of 1"}},
+        {"a town of no map", {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Atlantis \xE2\x80\x93 ", "STA_stage.txt", {"race 1, stage 1", "no town or pass of its country"}},
+    };
+    fnWriteMapCalendar("map", "1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF250 F60\n");
+    Vzr_SCalendar oCalendar;
+    Vzr_STeams oTeams;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        std::filesystem::remove_all("out");
+        ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError)) << strError;
+        if (!roCase.m_vFrom.empty())
+            fnReplaceInFile(std::string("out/") + roCase.m_szFile, roCase.m_vFrom, roCase.m_szTo);
+        Vzr_SMapCheck oCheck;
+        ASSERT_TRUE(Vzr_fnCheckMap(oCalendar, "out", &oCheck, &strError)) << strError;
+        std::string strFaults;
+        for (const std::string& strFault : oCheck.m_vFaults)
+            strFaults += strFault + "\n";
+        EXPECT_EQ(oCheck.m_vFaults.size(), roCase.m_vFault.empty() ? 0u : 1u) << strFaults;
+        for (const char* szSays : roCase.m_vFault)
+            EXPECT_NE(strFaults.find(szSays), std::string::npos) << strFaults;
+        EXPECT_EQ(oCheck.m_iStages, 2);
+        EXPECT_EQ(oCheck.m_iTransfers, roCase.m_szTo == std::string("<moved from=") ? 0 : 1);
+        if (roCase.m_vFault.empty())
+        {
+            EXPECT_EQ(oCheck.m_iPointToPoint, 2);
+            EXPECT_EQ(oCheck.m_iWithin, 2);
+            EXPECT_GT(oCheck.m_iLongestTransfer, 700);
+        }
+    }
+    // A season that is not there.
+    Vzr_SMapCheck oCheck;
+    EXPECT_FALSE(Vzr_fnCheckMap(oCalendar, "nowhere", &oCheck, &strError));
+    EXPECT_NE(strError.find("nowhere/STA_stage.txt"), std::string::npos) << strError;
 }
 
 TEST(RouteTool, RefusesABadCalendarAndWritesNothing)

@@ -1,14 +1,17 @@
 // vzroute: the season's races, stages and world-championship courses as vzdb sources, with a
 // description file per stage, drawn from the calendar's outlines and a seed.
 //
-//   vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] <folder>
+//   vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] [--no-map] <folder>
 //   vzroute citymaps [--tables <folder>] <folder>
+//   vzroute check [--calendar <folder>] <folder>
 //
 // README.md tells what the outlines hold and what is made of them.
+#include "MapCheck.h"
 #include "RouteGenerator.h"
 #include "ToolOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +20,35 @@ namespace {
 
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] [--map] <folder>\n"
-                         "       vzroute citymaps [--tables <folder>] <folder>\n");
+    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] [--citymaps <folder>] [--no-map] <folder>\n"
+                         "       vzroute citymaps [--tables <folder>] <folder>\n"
+                         "       vzroute check [--calendar <folder>] <folder>\n");
     return 2;
+}
+
+// Checks a generated season's map against the calendar's places: prints what it measured and
+// each fault; 0 when there is none.
+int fnCheck(const std::vector<std::string>& _oArgs)
+{
+    std::string strCalendar = VZROUTE_CALENDAR;
+    std::string strFolder;
+    if (!Vzdb_fnReadToolOptions(_oArgs, 1, {{"--calendar", &strCalendar}}, {}, &strFolder) || strFolder.empty())
+        return fnUsage();
+    std::string strError;
+    Vzr_SCalendar oCalendar;
+    Vzr_SMapCheck oCheck;
+    if (!Vzr_fnReadCalendar(strCalendar, &oCalendar, &strError) || !Vzr_fnCheckMap(oCalendar, strFolder, &oCheck, &strError))
+    {
+        std::fprintf(stderr, "vzroute: %s\n", strError.c_str());
+        return 1;
+    }
+    std::printf("%d stages; %d of %d point-to-point stages within a quarter of their length by road, the farthest off by %ld %%; "
+                "%d transfers, the longest %d km\n",
+                oCheck.m_iStages, oCheck.m_iWithin, oCheck.m_iPointToPoint, std::lround(oCheck.m_dWorst * 100.0), oCheck.m_iTransfers,
+                oCheck.m_iLongestTransfer);
+    for (const std::string& strFault : oCheck.m_vFaults)
+        std::printf("%s\n", strFault.c_str());
+    return oCheck.m_vFaults.empty() ? 0 : 1;
 }
 
 } // namespace
@@ -29,6 +58,8 @@ int main(int _iArgc, char** _aszArgv)
     const std::vector<std::string> oArgs(_aszArgv + 1, _aszArgv + _iArgc);
     if (!oArgs.empty() && oArgs[0] == "citymaps")
         return Vzr_fnRunCityMaps(oArgs, VZROUTE_CITYMAPS);
+    if (!oArgs.empty() && oArgs[0] == "check")
+        return fnCheck(oArgs);
     if (oArgs.empty() || oArgs[0] != "generate")
         return fnUsage();
     std::string strSeed;
@@ -37,9 +68,13 @@ int main(int _iArgc, char** _aszArgv)
     std::string strKits = VZROUTE_KITS;
     std::string strCityMaps = VZROUTE_CITYMAPS;
     std::string strFolder;
+    // The map is the default; "--map" is still understood, and "--no-map" draws the towns
+    // from the countries' lists instead.
     bool bMap = false;
-    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}, {"--kits", &strKits}, {"--citymaps", &strCityMaps}}, {{"--map", &bMap}},
-                                &strFolder))
+    bool bNoMap = false;
+    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}, {"--kits", &strKits}, {"--citymaps", &strCityMaps}},
+                                {{"--map", &bMap}, {"--no-map", &bNoMap}}, &strFolder) ||
+        (bMap && bNoMap))
         return fnUsage();
     std::uint32_t uiSeed = 0;
     const char* szEnd = strSeed.data() + strSeed.size();
@@ -70,7 +105,7 @@ int main(int _iArgc, char** _aszArgv)
         std::fprintf(stderr, "vzroute: the world: %s; nothing was written\n", strError.c_str());
         return 1;
     }
-    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError, bMap))
+    if (!Vzr_fnGenerate(oCalendar, uiSeed, oTeams, strFolder, &strError, !bNoMap))
     {
         std::fprintf(stderr, "vzroute: %s; nothing was written\n", strError.c_str());
         return 1;

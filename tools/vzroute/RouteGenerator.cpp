@@ -8,6 +8,7 @@
 #include "DatabaseText.h"
 #include "core/tools/Random.h"
 #include "gamedata/Registry.h"
+#include "stage/Monument.h"
 
 #include <algorithm>
 #include <charconv>
@@ -322,8 +323,11 @@ std::string fnPlaceBegin(const std::string& _strName, float _fSlope)
 constexpr double s_dNearRangeKm = 100.0;
 // A point-to-point stage's road between its towns is within this share of its length.
 constexpr double s_dLengthTolerance = 0.25;
-// How many ways through a race the layout tries before it gives up on a tighter rule.
-constexpr int s_iLayoutBudget = 40000;
+// What the layout weighs a way through a race by: each transfer first, then the kilometres of
+// the transfers, then a road stage that misses the range of its hills; a draw of less than one
+// chooses among the ways that weigh the same.
+constexpr double s_dTransferWeight = 100000.0;
+constexpr double s_dOffTheHillsWeight = 2.0;
 
 // Where one stage starts and finishes on the map, and how the field got to its start.
 struct SLeg
@@ -399,35 +403,86 @@ int fnDayOfYear(int _iDay, int _iMonth)
 // town (an uphill one to a range close by); each stage starts where the one before finished
 // (after a summit, in a town below the range), save the first, one after a rest day (a
 // transfer day) and, where no way through the race keeps to that, a stage whose leg carries
-// the transfer.
+// the transfer. The range of each stage's climbs is the one its profile draws (_vRanges, empty
+// for a stage without climbs): a summit finish lies on it, and a hilly or flat stage rides
+// past it where its towns allow.
 class CLayout
 {
 public:
-    CLayout(const Vzr_SRaceOutline& _roRace, const Vzr_SPlaces& _roPlaces, CRandomUnique& _roRandom)
-        : m_roRace(_roRace), m_roPlaces(_roPlaces), m_roRandom(_roRandom)
+    CLayout(const Vzr_SRaceOutline& _roRace, const Vzr_SPlaces& _roPlaces, const std::vector<std::string>& _vRanges, CRandomUnique& _roRandom)
+        : m_roRace(_roRace), m_roPlaces(_roPlaces), m_vRanges(_vRanges), m_roRandom(_roRandom)
     {
     }
 
     bool m_fn_bLayOut(std::vector<SLeg>* _pvLegs, std::string* _pstrError)
     {
         const std::size_t uiNumStages = m_roRace.m_vStages.size();
-        m_vLegs.assign(uiNumStages, SLeg());
         m_fn_vNamedTowns();
         for (std::size_t i = 0; i < uiNumStages; ++i)
             if (!m_fn_bCanBeLaidOut(i, _pstrError))
                 return false;
-        for (const bool bTransfers : {false, true})
+        // The lightest way through the race, stage by stage: for each way a stage can go, the
+        // lightest way to it from the ways of the stage before.
+        std::vector<std::vector<SWay>> vvWays(uiNumStages);
+        for (std::size_t i = 0; i < uiNumStages; ++i)
         {
-            m_iBudget = s_iLayoutBudget;
-            if (m_fn_bFrom(0, -1, std::string(), bTransfers))
+            vvWays[i] = m_fn_vWays(i);
+            if (vvWays[i].empty())
             {
-                *_pvLegs = m_vLegs;
-                return true;
+                const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[i];
+                *_pstrError = m_fn_strStage(i) + ": no way on the map of country " + std::to_string(m_roRace.m_iCountry) + " suits it";
+                for (const int iMonument : {roOutline.m_iStartMonument, roOutline.m_iFinishMonument})
+                    if (m_fn_iMonumentTown(iMonument) >= 0)
+                        *_pstrError += std::string(iMonument == roOutline.m_iStartMonument ? ", from " : ", to ") + g_MonumentFileNames[iMonument] +
+                                       " in " + fnShown(m_fn_strTown(m_fn_iMonumentTown(iMonument)));
+                return false;
+            }
+            if (i == 0)
+                continue;
+            // The lightest way of the stage before to each of its finishes.
+            std::map<int, std::size_t> mapBest;
+            for (std::size_t w = 0; w < vvWays[i - 1].size(); ++w)
+            {
+                const auto it = mapBest.find(vvWays[i - 1][w].m_iFinish);
+                if (it == mapBest.end() || vvWays[i - 1][w].m_dWeight < vvWays[i - 1][it->second].m_dWeight)
+                    mapBest[vvWays[i - 1][w].m_iFinish] = w;
+            }
+            for (SWay& roWay : vvWays[i])
+            {
+                double dBest = 0.0;
+                for (const auto& [iFinish, uiWay] : mapBest)
+                {
+                    const double dWeight = vvWays[i - 1][uiWay].m_dWeight + m_fn_dTransferWeight(i, iFinish, roWay.m_oLeg.m_iStart);
+                    if (roWay.m_uiBefore == SIZE_MAX || dWeight < dBest)
+                    {
+                        dBest = dWeight;
+                        roWay.m_uiBefore = uiWay;
+                    }
+                }
+                roWay.m_dWeight += dBest;
             }
         }
-        *_pstrError = "race " + std::to_string(m_roRace.m_iKey) + ": its stages cannot be laid out on the map of country " +
-                      std::to_string(m_roRace.m_iCountry);
-        return false;
+        const auto itLast = std::min_element(vvWays.back().begin(), vvWays.back().end(),
+                                             [](const SWay& a, const SWay& b) { return a.m_dWeight < b.m_dWeight; });
+        _pvLegs->assign(uiNumStages, SLeg());
+        std::size_t uiWay = static_cast<std::size_t>(itLast - vvWays.back().begin());
+        for (std::size_t i = uiNumStages; i-- > 0;)
+        {
+            const SWay& roWay = vvWays[i][uiWay];
+            SLeg& roLeg = (*_pvLegs)[i];
+            roLeg = roWay.m_oLeg;
+            if (i > 0)
+            {
+                const int iFinish = vvWays[i - 1][roWay.m_uiBefore].m_iFinish;
+                if (!m_fn_bFollows(i, iFinish, roLeg.m_iStart))
+                {
+                    roLeg.m_strTransferFrom = iFinish < m_fn_iNumTowns() ? m_fn_strTown(iFinish) : m_fn_strRange(iFinish);
+                    roLeg.m_iTransferKm = static_cast<int>(std::lround(Vzr_fnRoadKm(m_fn_roPlace(iFinish), m_fn_roTown(roLeg.m_iStart))));
+                }
+                uiWay = roWay.m_uiBefore;
+            }
+        }
+        return true;
     }
 
 private:
@@ -464,12 +519,16 @@ private:
 
     bool m_fn_bLoop() const { return m_iNamedStart >= 0 && m_iNamedStart == m_iNamedFinish; }
 
-    // The ranges a stage of that outline can finish on the summit of.
-    std::vector<std::string> m_fn_vSummitRanges(const Vzr_SStageOutline& _roOutline) const
+    // The ranges the stage can finish on the summit of: the one its profile climbs, else any
+    // with a pass it can finish on.
+    std::vector<std::string> m_fn_vSummitRanges(std::size_t _uiStage) const
     {
+        if (!m_vRanges[_uiStage].empty())
+            return {m_vRanges[_uiStage]};
+        const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[_uiStage];
         std::vector<std::string> vRanges;
         for (const Vzr_SClimb& roClimb : m_roPlaces.m_vClimbs)
-            if (fnCanFinishOn(roClimb, _roOutline) && std::find(vRanges.begin(), vRanges.end(), roClimb.m_strRange) == vRanges.end())
+            if (fnCanFinishOn(roClimb, roOutline) && std::find(vRanges.begin(), vRanges.end(), roClimb.m_strRange) == vRanges.end())
                 vRanges.push_back(roClimb.m_strRange);
         return vRanges;
     }
@@ -493,7 +552,7 @@ private:
         const std::string strCountry = "country " + std::to_string(m_roRace.m_iCountry);
         if (eShape == eShape_SummitTrial)
         {
-            for (const std::string& strRange : m_fn_vSummitRanges(roOutline))
+            for (const std::string& strRange : m_fn_vSummitRanges(_uiStage))
                 for (int t = 0; t < m_fn_iNumTowns(); ++t)
                     if (Vzr_fnRoadKm(m_fn_roTown(t), m_roPlaces.m_mapRanges.at(strRange)) <= s_dNearRangeKm)
                         return true;
@@ -515,7 +574,7 @@ private:
                 continue;
             if (eShape == eShape_Summit)
             {
-                for (const std::string& strRange : m_fn_vSummitRanges(roOutline))
+                for (const std::string& strRange : m_fn_vSummitRanges(_uiStage))
                     vPairs.push_back({s, strRange, Vzr_fnRoadKm(m_fn_roTown(s), m_roPlaces.m_mapRanges.at(strRange))});
                 continue;
             }
@@ -572,106 +631,129 @@ private:
         return fnDayOfYear(roStage.m_iDay, roStage.m_iMonth) - fnDayOfYear(roBefore.m_iDay, roBefore.m_iMonth) > 1;
     }
 
-    // Lays out the stages from _uiStage on; the stage before finished in town _iTown or on a
-    // summit of range _strRange. Transfers in the legs only when _bTransfers.
-    bool m_fn_bFrom(std::size_t _uiStage, int _iTown, const std::string& _strRange, bool _bTransfers)
+    // The town a monument stands in on the map; -1 for none (or a monument the country does not place).
+    int m_fn_iMonumentTown(int _iMonument) const
     {
-        if (_uiStage == m_vLegs.size())
+        const auto it = m_roPlaces.m_mapMonumentTowns.find(_iMonument);
+        return _iMonument <= 0 || it == m_roPlaces.m_mapMonumentTowns.end() ? -1 : m_fn_iTown(it->second);
+    }
+
+    // One way a stage can go: its leg, where it finishes (a town, or a range after the towns),
+    // its weight with the lightest way to it, and that way among the stage before's.
+    struct SWay
+    {
+        SLeg m_oLeg;
+        int m_iFinish = 0;
+        double m_dWeight = 0.0;
+        std::size_t m_uiBefore = SIZE_MAX;
+    };
+
+    // The ranges that hold summit finishes, numbered after the towns.
+    int m_fn_iRangePlace(const std::string& _strRange) const
+    {
+        const auto it = m_roPlaces.m_mapRanges.find(_strRange);
+        return m_fn_iNumTowns() + static_cast<int>(std::distance(m_roPlaces.m_mapRanges.begin(), it));
+    }
+
+    const std::string& m_fn_strRange(int _iPlace) const
+    {
+        return std::next(m_roPlaces.m_mapRanges.begin(), _iPlace - m_fn_iNumTowns())->first;
+    }
+
+    const Vzr_SPoint& m_fn_roPlace(int _iPlace) const
+    {
+        return _iPlace < m_fn_iNumTowns() ? m_fn_roTown(_iPlace) : std::next(m_roPlaces.m_mapRanges.begin(), _iPlace - m_fn_iNumTowns())->second;
+    }
+
+    // Whether a stage starting in town _iStart follows on from the stage before, which finished
+    // at place _iFinish: in that town, below that summit, or anywhere after a rest day.
+    bool m_fn_bFollows(std::size_t _uiStage, int _iFinish, int _iStart) const
+    {
+        if (m_fn_bStartsAnywhere(_uiStage) || _iFinish == _iStart)
             return true;
-        if (--m_iBudget < 0)
-            return false;
+        return _iFinish >= m_fn_iNumTowns() && Vzr_fnRoadKm(m_fn_roPlace(_iFinish), m_fn_roTown(_iStart)) <= s_dNearRangeKm;
+    }
+
+    double m_fn_dTransferWeight(std::size_t _uiStage, int _iFinish, int _iStart) const
+    {
+        return m_fn_bFollows(_uiStage, _iFinish, _iStart)
+                   ? 0.0
+                   : s_dTransferWeight + Vzr_fnRoadKm(m_fn_roPlace(_iFinish), m_fn_roTown(_iStart));
+    }
+
+    // The ways the stage can go, each weighed by a draw of less than one (and the hills'
+    // weight for a road stage that misses their range).
+    std::vector<SWay> m_fn_vWays(std::size_t _uiStage)
+    {
         const Vzr_SStageOutline& roOutline = m_roRace.m_vStages[_uiStage];
         const EShape eShape = fnShape(roOutline.m_eKind);
-        // The starts: where the stage before finished, or below its summit; the others by
-        // their road from there, as transfers.
-        std::vector<int> vStarts;
-        std::vector<int> vTransfers;
-        const bool bAnywhere = m_fn_bStartsAnywhere(_uiStage);
-        const Vzr_SPoint* poFrom = _iTown >= 0 ? &m_fn_roTown(_iTown) : !_strRange.empty() ? &m_roPlaces.m_mapRanges.at(_strRange) : nullptr;
-        for (int t = 0; t < m_fn_iNumTowns(); ++t)
+        const double dReach = (1.0 + s_dLengthTolerance) * roOutline.m_iLength / 10.0;
+        std::vector<SWay> vWays;
+        const auto fnAdd = [&](int _iStart, int _iFinish, int _iVia, const std::string& _strRange, double _dWeight) {
+            SWay oWay;
+            oWay.m_oLeg.m_iStart = _iStart;
+            oWay.m_oLeg.m_iFinish = _strRange.empty() ? _iFinish : -1;
+            oWay.m_oLeg.m_iVia = _iVia;
+            oWay.m_oLeg.m_strRange = _strRange;
+            oWay.m_iFinish = _strRange.empty() ? _iFinish : m_fn_iRangePlace(_strRange);
+            oWay.m_dWeight = _dWeight + fnDrawFloat(m_roRandom, 0.0f, 0.999f);
+            vWays.push_back(oWay);
+        };
+        const std::vector<std::string> vRanges =
+            eShape == eShape_Summit || eShape == eShape_SummitTrial ? m_fn_vSummitRanges(_uiStage) : std::vector<std::string>();
+        const Vzr_SPoint* poHills = eShape == eShape_Road && !m_vRanges[_uiStage].empty() ? &m_roPlaces.m_mapRanges.at(m_vRanges[_uiStage]) : nullptr;
+        // A stage starting or finishing at a monument does so in its town.
+        const int iStartTown = m_fn_iMonumentTown(roOutline.m_iStartMonument);
+        const int iFinishTown = m_fn_iMonumentTown(roOutline.m_iFinishMonument);
+        for (int s = 0; s < m_fn_iNumTowns(); ++s)
         {
-            if (m_iNamedStart >= 0 && t != m_iNamedStart)
+            if ((m_iNamedStart >= 0 && s != m_iNamedStart) || (iStartTown >= 0 && s != iStartTown))
                 continue;
-            if (bAnywhere || poFrom == nullptr || t == _iTown || (_iTown < 0 && Vzr_fnRoadKm(*poFrom, m_fn_roTown(t)) <= s_dNearRangeKm))
-                vStarts.push_back(t);
-            else if (_bTransfers)
-                vTransfers.push_back(t);
-        }
-        fnShuffle(m_roRandom, vStarts);
-        if (poFrom != nullptr)
-            std::stable_sort(vTransfers.begin(), vTransfers.end(), [&](int a, int b) {
-                return Vzr_fnRoadKm(*poFrom, m_fn_roTown(a)) < Vzr_fnRoadKm(*poFrom, m_fn_roTown(b));
-            });
-        vStarts.insert(vStarts.end(), vTransfers.begin(), vTransfers.end());
-        const std::vector<std::string> vRanges = eShape == eShape_Summit || eShape == eShape_SummitTrial ? m_fn_vSummitRanges(roOutline)
-                                                                                                         : std::vector<std::string>();
-        SLeg& roLeg = m_vLegs[_uiStage];
-        for (const int iStart : vStarts)
-        {
-            roLeg = SLeg();
-            roLeg.m_iStart = iStart;
-            if (!bAnywhere && poFrom != nullptr && iStart != _iTown &&
-                !(_iTown < 0 && Vzr_fnRoadKm(*poFrom, m_fn_roTown(iStart)) <= s_dNearRangeKm))
-            {
-                roLeg.m_strTransferFrom = _iTown >= 0 ? m_fn_strTown(_iTown) : _strRange;
-                roLeg.m_iTransferKm = static_cast<int>(std::lround(Vzr_fnRoadKm(*poFrom, m_fn_roTown(iStart))));
-            }
-            const Vzr_SPoint& roStart = m_fn_roTown(iStart);
+            const Vzr_SPoint& roStart = m_fn_roTown(s);
             if (eShape == eShape_TimeTrial)
             {
-                roLeg.m_iFinish = iStart;
-                if (m_fn_bFrom(_uiStage + 1, iStart, std::string(), _bTransfers))
-                    return true;
+                fnAdd(s, s, -1, std::string(), 0.0);
                 continue;
             }
             if (eShape == eShape_Summit || eShape == eShape_SummitTrial)
             {
-                std::vector<std::string> vFits;
                 for (const std::string& strRange : vRanges)
                 {
                     const double dKm = Vzr_fnRoadKm(roStart, m_roPlaces.m_mapRanges.at(strRange));
                     if (eShape == eShape_Summit ? fnWithinReach(dKm, roOutline.m_iLength) : dKm <= s_dNearRangeKm)
-                        vFits.push_back(strRange);
-                }
-                fnShuffle(m_roRandom, vFits);
-                for (const std::string& strRange : vFits)
-                {
-                    roLeg.m_iFinish = -1;
-                    roLeg.m_strRange = strRange;
-                    if (m_fn_bFrom(_uiStage + 1, -1, strRange, _bTransfers))
-                        return true;
+                        fnAdd(s, -1, -1, strRange, 0.0);
                 }
                 continue;
             }
-            // The finish town, or the town a loop turns at.
-            std::vector<int> vFinishes;
-            const double dLegs = roOutline.m_bLoop ? 2.0 : 1.0;
-            if (m_iNamedFinish >= 0 && !roOutline.m_bLoop)
-                vFinishes.push_back(m_iNamedFinish);
-            else
-                for (int f = 0; f < m_fn_iNumTowns(); ++f)
-                    if (f != iStart && fnWithinLength(dLegs * Vzr_fnRoadKm(roStart, m_fn_roTown(f)), roOutline.m_iLength))
-                        vFinishes.push_back(f);
-            fnShuffle(m_roRandom, vFinishes);
-            for (const int iFinish : vFinishes)
+            // A race named "A–Via–A" rides a loop of its own: it keeps no distance.
+            if (m_fn_bLoop())
             {
-                roLeg.m_iFinish = roOutline.m_bLoop ? iStart : iFinish;
-                roLeg.m_iVia = roOutline.m_bLoop ? iFinish : -1;
-                roLeg.m_strRange.clear();
-                if (m_fn_bFrom(_uiStage + 1, roLeg.m_iFinish, std::string(), _bTransfers))
-                    return true;
+                if (iFinishTown < 0 || s == iFinishTown)
+                    fnAdd(s, s, -1, std::string(), 0.0);
+                continue;
+            }
+            // The finish town, or the town a loop turns at.
+            const double dLegs = roOutline.m_bLoop ? 2.0 : 1.0;
+            for (int f = 0; f < m_fn_iNumTowns(); ++f)
+            {
+                if (f == s || (m_iNamedFinish >= 0 && !roOutline.m_bLoop && f != m_iNamedFinish) ||
+                    (iFinishTown >= 0 && (roOutline.m_bLoop ? s : f) != iFinishTown) ||
+                    !fnWithinLength(dLegs * Vzr_fnRoadKm(roStart, m_fn_roTown(f)), roOutline.m_iLength))
+                    continue;
+                const bool bPastHills = poHills == nullptr ||
+                                        dLegs * (Vzr_fnRoadKm(roStart, *poHills) + Vzr_fnRoadKm(*poHills, m_fn_roTown(f))) <= dReach;
+                fnAdd(s, roOutline.m_bLoop ? s : f, roOutline.m_bLoop ? f : -1, std::string(), bPastHills ? 0.0 : s_dOffTheHillsWeight);
             }
         }
-        return false;
+        return vWays;
     }
 
     const Vzr_SRaceOutline& m_roRace;
     const Vzr_SPlaces& m_roPlaces;
+    const std::vector<std::string>& m_vRanges;
     CRandomUnique& m_roRandom;
-    std::vector<SLeg> m_vLegs;
     int m_iNamedStart = -1;
     int m_iNamedFinish = -1;
-    int m_iBudget = 0;
 };
 
 // The town nearest to the point a share of the way along the straight line between two places,
@@ -723,6 +805,11 @@ struct SStage
     std::string m_strFile;
     std::string m_strXml;
     std::string m_strFinishTown; // the finish town, empty for a summit finish
+    // The finish town of the season drawn without the map, where the next stage's draws start
+    // from in both seasons; empty for a summit finish.
+    std::string m_strDrawnFinish;
+    // The range the stage's climbs were drawn from; empty for a stage without climbs.
+    std::string m_strClimbRange;
 };
 
 // The world-championship course rows.
@@ -741,7 +828,8 @@ public:
           m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
           m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
           m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u)),
-          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u)), m_bMap(_bMap)
+          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u)),
+          m_oMapRandom(static_cast<int>(_uiSeed * 2654435761u + 61u)), m_bMap(_bMap)
     {
     }
 
@@ -750,22 +838,23 @@ public:
 
 private:
     const Vzr_SPlaces* m_fn_poPlaces(int _iCountry, std::string* _pstrError) const;
-    bool m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg>* _pvLegs, std::string* _pstrError);
+    bool m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, const std::vector<std::string>& _vRanges, std::vector<SLeg>* _pvLegs,
+                          std::string* _pstrError);
+    bool m_fn_bMakeRace(const Vzr_SRaceOutline& _roRace, const std::vector<SLeg>& _vLegs, std::vector<SStage>* _pvStages,
+                        std::string* _pstrError);
+    bool m_fn_bDrawnRanges(const Vzr_SRaceOutline& _roRace, std::vector<std::string>* _pvRanges, std::string* _pstrError);
     bool m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
                          const SLeg& _roLeg, const std::string& _strStart, std::string* _pstrError);
     bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
                            const SLeg& _roLeg, SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile,
                            std::string* _pstrError);
     bool m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
-                                const std::string& _strTown, const std::string& _strSummitRange, SStage* _poStage,
-                                std::string* _pstrProfile, std::string* _pstrError);
+                                const std::string& _strTown, SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError);
     bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
     // The top view and the roads (Roads.cpp): the line drawn from _roRandom, the towns and
     // roads from the generator of the roads.
-    // _poFrom and _poTo: where the stage heads on the map (null for a line of its own heading).
-    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
-                            const Vzr_SPoint* _poFrom = nullptr, const Vzr_SPoint* _poTo = nullptr);
+    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns);
     // The `other` element naming the stage's scenery kit: the mountain kit on mountain stages,
     // else the country's.
     std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
@@ -778,6 +867,9 @@ private:
     CRandomUnique m_oTeamRandom;
     CRandomUnique m_oCourseRandom;
     CRandomUnique m_oRoadRandom;
+    // The map's layout draws from a generator of its own, so that the stages' profiles, the
+    // weather and the roads draw on the map what they draw without it.
+    CRandomUnique m_oMapRandom;
     std::vector<SStage> m_vStages;
     std::map<int, std::vector<int>> m_mapRaceTeams;
     std::vector<SCourse> m_vCourses;
@@ -799,7 +891,8 @@ const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError
     return &itPlaces->second;
 }
 
-bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg>* _pvLegs, std::string* _pstrError)
+bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, const std::vector<std::string>& _vRanges, std::vector<SLeg>* _pvLegs,
+                               std::string* _pstrError)
 {
     const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
     if (poPlaces == nullptr)
@@ -807,13 +900,12 @@ bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, std::vector<SLeg
         *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": " + *_pstrError;
         return false;
     }
-    return CLayout(_roRace, *poPlaces, m_oStageRandom).m_fn_bLayOut(_pvLegs, _pstrError);
+    return CLayout(_roRace, *poPlaces, _vRanges, m_oMapRandom).m_fn_bLayOut(_pvLegs, _pstrError);
 }
 
 // The top view: a winding line of 4 to 8 points as long as the stage or, for a circuit, a
 // loop as long as the lap; its waypoints and roads with their towns.
-std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
-                                 const Vzr_SPoint* _poFrom, const Vzr_SPoint* _poTo)
+std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns)
 {
     const int iNumPoints = std::clamp(4 + _iLength / fnTenths(60), 4, 8);
     // Profile units: 100 a kilometre.
@@ -839,37 +931,16 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
     else
     {
         const double dStep = dLength / (iNumPoints - 1);
-        if (!m_bMap)
-        {
-            // Without the map: a heading of its own, turns of 10 to 60 degrees either way.
-            double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
-            double dX = 0.0;
-            double dY = 0.0;
-            for (int i = 0; i < iNumPoints; ++i)
-            {
-                vPoints.emplace_back(dX, dY);
-                dHeading += (fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
-                dX += dStep * std::cos(dHeading);
-                dY += dStep * std::sin(dHeading);
-            }
-            return Vzr_fnTopAndRoads(vPoints, _bCircuit, _roTowns, m_roCalendar.m_oCityMaps, m_oRoadRandom);
-        }
-        // The line heads where the stage goes on the map (x east, y north), or where it draws.
-        double dBearing = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
-        if (_poFrom != nullptr && _poTo != nullptr &&
-            (_poFrom->m_dLatitude != _poTo->m_dLatitude || _poFrom->m_dLongitude != _poTo->m_dLongitude))
-            dBearing = std::atan2(_poTo->m_dLatitude - _poFrom->m_dLatitude,
-                                  (_poTo->m_dLongitude - _poFrom->m_dLongitude) * std::cos(_poFrom->m_dLatitude * M_PI / 180.0));
-        double dHeading = dBearing + fnDraw(_roRandom, -30, 30) * M_PI / 180.0;
+        // A heading of its own, turns of 10 to 60 degrees either way: on the map too, so that its
+        // towns and roads are those of the season drawn without it.
+        double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
         double dX = 0.0;
         double dY = 0.0;
         for (int i = 0; i < iNumPoints; ++i)
         {
             vPoints.emplace_back(dX, dY);
-            // Turns of 10 to 60 degrees back towards the heading: the line winds on its way and
-            // never turns back on itself, no half turn, no point on another.
-            const double dOff = std::remainder(dHeading - dBearing, 2.0 * M_PI);
-            dHeading += (dOff > 0.0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+            const double dSide = fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0;
+            dHeading += dSide * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
             dX += dStep * std::cos(dHeading);
             dY += dStep * std::sin(dHeading);
         }
@@ -886,13 +957,14 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     const bool bHilly = _roOutline.m_eKind == Vzr_eKind_Hilly;
     const bool bCobbled = _roOutline.m_eKind == Vzr_eKind_Cobbled;
     // The climbs the relief asks for: passes of the second category and above in the
-    // mountains, short hills on hilly roads, a fourth-category rise at most on flat ones.
+    // mountains, short hills on hilly roads, a fourth-category rise at most on flat ones. On the
+    // map too: the layout put the stage where the range its climbs are drawn from lies.
     std::vector<const Vzr_SClimb*> vCandidates;
     for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
     {
         const Vzr_ECategory eCategory = Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient);
         const double dGain = roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient);
-        if ((bMountain && eCategory <= Vzr_eCategory_2 && (!m_bMap || roClimb.m_strRange == _roLeg.m_strRange)) ||
+        if ((bMountain && eCategory <= Vzr_eCategory_2) ||
             (bHilly && eCategory >= Vzr_eCategory_2 && dGain <= 600.0) || (!bMountain && !bHilly && eCategory == Vzr_eCategory_4 && dGain <= 150.0))
             vCandidates.push_back(&roClimb);
     }
@@ -904,20 +976,6 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
                                       : _roLeg.m_iVia >= 0    ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
                                       : _roLeg.m_iFinish >= 0 ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
                                                               : _roPlaces.m_mapRanges.at(_roLeg.m_strRange);
-    if (m_bMap && !bMountain)
-    {
-        // The hills of the ranges along the way, where the road passes any.
-        std::vector<const Vzr_SClimb*> vAlong;
-        for (const Vzr_SClimb* poClimb : vCandidates)
-        {
-            const Vzr_SPoint& roRange = _roPlaces.m_mapRanges.at(poClimb->m_strRange);
-            if ((Vzr_fnRoadKm(roStartPoint, roRange) + Vzr_fnRoadKm(roRange, roFinishPoint)) * (_roLeg.m_iVia >= 0 ? 2.0 : 1.0) <=
-                (1.0 + s_dLengthTolerance) * _roOutline.m_iLength / 10.0)
-                vAlong.push_back(poClimb);
-        }
-        if (!vAlong.empty())
-            vCandidates = vAlong;
-    }
     if (bMountain && vCandidates.empty())
     {
         *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": country " + std::to_string(_roRace.m_iCountry) +
@@ -979,24 +1037,20 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             vGaps[static_cast<std::size_t>(i)] = iGap;
             iLeft -= iGap;
         }
-        const std::vector<std::string>& vTowns = m_bMap ? _roPlaces.m_vTowns : _roPlaces.m_vDrawTowns;
-        std::string strStart;
-        std::string strFinish;
+        // Without the map: where the stage before finished, or a town drawn, to a town drawn (or
+        // the one the race's name gives). On the map the towns of the leg, the draws made all the same.
+        const std::vector<std::string>& vTowns = _roPlaces.m_vDrawTowns;
+        std::string strStart = *_pstrStart;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        std::string strFinish = m_strWantedFinish;
+        while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
+            strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        const std::string strDrawnFinish = strFinish;
         if (m_bMap)
         {
-            strStart = vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
-            strFinish = _roLeg.m_iFinish >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iFinish)] : std::string();
-        }
-        else
-        {
-            // Without the map: where the stage before finished, or a town drawn, to a town drawn
-            // (or the one the race's name gives).
-            strStart = *_pstrStart;
-            if (strStart.empty())
-                strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-            strFinish = m_strWantedFinish;
-            while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
-                strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+            strStart = _roPlaces.m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
+            strFinish = _roLeg.m_iFinish >= 0 ? _roPlaces.m_vTowns[static_cast<std::size_t>(_roLeg.m_iFinish)] : std::string();
         }
 
         std::string strFinishType = bStageRace ? (bHilly ? "finish_hillstage" : "finish_flatstage") : "finish_classic";
@@ -1067,17 +1121,17 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         std::vector<std::pair<int, std::string>> vSprints;
         for (int k = 1; k <= iNumSprints; ++k)
         {
+            const std::string& strDrawn = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
             if (!m_bMap)
             {
-                const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-                vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
+                vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strDrawn));
                 continue;
             }
             // A loop's way out, then back.
             const double dShare = static_cast<double>(k) / (iNumSprints + 1);
             const int iTown = fnTownAlong(_roPlaces, roStartPoint, roFinishPoint, _roLeg.m_iVia < 0 ? dShare : 1.0 - std::fabs(1.0 - 2.0 * dShare),
                                           _roLeg.m_iStart, _roLeg.m_iFinish);
-            const std::string& strTown = vTowns[static_cast<std::size_t>(iTown >= 0 ? iTown : _roLeg.m_iStart)];
+            const std::string& strTown = _roPlaces.m_vTowns[static_cast<std::size_t>(iTown >= 0 ? iTown : _roLeg.m_iStart)];
             vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
         }
         oProfile.m_fn_vPlaceAlong(vSprints);
@@ -1101,9 +1155,12 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             oProfile.m_fn_iNumPlaced("sprint_bonif") != iNumSprints)
             continue;
         _poStage->m_bPavement = bCobbled;
-        _poStage->m_strName = strStart + " \x96 " + (_roLeg.m_iVia >= 0 ? vTowns[static_cast<std::size_t>(_roLeg.m_iVia)] + " \x96 " : std::string()) +
+        _poStage->m_strName = strStart + " \x96 " +
+                              (_roLeg.m_iVia >= 0 ? _roPlaces.m_vTowns[static_cast<std::size_t>(_roLeg.m_iVia)] + " \x96 " : std::string()) +
                               strFinishName;
         _poStage->m_strFinishTown = bMountain ? std::string() : strFinish;
+        _poStage->m_strDrawnFinish = bMountain ? std::string() : strDrawnFinish;
+        _poStage->m_strClimbRange = vClimbs.empty() ? std::string() : vClimbs.front()->m_strRange;
         _poStage->m_fUphillSprint = bHilly ? fnDrawFloat(m_oStageRandom, 0.3f, 0.5f) : 0.0f;
         if (bHilly)
             _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
@@ -1119,20 +1176,20 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
 }
 
 bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
-                                     const Vzr_SPlaces& _roPlaces, const std::string& _strTown, const std::string& _strSummitRange,
-                                     SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError)
+                                     const Vzr_SPlaces& _roPlaces, const std::string& _strTown, SStage* _poStage, std::string* _pstrProfile,
+                                     std::string* _pstrError)
 {
     const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
     const bool bHilly = _roOutline.m_eKind == Vzr_eKind_HillyTimeTrial;
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
-    // An uphill time trial ends on a pass of the range its layout chose, of the second category
-    // or harder, with two kilometres of road at least before its foot.
+    // An uphill time trial ends on a pass of the second category or harder, with two kilometres
+    // of road at least before its foot (on the map, the layout starts it below that pass's range).
     const Vzr_SClimb* poSummit = nullptr;
     if (bMountain)
     {
         std::vector<const Vzr_SClimb*> vCandidates;
         for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
-            if (fnCanFinishOn(roClimb, _roOutline) && (!m_bMap || roClimb.m_strRange == _strSummitRange))
+            if (fnCanFinishOn(roClimb, _roOutline))
                 vCandidates.push_back(&roClimb);
         if (vCandidates.empty())
         {
@@ -1141,6 +1198,7 @@ bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_
             return false;
         }
         poSummit = vCandidates[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vCandidates.size()) - 1))];
+        _poStage->m_strClimbRange = poSummit->m_strRange;
     }
     const double dStartAltitude = bMountain ? fnDraw(m_oStageRandom, 200, 700) : fnDraw(m_oStageRandom, 10, 250);
     CProfile oProfile(m_oStageRandom, dStartAltitude);
@@ -1230,11 +1288,13 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_iMonth = _roOutline.m_iMonth;
     _poStage->m_iLength = _roOutline.m_iLength;
     std::string strProfile;
-    // With the map the stage starts where its leg does; without, where the stage before
-    // finished (_strStart), where the name of a one-day race says, or in a town drawn.
-    std::string strStart = m_bMap ? poPlaces->m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)] : _strStart;
+    // Without the map the stage starts where the stage before finished (_strStart), where the
+    // name of a one-day race says, or in a town drawn; on the map it starts where its leg does,
+    // and makes the draws of the season drawn without the map all the same, so that each
+    // generator draws what it draws there.
+    std::string strStart = _strStart;
     m_strWantedFinish.clear();
-    if (!m_bMap && _roRace.m_vStages.size() == 1)
+    if (_roRace.m_vStages.size() == 1)
     {
         // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides
         // between them when the country's list holds them.
@@ -1260,8 +1320,13 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
         const std::vector<std::string>& vTowns = poPlaces->m_vDrawTowns;
         if (strStart.empty())
             strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-        if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _roLeg.m_strRange, _poStage, &strProfile, _pstrError))
+        _poStage->m_strDrawnFinish = strStart;
+        if (m_bMap)
+            strStart = poPlaces->m_vTowns[static_cast<std::size_t>(_roLeg.m_iStart)];
+        if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _poStage, &strProfile, _pstrError))
             return false;
+        if (_poStage->m_strFinishTown.empty())
+            _poStage->m_strDrawnFinish.clear();
         break;
     }
     default:
@@ -1277,12 +1342,6 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     }
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
-    // Where the line heads: the finish, the summit's range, the town a loop turns at.
-    const Vzr_SPoint* poTowards = !m_bMap                 ? nullptr
-                                  : _roLeg.m_iVia >= 0     ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
-                                  : _roLeg.m_iFinish >= 0 ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
-                                  : !_roLeg.m_strRange.empty() ? &poPlaces->m_mapRanges.at(_roLeg.m_strRange)
-                                                               : nullptr;
     // A stage that does not start where the one before finished says where the field comes from.
     const std::string strTransfer = _roLeg.m_strTransferFrom.empty() ? std::string()
                                     : "    <transfer from=\"" + fnXmlText(_roLeg.m_strTransferFrom) + "\" km=\"" +
@@ -1290,8 +1349,7 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n" + strTransfer +
                          "    <profile>\n" + strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
                                     {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled, _roOutline.m_iFinishMonument,
-                                     _roOutline.m_iStartMonument},
-                                    m_bMap ? &poPlaces->m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iStart)] : nullptr, poTowards) +
+                                     _roOutline.m_iStartMonument}) +
                          m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
@@ -1394,7 +1452,7 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
     std::string strProfile;
     Vzr_SRaceOutline oRace;
     oRace.m_iCountry = _roOutline.m_iCountry;
-    if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, std::string(), &roTimeTrial, &strProfile, _pstrError))
+    if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, &roTimeTrial, &strProfile, _pstrError))
         return false;
     roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
                            strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false, {strCity, strCity, false}) +
@@ -1432,6 +1490,43 @@ std::vector<int> CRoutes::m_fn_vDrawTeams(const Vzr_SRaceOutline& _roRace)
     return vTeams;
 }
 
+// The stages of a race, each starting, in the season drawn without the map, where the one
+// before finished; on the map, where its leg does.
+bool CRoutes::m_fn_bMakeRace(const Vzr_SRaceOutline& _roRace, const std::vector<SLeg>& _vLegs, std::vector<SStage>* _pvStages,
+                             std::string* _pstrError)
+{
+    std::string strStart;
+    for (std::size_t i = 0; i < _roRace.m_vStages.size(); ++i)
+    {
+        SStage oStage;
+        oStage.m_iNumber = static_cast<int>(i) + 1;
+        if (!m_fn_bMakeStage(_roRace, _roRace.m_vStages[i], &oStage, _vLegs[i], strStart, _pstrError))
+            return false;
+        strStart = oStage.m_strDrawnFinish;
+        _pvStages->push_back(std::move(oStage));
+    }
+    return true;
+}
+
+// The ranges the race's stages climb, as the season drawn without the map draws them: its
+// stages made on copies of the generators, which are left as they were.
+bool CRoutes::m_fn_bDrawnRanges(const Vzr_SRaceOutline& _roRace, std::vector<std::string>* _pvRanges, std::string* _pstrError)
+{
+    const CRandomUnique oStageRandom = m_oStageRandom;
+    const CRandomUnique oWeatherRandom = m_oWeatherRandom;
+    const CRandomUnique oRoadRandom = m_oRoadRandom;
+    m_bMap = false;
+    std::vector<SStage> vStages;
+    const bool bMade = m_fn_bMakeRace(_roRace, std::vector<SLeg>(_roRace.m_vStages.size()), &vStages, _pstrError);
+    m_bMap = true;
+    m_oStageRandom = oStageRandom;
+    m_oWeatherRandom = oWeatherRandom;
+    m_oRoadRandom = oRoadRandom;
+    for (const SStage& roStage : vStages)
+        _pvRanges->push_back(roStage.m_strClimbRange);
+    return bMade;
+}
+
 bool CRoutes::m_fn_bMake(std::string* _pstrError)
 {
     for (const Vzr_SCourseOutline& roCourse : m_roCalendar.m_vCourses)
@@ -1467,15 +1562,25 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
     int iNextKey = 1;
     for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
     {
-        // Without the map each stage starts where the one before finished (strStart).
+        // On the map the race is laid out on the ranges its drawn stages climb.
         std::vector<SLeg> vLegs(roRace.m_vStages.size());
-        std::string strStart;
-        if (m_bMap && !m_fn_bLayOutRace(roRace, &vLegs, _pstrError))
+        std::vector<std::string> vRanges;
+        if (m_bMap && (!m_fn_bDrawnRanges(roRace, &vRanges, _pstrError) || !m_fn_bLayOutRace(roRace, vRanges, &vLegs, _pstrError)))
+            return false;
+        std::vector<SStage> vStages;
+        if (!m_fn_bMakeRace(roRace, vLegs, &vStages, _pstrError))
             return false;
         for (std::size_t i = 0; i < roRace.m_vStages.size(); ++i)
         {
             const Vzr_SStageOutline& roOutline = roRace.m_vStages[i];
-            SStage oStage;
+            SStage& oStage = vStages[i];
+            // Same generators, same draws: the stage climbs what the layout was made for.
+            if (m_bMap && oStage.m_strClimbRange != vRanges[i])
+            {
+                *_pstrError = "race " + std::to_string(roRace.m_iKey) + ", stage " + std::to_string(i + 1) + ": its climbs on the map (" +
+                              fnShown(oStage.m_strClimbRange) + ") are not those it was laid out for (" + fnShown(vRanges[i]) + ")";
+                return false;
+            }
             if (roRace.m_iFirstStage > 0)
                 oStage.m_iKey = roRace.m_iFirstStage + static_cast<int>(i);
             else
@@ -1484,10 +1589,6 @@ bool CRoutes::m_fn_bMake(std::string* _pstrError)
                     ++iNextKey;
                 oStage.m_iKey = iNextKey++;
             }
-            oStage.m_iNumber = static_cast<int>(i) + 1;
-            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, vLegs[i], strStart, _pstrError))
-                return false;
-            strStart = oStage.m_strFinishTown;
             oStage.m_strFile = !roOutline.m_strFile.empty()
                                    ? roOutline.m_strFile
                                    : "top_race" + std::to_string(roRace.m_iKey) + "_stage_" + std::to_string(oStage.m_iNumber) + ".xml";

@@ -28,6 +28,6 @@ bool Vzr_fnReadWorldTeams(const std::string& _strWorldFolder, Vzr_STeams* _poTea
 // two stages on one key, a climb that no stage length can hold, no course named "Varese"...) or
 // the folder cannot be written: nothing is written then. With _bMap each race's stages are laid
 // out on its country's map (towns and ranges by their coordinates); without, their towns are
-// drawn from the country's list.
+// drawn from the country's list. Both make the same profiles, weather and invited lists.
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
-                    const std::string& _strFolder, std::string* _pstrError, bool _bMap = false);
+                    const std::string& _strFolder, std::string* _pstrError, bool _bMap = true);

@@ -204,6 +204,22 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
             if (v[1] != "maptown")
                 roPlaces.m_vDrawTowns.push_back(strName);
         }
+        else if (v[1] == "monument" && v.size() == 4)
+        {
+            // A monument (its file stem) and the town of the map it stands in, listed before it.
+            const auto* pszFound = std::find_if(std::begin(g_MonumentFileNames) + 1, std::end(g_MonumentFileNames),
+                                                [&](const char* _sz) { return v[2] == _sz; });
+            if (pszFound == std::end(g_MonumentFileNames))
+                return roLine.m_fn_bFail(_pstrError, "no monument is named " + v[2]);
+            std::string strTown;
+            if (!fnParseName(roLine, v[3], &strTown, _pstrError))
+                return false;
+            if (std::find(roPlaces.m_vTowns.begin(), roPlaces.m_vTowns.end(), strTown) == roPlaces.m_vTowns.end())
+                return roLine.m_fn_bFail(_pstrError, "the monument " + v[2] + " stands in " + v[3] +
+                                                         ", which no \"town\" or \"maptown\" line before it places");
+            if (!roPlaces.m_mapMonumentTowns.emplace(static_cast<int>(pszFound - std::begin(g_MonumentFileNames)), strTown).second)
+                return roLine.m_fn_bFail(_pstrError, "the monument " + v[2] + " stands in two towns");
+        }
         else if (v[1] == "climb" && v.size() == 6)
         {
             Vzr_SClimb oClimb{strName, 0, 0.0f, std::string()};
@@ -220,7 +236,7 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
             roPlaces.m_vClimbs.push_back(oClimb);
         }
         else
-            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\", \"maptown\", \"drawtown\" or a \"range\" (5 fields) or a \"climb\" (6 fields)");
+            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\", \"maptown\", \"drawtown\" or a \"range\" (5 fields), a \"monument\" (4) or a \"climb\" (6 fields)");
     }
     for (const auto& [roKey, poLine] : mapClimbRanges)
     {

@@ -44,6 +44,9 @@ struct Vzr_SPlaces
     std::vector<Vzr_SClimb> m_vClimbs;
     // Where each range's passes and hills lie: the middle of the range, by its name.
     std::map<std::string, Vzr_SPoint> m_mapRanges;
+    // The town of the map each monument of the country stands in ("monument" lines), by the
+    // monument's number (stage/Monument.h): a stage starting or finishing at it does so there.
+    std::map<int, std::string> m_mapMonumentTowns;
 };
 
 // Roads wind: a road between two places is this many times as long as the great circle.
