@@ -3,6 +3,7 @@
 #include "game/StageRace.h"
 
 #include "core/basic/Assert.h"
+#include "stage/Monument.h"
 #include "stage/RaceSpline.h"
 #include "stage/Road.h"
 #include "stage/RoadPoint.h"
@@ -174,7 +175,12 @@ TEST_F(LiveStageRouteTest, EverySeasonStageFileGivesARouteAsLongAsItsProfile)
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
         if (spStage->fnIsCircuit() || spStage->fnGetSpline().size() < 4)
             continue;
-        const float fExpected = spStage->GetProfileLength() + (spStage->fnGetFinishMonument() != 0 ? spStage->fnGetFinishMonumentLength() : 0.0f);
+        // A start monument's piece of road is laid where the road's first stretch was, around
+        // the start line: the route holds it on top of the profile, as it holds the run past a
+        // finish monument's line.
+        const CMonument* poStartMonument = spStage->fnGetStartMonument() != 0 ? Stage_fnGetMonument(spStage->fnGetStartMonument()) : nullptr;
+        const float fExpected = spStage->GetProfileLength() + (spStage->fnGetFinishMonument() != 0 ? spStage->fnGetFinishMonumentLength() : 0.0f) +
+                                (poStartMonument != nullptr ? poStartMonument->m_fTopViewLength : 0.0f);
         EXPECT_NEAR(CRaceSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH).fnGetLength(), fExpected, 0.01f * fExpected);
     }
 }
