@@ -104,6 +104,13 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
             return "a team entered in no race reads \"" + strRace + "\" for its next race";
         return strStage == _roRun.m_fn_strCallScript("UiTest_LocalizedText", {"5972"}) ? "" : "no way to races: \"" + strStage + "\"";
     });
+    // Nothing raced yet: the latest result says so, with no "Winner" caption left without a name.
+    oRun.m_fn_vCheck("no-winner-before-a-race", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oRect;
+        if (!_roRun.m_fn_bControlRect("hub.latest.winner.label", &oRect))
+            return "no winner caption on the hub";
+        return oRect.m_iX + oRect.m_iWidth < 0 ? "" : "a winner caption with no race ridden, at x " + std::to_string(oRect.m_iX);
+    });
     oRun.m_fn_vClick("ask-for-races", "hub.next.ask");
     oRun.m_fn_vWaitForControl("asked-on-the-programme", "prog.r0.wildcard");
     oRun.m_fn_vClick("back-home", "section.home");
