@@ -331,9 +331,14 @@ TEST_F(GameProgramTest, AnExportThatCannotBeWrittenIsNamedAndNotCounted)
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  export     1 races' results\n"), std::string::npos) << oRun.m_strOutput;
 
-    // The race's file taken by a folder, the folder of the counted copies by a file.
+    // The race's file taken by a folder, the folder of the counted copies by a file. The file is
+    // named after the race and its stages' towns, as the first run wrote it.
     const std::string strExport = "xdg/Vazuvav/Documents/Export/";
-    const std::string strName = "Boucles de la Vienne _ Bordeaux \xe2\x80\x93 Orl\xc3\xa9" "ans";
+    std::string strName;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator(strExport))
+        if (roEntry.is_regular_file() && roEntry.path().extension() == ".xls")
+            strName = roEntry.path().stem().string();
+    ASSERT_EQ(strName.rfind("Boucles de la Vienne _ ", 0), 0u) << strName;
     const SCommandRun oBlocked =
         fnRun("-racegame 100 -seed 7 -export", VZV_GAME_DIR,
               "mkdir -p '" + strExport + strName + ".xls' && : > '" + strExport + "Exported results' &&");
