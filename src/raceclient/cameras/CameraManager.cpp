@@ -605,9 +605,7 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyPlace(const Scene_CMatrix3& _roFra
     constexpr float s_fHighestPitch = 1.35f;
     constexpr float s_fFartherBy = 1.6f;
     m_fn_vGatherScenery(m_oLookAt);
-    Scene_CPoint3 oRoomiest = fnPlace(_fDistance, _fPitch);
-    float fRoomiest = -1.0f;
-    bool bRoomiestSees = false;
+    SRoomiest oRoomiest{fnPlace(_fDistance, _fPitch)};
     const float fFarthest = std::max(_fDistance, s_fMaxDistance);
     for (float fDistance = _fDistance;; fDistance *= s_fFartherBy)
     {
@@ -618,21 +616,24 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyPlace(const Scene_CMatrix3& _roFra
             if (k > 0 && fPitch == _fPitch)
                 break;
             const Scene_CPoint3 oPlace = fnPlace(fDistance, fPitch);
-            const float fRoom = m_fn_fGetRoom(oPlace, m_oLookAt);
-            const bool bSees = !m_fn_bIsSceneryBetween(m_oLookAt, oPlace);
-            if (fRoom >= s_fClearance && bSees)
+            if (m_fn_bWeighPlace(oPlace, oRoomiest))
                 return oPlace;
-            if ((bSees && !bRoomiestSees) || (bSees == bRoomiestSees && fRoom > fRoomiest))
-            {
-                oRoomiest = oPlace;
-                fRoomiest = fRoom;
-                bRoomiestSees = bSees;
-            }
         }
         if (fDistance >= fFarthest || fDistance <= 0.0f)
             break;
     }
-    return oRoomiest;
+    return oRoomiest.m_oPlace;
+}
+
+bool IRC2_CCameraManager::m_fn_bWeighPlace(const Scene_CPoint3& _roPlace, SRoomiest& _roRoomiest)
+{
+    const float fRoom = m_fn_fGetRoom(_roPlace, m_oLookAt);
+    const bool bSees = !m_fn_bIsSceneryBetween(m_oLookAt, _roPlace);
+    if (fRoom >= s_fClearance && bSees)
+        return true;
+    if ((bSees && !_roRoomiest.m_bSees) || (bSees == _roRoomiest.m_bSees && fRoom > _roRoomiest.m_fRoom))
+        _roRoomiest = {_roPlace, fRoom, bSees};
+    return false;
 }
 
 Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyMotorbikePlace(float _fBike, float _fLine)
@@ -642,9 +643,7 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyMotorbikePlace(float _fBike, float
     constexpr float s_fBackStep = 2.0f;
     constexpr float s_fFarthestBack = 40.0f;
     constexpr std::array<float, 4> s_afHeights = {1.5f, 3.0f, 4.5f, 6.0f};
-    Scene_CPoint3 oRoomiest = m_oPosition;
-    float fRoomiest = -1.0f;
-    bool bRoomiestSees = false;
+    SRoomiest oRoomiest{m_oPosition};
     for (float fBack = 0.0f; fBack <= s_fFarthestBack; fBack += s_fBackStep)
     {
         Scene_CPoint3 oPoint;
@@ -653,19 +652,11 @@ Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyMotorbikePlace(float _fBike, float
         for (const float fHeight : s_afHeights)
         {
             const Scene_CPoint3 oPlace = fnRaised(oPoint, fHeight);
-            const float fRoom = m_fn_fGetRoom(oPlace, m_oLookAt);
-            const bool bSees = !m_fn_bIsSceneryBetween(m_oLookAt, oPlace);
-            if (fRoom >= s_fClearance && bSees)
+            if (m_fn_bWeighPlace(oPlace, oRoomiest))
                 return oPlace;
-            if ((bSees && !bRoomiestSees) || (bSees == bRoomiestSees && fRoom > fRoomiest))
-            {
-                oRoomiest = oPlace;
-                fRoomiest = fRoom;
-                bRoomiestSees = bSees;
-            }
         }
     }
-    return oRoomiest;
+    return oRoomiest.m_oPlace;
 }
 
 void IRC2_CCameraManager::m_fn_vGatherScenery(const Scene_CPoint3& _roCentre)

@@ -204,6 +204,17 @@ private:
     // the road, the first place, lowest first, a rider's length from every rider and polygon
     // that sees the look-at point; else the roomiest of them.
     Scene_CPoint3 m_fn_oRoomyMotorbikePlace(float _fBike, float _fLine);
+    // The roomiest place weighed so far: one that sees the look-at point before one that does
+    // not, then the one with more room.
+    struct SRoomiest
+    {
+        Scene_CPoint3 m_oPlace;
+        float m_fRoom = -1.0f;
+        bool m_bSees = false;
+    };
+    // Weighs a place against the roomiest so far: true when it has its room and sees the
+    // look-at point, so the search can stop there.
+    bool m_fn_bWeighPlace(const Scene_CPoint3& _roPlace, SRoomiest& _roRoomiest);
     // Gathers the scenery's triangles within s_fGatherRadius of the point, when the last
     // gathering was made farther than s_fRegatherDistance away.
     void m_fn_vGatherScenery(const Scene_CPoint3& _roCentre);
