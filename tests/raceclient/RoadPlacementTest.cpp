@@ -83,6 +83,28 @@ TEST(RoadPlacement, HeadingAndPitchOfARoadDirection)
     fnExpectRows(IRC2_fn_oPitchRotation({0.0f, 0.0f, 0.0f}), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "zero");
 }
 
+// The race kit's riders and vehicles face +y with x to their right: on the road their front leads,
+// their right side is the road's right and they stand up, whichever way the road runs or climbs.
+TEST(RoadPlacement, AKitModelsFrontLeadsAlongTheRoad)
+{
+    const Scene_CPoint3 aoTangents[] = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {-0.6f, 0.8f, 0.0f}, {0.3f, -0.9f, 0.2f}, {-1.0f, -0.2f, -0.1f}};
+    for (const Scene_CPoint3& roTangent : aoTangents)
+    {
+        const Scene_CMatrix3 oRotation =
+            IRC2_fn_oKitModelOnRoad(IRC2_fn_oHeadingRotation(roTangent) * IRC2_fn_oPitchRotation(roTangent));
+        Scene_CPoint3 oAlong = roTangent;
+        oAlong.Unitize();
+        Scene_CPoint3 oRight(roTangent.y, -roTangent.x, 0.0f);
+        oRight.Unitize();
+        const Scene_CPoint3 oFront = oRotation * Scene_CPoint3(0.0f, 1.0f, 0.0f);
+        const Scene_CPoint3 oSide = oRotation * Scene_CPoint3(1.0f, 0.0f, 0.0f);
+        const Scene_CPoint3 oUp = oRotation * Scene_CPoint3(0.0f, 0.0f, 1.0f);
+        EXPECT_GT(oFront.Dot(oAlong), 0.999f) << roTangent.x << " " << roTangent.y << " " << roTangent.z;
+        EXPECT_GT(oSide.Dot(oRight), 0.999f) << roTangent.x << " " << roTangent.y << " " << roTangent.z;
+        EXPECT_GT(oUp.z, 0.97f) << roTangent.x << " " << roTangent.y << " " << roTangent.z;
+    }
+}
+
 TEST_F(RoadPlacementTest, ObjectsStandBetweenTheBordersAlongTheRoad)
 {
     // The route runs towards +x: line 0 is the left border, 1 the right one.

@@ -132,7 +132,7 @@ void IRC2_CRace_Abstract::m_fn_vDisplayCyclist(IRC2_CCyclist& _roCyclist, float 
     Scene_CMatrix3 oRotation;
     IRC2_fn_vPlaceOnRoad(oPosition, oRotation, fPosition, fLine, fHeight, _roCyclist.m_fn_fGetRoll(), &_roCyclist, false);
     _roCyclist.m_fn_vSetWorldPosition(oPosition);
-    _roCyclist.m_fn_vSetWorldRotation(oRotation);
+    _roCyclist.m_fn_vSetWorldRotation(IRC2_fn_oKitModelOnRoad(oRotation));
     if (m_poSpline)
         _roCyclist.m_fn_vSetSlope(m_poSpline->fnGetSlope(fPosition) * 0.5f);
     _roCyclist.m_fn_vSetHeartRateClass(_roCyclist.m_fn_fGetHRValue());

@@ -69,6 +69,11 @@ Scene_CMatrix3 IRC2_fn_oPitchRotation(const Scene_CPoint3& _roTangent)
     return Scene_CMatrix3({1.0f, 0.0f, 0.0f}, {0.0f, h / g, _roTangent.z / g}, {0.0f, -_roTangent.z / g, h / g});
 }
 
+Scene_CMatrix3 IRC2_fn_oKitModelOnRoad(const Scene_CMatrix3& _roPlaced)
+{
+    return _roPlaced * Scene_CMatrix3({-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+}
+
 void IRC2_fn_vPlaceOnRoad(float _fScale, Scene_CPoint3& _roPosition, Scene_CMatrix3& _roRotation, float _fDistance,
                           float _fLine, float _fHeight, float _fLean, IRC2_CSplineActor* _poActor, bool _bKeepOrientation)
 {

@@ -26,3 +26,7 @@ inline void IRC2_fn_vPlaceOnRoad(Scene_CPoint3& _roPosition, Scene_CMatrix3& _ro
 Scene_CMatrix3 IRC2_fn_oHeadingRotation(const Scene_CPoint3& _roTangent);
 // The pitch of a road direction (its climb); the identity for a zero one.
 Scene_CMatrix3 IRC2_fn_oPitchRotation(const Scene_CPoint3& _roTangent);
+// The placement turns an object's -y along the road; the race kit builds its riders and vehicles
+// facing +y (x across, z up). A kit model's rotation on the road: the placed rotation after half
+// a turn about the model's own vertical, so that its front leads.
+Scene_CMatrix3 IRC2_fn_oKitModelOnRoad(const Scene_CMatrix3& _roPlaced);

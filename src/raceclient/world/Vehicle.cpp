@@ -126,7 +126,7 @@ void IRC2_CVehicle::m_fn_vPlaceModel(float _fUpdateTime)
     Scene_CMatrix3 oRotation;
     IRC2_fn_vPlaceOnRoad(oPosition, oRotation, fDistance, m_fn_fGetDisplayedLine(), s_fHeightOverRoad, 0.0f, this, false);
     m_spModel->SetTranslate(m_oBaseTranslation + oPosition);
-    m_spModel->SetRotate(m_oBaseRotation * oRotation);
+    m_spModel->SetRotate(m_oBaseRotation * IRC2_fn_oKitModelOnRoad(oRotation));
     if (m_bHidden != 0)
         m_spModel->SetAppCulled(true);
     else
