@@ -294,6 +294,20 @@ int fnRunningRace(AppTestkit_CProgramHarness& _roRun)
     return 0;
 }
 
+// The player's team's invitation state for a race (0: none).
+int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
+    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
+        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
+            return oState.iGet(EROW_Index, iRow);
+    return 0;
+}
+
 std::string fnRaceName(AppTestkit_CProgramHarness& _roRun, int _iRace)
 {
     const char* szName = DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_gene_sz_name)
@@ -306,7 +320,8 @@ std::string fnRaceName(AppTestkit_CProgramHarness& _roRun, int _iRace)
 // The days turned from the career save as a player turns them ("Continue" on the calendar, the
 // team's own race simulated from its preparation) until a stage race has raced a stage and has
 // one ahead: the races' winners list it as in progress, never with its leader as its winner, and
-// every race before it with a winner; it opens on its classifications so far.
+// every race before it with a winner; it opens on its classifications so far. Back on the
+// calendar, the races the team never asked are not marked asked.
 TEST(GamePages, ARaceStillBeingRacedIsListedInProgressWithoutAWinner)
 {
     NullHarnessDisplay oDisplay;
@@ -387,6 +402,36 @@ TEST(GamePages, ARaceStillBeingRacedIsListedInProgressWithoutAWinner)
     });
     oRun.m_fn_vClick("back", "stand.race.back");
     oRun.m_fn_vWaitForControl("race-closed", "stand.race.back", false);
+    // Back on the calendar, now in the month of races whose wildcards the team never asked: a
+    // race is marked asked only where the team waits for an answer (a wildcard or a ride asked,
+    // a place on a pre-selected list).
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitForControl("calendar", "hub.calendar");
+    oRun.m_fn_vCheck("calendar-marks", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+        DBS_CAccessor oRace(poDatabase, STA_race_IDrace);
+        std::string strProblems;
+        int iUnasked = 0;
+        for (int i = 0; _roRun.m_fn_poFindControl("hub.cal.r" + std::to_string(i) + ".race") != nullptr; ++i)
+        {
+            const std::string strCells = "hub.cal.r" + std::to_string(i);
+            const std::string strName = _roRun.m_fn_strControlText(strCells + ".race");
+            for (int iRow = 0; !strName.empty() && iRow < oRace.GetNumRows(); ++iRow)
+            {
+                const int iRace = oRace.iGet(EROW_Index, iRow);
+                if (fnRaceName(_roRun, iRace) != strName)
+                    continue;
+                const int iState = fnProgrammeState(_roRun, iRace);
+                const std::string strMark = _roRun.m_fn_strControlText(strCells + ".team");
+                const bool bWaits = iState == 2 || iState == 7 || iState == 8;
+                iUnasked += iState == 4 || iState == 5 || iState == 9 ? 1 : 0;
+                if ((strMark == "Asked") != bWaits)
+                    strProblems += " " + strName + " reads \"" + strMark + "\" in the invitation state " + std::to_string(iState) + ";";
+                break;
+            }
+        }
+        return iUnasked > 0 ? strProblems : "the calendar shows no race the team has not asked" + strProblems;
+    });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
@@ -537,20 +582,6 @@ constexpr int g_iProgrammeRows = 16;
 constexpr int g_iStateInvited = 3;
 constexpr int g_iStateWildcardOpen = 9;
 constexpr int g_iStateWildcardAsked = 2;
-
-// The player's team's invitation state for a race (0: none) and the race's first stage's date.
-int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
-{
-    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
-    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
-    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
-    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
-        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
-            return oState.iGet(EROW_Index, iRow);
-    return 0;
-}
 
 int fnProgrammeRace(AppTestkit_CProgramHarness& _roRun, int _iRow)
 {
