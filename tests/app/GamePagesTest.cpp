@@ -1,8 +1,8 @@
 // The game section's pages inside a game on the null devices: options, saving and loading, then
 // the main menu's loading screen; each section of the bar opened at its first page; the long
-// lists scrolled to their last rows; the lists of races offering their results on their races
-// only; the journal as the rules wrote it; the programme's requests only where the rules can
-// answer them.
+// lists scrolled to their last rows; a race still being raced listed without a winner; the lists
+// of races offering their results on their races only; the journal as the rules wrote it; the
+// programme's requests only where the rules can answer them.
 #include "GamePagesWalk.h"
 
 #include "app/GameVazuvav.h"
@@ -272,6 +272,171 @@ TEST(GamePages, ARaceOfTheWinnersOpensOnItsResults)
 }
 
 
+// A race with a stage raced and a stage ahead, as the days turn, by the game's data: the first
+// of the calendar's order, 0 while none is.
+namespace {
+
+constexpr int g_iRunningStatePreparation = 28;
+constexpr int g_iRunningStateResults = 30;
+constexpr int g_iRunningMostPresses = 20;
+
+int fnRunningRace(AppTestkit_CProgramHarness& _roRun)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iToday = DBS_CAccessor(poDatabase, GAM_config_gene_i_current_date).iGet(EROW_Index, 0);
+    DBS_CAccessor oRace(poDatabase, STA_race_IDrace);
+    DBS_CAccessor oLeader(poDatabase, STA_race_fkIDcyclist_leader);
+    DBS_CAccessor oLast(poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor oDate(poDatabase, STA_stage_gene_i_computed_date);
+    for (int iRow = 0; iRow < oRace.GetNumRows(); ++iRow)
+        if (oLeader.iGet(EROW_Index, iRow) > 0 && oDate.iGet(EROW_Key, oLast.iGet(EROW_Index, iRow)) > iToday)
+            return oRace.iGet(EROW_Index, iRow);
+    return 0;
+}
+
+// The player's team's invitation state for a race (0: none).
+int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
+    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
+        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
+            return oState.iGet(EROW_Index, iRow);
+    return 0;
+}
+
+std::string fnRaceName(AppTestkit_CProgramHarness& _roRun, int _iRace)
+{
+    const char* szName = DBS_CAccessor(_roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase(), STA_race_gene_sz_name)
+                             .szGet(EROW_Key, _iRace);
+    return szName != nullptr ? szName : "";
+}
+
+} // namespace
+
+// The days turned from the career save as a player turns them ("Continue" on the calendar, the
+// team's own race simulated from its preparation) until a stage race has raced a stage and has
+// one ahead: the races' winners list it as in progress, never with its leader as its winner, and
+// every race before it with a winner; it opens on its classifications so far. Back on the
+// calendar, the races the team never asked are not marked asked.
+TEST(GamePages, ARaceStillBeingRacedIsListedInProgressWithoutAWinner)
+{
+    NullHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnPagesSetup("running-race-null"), oDisplay);
+    oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+    oRun.m_fn_vWaitForControl("hub-shown", "section.home");
+    for (int i = 0; i < g_iRunningMostPresses; ++i)
+    {
+        const std::string strDay = std::to_string(i);
+        oRun.m_fn_vClickOn("press-" + strDay, [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            if (fnRunningRace(_roRun) > 0)
+                return "";
+            switch (_roRun.m_fn_iGetState())
+            {
+            case g_iRunningStatePreparation: return "prep.simulate";
+            case g_iRunningStateResults: return "results.continue";
+            default: return "hub.continue";
+            }
+        });
+        oRun.m_fn_vWaitFrames("turning-" + strDay, 3);
+        oRun.m_fn_vWaitUntil("settled-" + strDay, [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            const int iState = _roRun.m_fn_iGetState();
+            const std::string strScreen = _roRun.m_fn_strCurrentScreen();
+            if ((iState == g_iPagesStateCalendar && strScreen == "hub") ||
+                (iState == g_iRunningStatePreparation && strScreen == "race_prep") ||
+                (iState == g_iRunningStateResults && strScreen == "results"))
+                return "";
+            return "state " + std::to_string(iState) + " on the screen \"" + strScreen + "\"";
+        }, 1200);
+    }
+    auto piRace = std::make_shared<int>(0);
+    oRun.m_fn_vCheck("a-race-running", [piRace](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        *piRace = fnRunningRace(_roRun);
+        return *piRace > 0 ? "" : "no race half raced after " + std::to_string(g_iRunningMostPresses) + " presses";
+    });
+    oRun.m_fn_vClick("results", "section4");
+    oRun.m_fn_vWaitForControl("results-entries", "section.item1");
+    oRun.m_fn_vClick("race-results", "section.item1");
+    oRun.m_fn_vWaitForControl("races", "stand.r0.open");
+    oRun.m_fn_vDrag("to-the-end", "stand.list.thumb", "stand.list.down");
+    oRun.m_fn_vWaitFrames("end-shown", 2);
+    oRun.m_fn_vCheck("running-race-row", [piRace](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strRace = fnRaceName(_roRun, *piRace);
+        std::string strProblems;
+        bool bFound = false;
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+        {
+            const std::string strCells = "stand.r" + std::to_string(i);
+            const std::string strName = _roRun.m_fn_strControlText(strCells + ".b");
+            const std::string strWinner = _roRun.m_fn_strControlText(strCells + ".c");
+            if (strName.empty())
+                continue;
+            if (strName == strRace)
+            {
+                bFound = true;
+                if (strWinner != "In progress")
+                    strProblems += " " + strRace + ", still raced, reads \"" + strWinner + "\";";
+            }
+            else if (strWinner.empty() || strWinner == "In progress")
+                strProblems += " " + strName + " reads \"" + strWinner + "\" for its winner;";
+        }
+        if (!bFound)
+            strProblems += " " + strRace + ", still raced, is not listed;";
+        return strProblems;
+    });
+    // Its results open as far as they are raced.
+    oRun.m_fn_vClickOn("open-running-race", [piRace](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+            if (_roRun.m_fn_strControlText("stand.r" + std::to_string(i) + ".b") == fnRaceName(_roRun, *piRace))
+                return "stand.r" + std::to_string(i) + ".open";
+        return "";
+    });
+    oRun.m_fn_vWaitForControl("running-race-shown", "stand.race.back");
+    oRun.m_fn_vCheck("standings-so-far", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("results.r0.rank") == "1" && !_roRun.m_fn_strControlText("results.r0.rider").empty()
+                   ? ""
+                   : "the race's general classification so far shows no first";
+    });
+    oRun.m_fn_vClick("back", "stand.race.back");
+    oRun.m_fn_vWaitForControl("race-closed", "stand.race.back", false);
+    // Back on the calendar, now in the month of races whose wildcards the team never asked: a
+    // race is marked asked only where the team waits for an answer (a wildcard or a ride asked,
+    // a place on a pre-selected list).
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitForControl("calendar", "hub.calendar");
+    oRun.m_fn_vCheck("calendar-marks", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+        DBS_CAccessor oRace(poDatabase, STA_race_IDrace);
+        std::string strProblems;
+        int iUnasked = 0;
+        for (int i = 0; _roRun.m_fn_poFindControl("hub.cal.r" + std::to_string(i) + ".race") != nullptr; ++i)
+        {
+            const std::string strCells = "hub.cal.r" + std::to_string(i);
+            const std::string strName = _roRun.m_fn_strControlText(strCells + ".race");
+            for (int iRow = 0; !strName.empty() && iRow < oRace.GetNumRows(); ++iRow)
+            {
+                const int iRace = oRace.iGet(EROW_Index, iRow);
+                if (fnRaceName(_roRun, iRace) != strName)
+                    continue;
+                const int iState = fnProgrammeState(_roRun, iRace);
+                const std::string strMark = _roRun.m_fn_strControlText(strCells + ".team");
+                const bool bWaits = iState == 2 || iState == 7 || iState == 8;
+                iUnasked += iState == 4 || iState == 5 || iState == 9 ? 1 : 0;
+                if ((strMark == "Asked") != bWaits)
+                    strProblems += " " + strName + " reads \"" + strMark + "\" in the invitation state " + std::to_string(iState) + ";";
+                break;
+            }
+        }
+        return iUnasked > 0 ? strProblems : "the calendar shows no race the team has not asked" + strProblems;
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+
 // The races' winners and the team's palmares offer a race's results on the rows that hold a race
 // and nowhere else: a row past the list's end shows no button, and a list with no race at all
 // (the career's team has won nothing yet) says so on its first row.
@@ -417,20 +582,6 @@ constexpr int g_iProgrammeRows = 16;
 constexpr int g_iStateInvited = 3;
 constexpr int g_iStateWildcardOpen = 9;
 constexpr int g_iStateWildcardAsked = 2;
-
-// The player's team's invitation state for a race (0: none) and the race's first stage's date.
-int fnProgrammeState(AppTestkit_CProgramHarness& _roRun, int _iRace)
-{
-    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
-    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
-    DBS_CAccessor oTeam(poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor oRace(poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oState(poDatabase, DYN_team_race_fkIDinvitation_state);
-    for (int iRow = 0; iRow < oTeam.GetNumRows(); ++iRow)
-        if (oTeam.iGet(EROW_Index, iRow) == iTeam && oRace.iGet(EROW_Index, iRow) == _iRace)
-            return oState.iGet(EROW_Index, iRow);
-    return 0;
-}
 
 int fnProgrammeRace(AppTestkit_CProgramHarness& _roRun, int _iRow)
 {

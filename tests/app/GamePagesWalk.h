@@ -9,6 +9,7 @@
 #include "HarnessDisplays.h"
 #include "PageChecks.h"
 #include "SaveSteps.h"
+#include "TextContrast.h"
 #include "database/DatabaseData.h"
 
 #include <cmath>
@@ -170,6 +171,9 @@ void fnAddGamePagesWalk(AppTestkit_CProgramHarness& _roRun, SGamePages* _poState
         const int iRows = _roHarness.m_fn_iCallScript("UiTest_TableRows", {"load.table"});
         return iRows == 2 ? "" : "the loading screen lists " + std::to_string(iRows) + " saves";
     });
+    // The selected row (the first) and the one below it read on their rows' pictures.
+    _roRun.m_fn_vCheck("loading-screen-selected-row-reads", fnTextStandsOut("load.table.r0.c0", g_dSmallTextContrast));
+    _roRun.m_fn_vCheck("loading-screen-other-row-reads", fnTextStandsOut("load.table.r1.c0", g_dSmallTextContrast));
 }
 
 } // namespace

@@ -28,6 +28,8 @@ constexpr int g_iMarketStateCalendar = 29;
 constexpr int g_iMarketSecondsPerDay = 86400;
 constexpr int g_iMarketNoDate = 2147483647;
 constexpr int g_iMarketFreeTeam = 61;
+// The highest monthly salary a rider asks, the best ranked (the rules' salary table).
+constexpr float g_fMarketHighestMonthlyWish = 120000.0f;
 constexpr int g_iMarketSprinter = 4;
 constexpr int g_iMarketOptionLanguage = 27;
 constexpr int g_iMarketLanguageFrench = 22;
@@ -415,6 +417,21 @@ void fnAddBuyOutAsShown(AppTestkit_CProgramHarness& _roRun, SMarketRun* _poRun)
         const std::string strShown = _roHarness.m_fn_strControlText("offer.buy_out.asked");
         return strShown == _roHarness.m_fn_strCallScript("MarketTest_Money", {strField}) ? ""
                                                                                          : "the price asked reads \"" + strShown + "\"";
+    });
+    // The salary the form starts at is a month's pay, of the size of what his contract pays him a
+    // month (the rules pay the contracts' salaries every month), never a year's.
+    _roRun.m_fn_vCheck("priced-monthly-salary", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const std::string strField = _roHarness.m_fn_strControlText("offer.salary");
+        if (strField.empty() || strField.find_first_not_of("0123456789") != std::string::npos)
+            return "the salary field shows \"" + strField + "\"";
+        const float fOffered = std::stof(strField);
+        const int iContract = fnCell(_roHarness, "DYN_cyclist.fkIDcontract_cyclist", s_iRider);
+        const float fMonthly = fnFloatCell(_roHarness, "DYN_contract_cyclist.finan_f_salary", iContract);
+        if (fMonthly <= 0.0f)
+            return "the rider's contract pays nothing";
+        return fOffered >= fMonthly / 2.0f && fOffered <= fMonthly * 2.0f && fOffered <= g_fMarketHighestMonthlyWish
+                   ? ""
+                   : "the form starts at " + strField + " a month for a rider paid " + std::to_string(fMonthly) + " a month";
     });
     _roRun.m_fn_vClick("priced-send", "offer.send");
     _roRun.m_fn_vCheck("priced-sent", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {

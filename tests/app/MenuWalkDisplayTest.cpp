@@ -2,6 +2,7 @@
 // offscreen driver, the sound output's loopback): the frames checked and kept under the build's
 // artefacts.
 #include "MenuWalk.h"
+#include "TextContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,136 @@ TEST(MenuWalkDisplay, OnAWideWindowTheTitlesPictureKeepsItsShape)
     });
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
     oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+namespace {
+
+constexpr int g_iKeyEscape = 0x1B;
+constexpr int g_iCreditsNames = 64;
+
+// A control lies whole in the window.
+bool fnWhollyShown(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl)
+{
+    AppTestkit_SFrameRect oRect;
+    return _roRun.m_fn_bControlRect(_strControl, &oRect) && oRect.m_iX >= 0 && oRect.m_iY >= 0 &&
+           oRect.m_iX + oRect.m_iWidth <= _roRun.m_fn_iGetWidth() && oRect.m_iY + oRect.m_iHeight <= _roRun.m_fn_iGetHeight();
+}
+
+// From a point of an item of the open list, the first pixel away from the item's background in
+// a direction: the list's edge, which must stand out from the item as a frame does.
+std::string fnFramed(AppTestkit_CProgramHarness& _roRun, int _iX, int _iY, int _iStepX, int _iStepY, std::uint32_t _uiItem,
+                     const char* _szSide)
+{
+    for (int i = 1; i < 16; ++i)
+    {
+        const std::uint32_t uiPixel = _roRun.m_fn_uiGetPixel(_iX + i * _iStepX, _iY + i * _iStepY) & 0xFFFFFFu;
+        if (fnChannelGap(uiPixel, _uiItem) <= 24)
+            continue;
+        return fnContrast(uiPixel, _uiItem) >= g_dLargeTextContrast
+                   ? ""
+                   : std::string("the list's ") + _szSide + " edge, " + fnColourText(uiPixel) + " beside its item's " + fnColourText(_uiItem) +
+                         ", draws no frame";
+    }
+    return std::string("no edge at the list's ") + _szSide;
+}
+
+} // namespace
+
+// The menus' texts read against what lies behind them, as a player sees them: the credits'
+// lines rolling over the title's landscape (its sun included), the tutorial's title over the
+// light desk, and the open drop-down list of the options, framed and over the controls below it
+// with its items readable.
+TEST(MenuWalkDisplay, TheMenusTextsStandOutFromWhatLiesBehindThem)
+{
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnWalkSetup("legible"), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vWaitForScreen("title-screen", "title");
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
+
+    // The credits: their title, then every line in sight as they roll up the screen.
+    oRun.m_fn_vClick("credits", "main.credits");
+    oRun.m_fn_vWaitForScreen("credits-screen", "credits");
+    oRun.m_fn_vWaitUntil("credits-title-up", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        return fnWhollyShown(_roRun, "credits.title") ? "" : "the credits' title never comes in sight";
+    }, 1200);
+    oRun.m_fn_vCheck("credits-title-reads", fnTextStandsOut("credits.title", g_dLargeTextContrast));
+    oRun.m_fn_vCheck("credits-return-reads", fnTextStandsOut("credits.return", g_dSmallTextContrast));
+    oRun.m_fn_vWaitUntil("credits-lines-up", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        int iShown = 0;
+        for (int i = 0; i < g_iCreditsNames; ++i)
+            iShown += fnWhollyShown(_roRun, "credits.name" + std::to_string(i)) ? 1 : 0;
+        return iShown >= 3 ? "" : "fewer than three of the credits' lines in sight";
+    }, 1200);
+    oRun.m_fn_vCheck("credits-lines-read", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        std::string strProblems;
+        for (int i = 0; i < g_iCreditsNames; ++i)
+        {
+            const std::string strLine = "credits.name" + std::to_string(i);
+            if (fnWhollyShown(_roRun, strLine) && !_roRun.m_fn_strControlText(strLine).empty())
+            {
+                const std::string strFault = fnTextStandsOut(strLine, g_dSmallTextContrast)(_roRun);
+                strProblems += strFault.empty() ? "" : " " + strFault + ";";
+            }
+        }
+        return strProblems;
+    });
+    oRun.m_fn_vKey("credits-left", g_iKeyReturn);
+    oRun.m_fn_vWaitForScreen("main-menu-after-credits", "main_menu");
+
+    // The tutorial's title over the desk.
+    oRun.m_fn_vClick("tutorial", "main.tutorial");
+    oRun.m_fn_vWaitForScreen("tutorial-screen", "tutorial");
+    oRun.m_fn_vWaitFrames("tutorial-drawn", 2);
+    oRun.m_fn_vCheck("tutorial-title-reads", fnTextStandsOut("tutorial.title", g_dLargeTextContrast));
+    oRun.m_fn_vClick("tutorial-back", "tutorial.back");
+    oRun.m_fn_vWaitForScreen("main-menu-after-tutorial", "main_menu");
+
+    // The options' list of multisampling levels opened over the check boxes below it.
+    oRun.m_fn_vClick("options", "main.options");
+    oRun.m_fn_vWaitForState("options-state", g_iStateOptions);
+    oRun.m_fn_vWaitForControl("multisampling-field", "options.multisampling");
+    oRun.m_fn_vClick("multisampling-list-open", "options.multisampling");
+    oRun.m_fn_vWaitFrames("multisampling-list-drawn", 2);
+    oRun.m_fn_vCheck("multisampling-items-read", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        std::string strProblems;
+        int iItems = 0;
+        for (int i = 0; _roRun.m_fn_poFindControl("options.multisampling.i" + std::to_string(i)) != nullptr; ++i)
+        {
+            const std::string strItem = "options.multisampling.i" + std::to_string(i);
+            if (!fnWhollyShown(_roRun, strItem))
+                return strItem + " lies out of the window";
+            const std::string strFault = fnTextStandsOut(strItem, g_dSmallTextContrast)(_roRun);
+            strProblems += strFault.empty() ? "" : " " + strFault + ";";
+            ++iItems;
+        }
+        return iItems >= 2 ? strProblems : "the list holds " + std::to_string(iItems) + " items";
+    });
+    oRun.m_fn_vCheck("multisampling-list-framed", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oFirst;
+        AppTestkit_SFrameRect oLast;
+        int iLast = 0;
+        while (_roRun.m_fn_poFindControl("options.multisampling.i" + std::to_string(iLast + 1)) != nullptr)
+            ++iLast;
+        if (!_roRun.m_fn_bControlRect("options.multisampling.i0", &oFirst) ||
+            !_roRun.m_fn_bControlRect("options.multisampling.i" + std::to_string(iLast), &oLast))
+            return "no items";
+        // The item's background: a pixel of its row left of its text.
+        const int iMiddleY = oFirst.m_iY + oFirst.m_iHeight / 2;
+        const std::uint32_t uiItem = _roRun.m_fn_uiGetPixel(oFirst.m_iX, oFirst.m_iY + 1) & 0xFFFFFFu;
+        std::string strFault = fnFramed(_roRun, oFirst.m_iX, iMiddleY, -1, 0, uiItem, "left");
+        if (strFault.empty())
+            strFault = fnFramed(_roRun, oFirst.m_iX + oFirst.m_iWidth / 2, oLast.m_iY + oLast.m_iHeight - 1, 0, 1,
+                                _roRun.m_fn_uiGetPixel(oLast.m_iX, oLast.m_iY + oLast.m_iHeight - 2) & 0xFFFFFFu, "bottom");
+        return strFault;
+    });
+    oRun.m_fn_vKey("multisampling-list-closed", g_iKeyEscape);
+    oRun.m_fn_vWaitFrames("multisampling-list-gone", 2);
+    oRun.m_fn_vClick("options-cancel", "options.cancel");
+    oRun.m_fn_vWaitForScreen("main-menu-again", "main_menu");
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

@@ -742,6 +742,20 @@ std::string fnNameOf(const std::map<int, std::string>& _roNames, int _iCode)
 }
 
 // A control shows the name a code should read as: "" when it does.
+std::string fnShowsName(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl, const std::string& _strName, int _iCode);
+
+// The name of the team's invitation to a race: its state's, but a wildcard the team could have
+// asked reads closed once the race takes no more entries (the rules closed them, or it began).
+std::string fnInvitationName(AppTestkit_CProgramHarness& _roRun, int _iRace, int _iState)
+{
+    constexpr int iWildcardOpen = 9;
+    if (_iState != iWildcardOpen)
+        return fnNameOf(g_oInvitationNames, _iState);
+    const int iStart = fnCell(_roRun, "STA_stage.gene_i_computed_date", fnCell(_roRun, "STA_race.fkIDfirst_stage", _iRace));
+    const bool bOpen = fnCell(_roRun, "STA_race.gene_b_inscriptionsdone", _iRace) == 0 && iStart > fnInt(_roRun, "TeamTest_Today");
+    return bOpen ? fnNameOf(g_oInvitationNames, _iState) : "Entries closed";
+}
+
 std::string fnShowsName(AppTestkit_CProgramHarness& _roRun, const std::string& _strControl, const std::string& _strName, int _iCode)
 {
     const std::string strShown = _roRun.m_fn_strControlText(_strControl);
@@ -864,7 +878,7 @@ void fnAddNames(AppTestkit_CProgramHarness& _roRun, STeamRun* _poTeam)
             for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", iRace))
                 if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
                     iState = fnCell(_roHarness, "DYN_team_race.fkIDinvitation_state", iRow);
-            strFault = fnShowsName(_roHarness, strRow + ".state", fnNameOf(g_oInvitationNames, iState), iState);
+            strFault = fnShowsName(_roHarness, strRow + ".state", fnInvitationName(_roHarness, iRace, iState), iState);
             if (!strFault.empty())
                 return strFault;
         }
@@ -1278,7 +1292,7 @@ AppTestkit_CProgramHarness::FCheck fnInvitationsShown(const STeamRun* _poTeam)
             const int iClass = fnCell(_roHarness, "STA_race.fkIDnewUCI_class", iRace);
             std::string strFault = fnShowsName(_roHarness, strRow + ".c2", fnNameOf(g_oClassNames, iClass), iClass);
             if (strFault.empty())
-                strFault = fnShowsName(_roHarness, strRow + ".c3", fnNameOf(g_oInvitationNames, it->second), it->second);
+                strFault = fnShowsName(_roHarness, strRow + ".c3", fnInvitationName(_roHarness, iRace, it->second), it->second);
             if (strFault.empty() && _roHarness.m_fn_strControlText(strRow + ".c4") !=
                                         (fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", it->second) != 0 ? "Yes" : "No"))
                 strFault = strRow + " says \"" + _roHarness.m_fn_strControlText(strRow + ".c4") + "\" of riding in state " +
