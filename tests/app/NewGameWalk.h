@@ -405,7 +405,7 @@ void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
         const std::time_t iDate = _poGame->m_iFirstHubDate;
         std::tm oDay{};
         gmtime_r(&iDate, &oDay);
-        char szDate[16];
+        char szDate[48];
         std::snprintf(szDate, sizeof(szDate), "%02d/%02d/%04d", oDay.tm_mday, oDay.tm_mon + 1, oDay.tm_year + 1900);
         const std::string strShown = _roHarness.m_fn_strControlText("hub.bar.date");
         return strShown == szDate ? "" : "the hub shows the date " + strShown + " on the game's " + szDate;
@@ -465,6 +465,16 @@ void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("desk-roster-fits", fnNoOverflow());
+    // The riders the player looks at before the start have the form a season starts with.
+    _roRun.m_fn_vCheck("desk-roster-form", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
+        DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
+        DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+        for (int i = 0; i < oTeam.GetNumRows(); ++i)
+            if (oTeam.iGet(EROW_Index, i) == _poGame->m_iTeam && (oForm.fGet(EROW_Index, i) < 20.0f || oForm.fGet(EROW_Index, i) > 50.0f))
+                return "a rider of the new career has the form " + std::to_string(oForm.fGet(EROW_Index, i));
+        return "";
+    });
     _roRun.m_fn_vClick("desk-home", "section.home");
     _roRun.m_fn_vWaitForControl("desk-again", "desk.team");
     fnAddStart(_roRun, g_iStateCalendar, 1);
