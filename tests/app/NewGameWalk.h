@@ -204,6 +204,22 @@ int fnLitInFrame(const std::vector<std::uint32_t>& _rauiFrame, int _iWidth, cons
     return iLit;
 }
 
+// A top bar shows the game table's date (its day is kept in *_piDate when asked).
+AppTestkit_CProgramHarness::FCheck fnShowsGameDate(const std::string& _strControl, int* _piDate = nullptr)
+{
+    return [_strControl, _piDate](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const std::time_t iDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
+        if (_piDate != nullptr)
+            *_piDate = static_cast<int>(iDate);
+        std::tm oDay{};
+        gmtime_r(&iDate, &oDay);
+        char szDate[48];
+        std::snprintf(szDate, sizeof(szDate), "%02d/%02d/%04d", oDay.tm_mday, oDay.tm_mon + 1, oDay.tm_year + 1900);
+        const std::string strShown = _roHarness.m_fn_strControlText(_strControl);
+        return strShown == szDate ? "" : "\"" + _strControl + "\" shows the date " + strShown + " on the game's " + szDate;
+    };
+}
+
 // The team choice: the list holds the teams a player may run; the last of them (in a race game,
 // the last that rides its race), clicked, shows its jersey and its riders; chosen, the game's
 // user runs it. In a race game, a team its race did not invite is said not to ride it and is
@@ -308,6 +324,7 @@ void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* 
         return "";
     });
     _roRun.m_fn_vCheck("desk-team-lit", fnHoldsText("desk.team"));
+    _roRun.m_fn_vCheck("desk-date", fnShowsGameDate("desk.top.date"));
 }
 
 // Starts the game from the desk: the state it reaches and the game's mode.
@@ -400,16 +417,7 @@ int fnNextRiddenRace(AppTestkit_CProgramHarness& _roRun, int _iTeam)
 void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForScreen("first-hub", "hub");
-    _roRun.m_fn_vCheck("first-hub-date", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
-        _poGame->m_iFirstHubDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
-        const std::time_t iDate = _poGame->m_iFirstHubDate;
-        std::tm oDay{};
-        gmtime_r(&iDate, &oDay);
-        char szDate[48];
-        std::snprintf(szDate, sizeof(szDate), "%02d/%02d/%04d", oDay.tm_mday, oDay.tm_mon + 1, oDay.tm_year + 1900);
-        const std::string strShown = _roHarness.m_fn_strControlText("hub.bar.date");
-        return strShown == szDate ? "" : "the hub shows the date " + strShown + " on the game's " + szDate;
-    });
+    _roRun.m_fn_vCheck("first-hub-date", fnShowsGameDate("hub.bar.date", &_poGame->m_iFirstHubDate));
     _roRun.m_fn_vCheck("first-hub-next-race", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
         const int iRace = fnNextRiddenRace(_roHarness, _poGame->m_iTeam);
         if (iRace == 0)
