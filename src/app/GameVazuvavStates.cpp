@@ -87,8 +87,16 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
                                   m_fn_strGetStateName(iNewState).c_str(), m_fn_strGetActionName(_iAction).c_str()));
         m_fn_vFireStateLeave(iOldState);
         m_iState = iNewState;
+        // The start of the calendar makes the game its screen shows (the start date, the
+        // initialisation with the season's inscriptions, the first stage): its work is done
+        // before the screen is built. The other actions' work runs in the state entered (a race
+        // under its screen, a build under the loading screen).
+        const bool bWorkFirst = _iAction == App_eGameAction_StartCalendar;
+        if (bWorkFirst)
+            m_fn_vDoActionWork(_iAction, iOldState, poDatabase);
         m_fn_vFireStateEnter(iNewState);
-        m_fn_vDoActionWork(_iAction, iOldState, poDatabase);
+        if (!bWorkFirst)
+            m_fn_vDoActionWork(_iAction, iOldState, poDatabase);
         // The player chooses his team: the manager's work before that choice.
         if (std::find(std::begin(s_aiTeamChoiceStates), std::end(s_aiTeamChoiceStates), iNewState) != std::end(s_aiTeamChoiceStates) &&
             m_poGameManager != nullptr)
@@ -144,6 +152,11 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDataba
             const int iYear = DBS_CAccessor(_poDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
             m_poGameManager->m_fn_vSelectStartDate(1, 1, iYear);
             m_poGameManager->m_fn_vInit();
+            // A career's or a season's calendar then holds its first and last stages, as the
+            // headless game makes them: once, for they invite the first race's teams.
+            const int iMode = DBS_CAccessor(_poDatabase, GAM_config_gene_i_game_mode).iGet(EROW_Index, 0);
+            if (iMode == GM2_eGameMode_Career || iMode == GM2_eGameMode_Season)
+                m_poGameManager->m_fn_vUpdateFirstAndLastStage();
         }
         break;
     case App_eGameAction_QuickStage:

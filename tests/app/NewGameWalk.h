@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -121,11 +123,13 @@ AppTestkit_CProgramHarness::FCheck fnTableRows(const std::string& _strTable, std
     };
 }
 
-// What a walk learns on the way: the team chosen, the frames drawn under the loading screen.
+// What a walk learns on the way: the team chosen, the frames drawn under the loading screen,
+// the date the calendar's first screen shows.
 struct SNewGame
 {
     int m_iTeam = 0;
     int m_iLoadingFrames = 0;
+    int m_iFirstHubDate = 0;
 };
 
 // Counts the frames drawn with the loading screen up.
@@ -198,6 +202,22 @@ int fnLitInFrame(const std::vector<std::uint32_t>& _rauiFrame, int _iWidth, cons
                 break;
             }
     return iLit;
+}
+
+// A top bar shows the game table's date (its day is kept in *_piDate when asked).
+AppTestkit_CProgramHarness::FCheck fnShowsGameDate(const std::string& _strControl, int* _piDate = nullptr)
+{
+    return [_strControl, _piDate](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const std::time_t iDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
+        if (_piDate != nullptr)
+            *_piDate = static_cast<int>(iDate);
+        std::tm oDay{};
+        gmtime_r(&iDate, &oDay);
+        char szDate[48];
+        std::snprintf(szDate, sizeof(szDate), "%02d/%02d/%04d", oDay.tm_mday, oDay.tm_mon + 1, oDay.tm_year + 1900);
+        const std::string strShown = _roHarness.m_fn_strControlText(_strControl);
+        return strShown == szDate ? "" : "\"" + _strControl + "\" shows the date " + strShown + " on the game's " + szDate;
+    };
 }
 
 // The team choice: the list holds the teams a player may run; the last of them (in a race game,
@@ -304,6 +324,7 @@ void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* 
         return "";
     });
     _roRun.m_fn_vCheck("desk-team-lit", fnHoldsText("desk.team"));
+    _roRun.m_fn_vCheck("desk-date", fnShowsGameDate("desk.top.date"));
 }
 
 // Starts the game from the desk: the state it reaches and the game's mode.
@@ -367,8 +388,77 @@ AppTestkit_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas,
     }
 }
 
+// The race the team rides next: of the races an invitation it rides on names, the one whose
+// stage comes first from today on (0 for none).
+int fnNextRiddenRace(AppTestkit_CProgramHarness& _roRun, int _iTeam)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    const int iToday = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+    DBS_CAccessor oStageDate(poDatabase, STA_stage_gene_i_computed_date);
+    DBS_CAccessor oStageRace(poDatabase, STA_stage_fkIDrace);
+    int iNextDate = 0;
+    int iNextRace = 0;
+    for (int i = 0; i < oStageDate.GetNumRows(); ++i)
+    {
+        const int iDate = oStageDate.iGet(EROW_Index, i);
+        const int iRace = oStageRace.iGet(EROW_Index, i);
+        // The day's noon against the stage's day: a stage of today is ahead.
+        if (iDate + 43200 >= iToday && (iNextRace == 0 || iDate < iNextDate) && fnRidesRace(_roRun, _iTeam, iRace))
+        {
+            iNextDate = iDate;
+            iNextRace = iRace;
+        }
+    }
+    return iNextRace;
+}
+
+// The calendar's first screen shows the game its start made: the date of the game table, the
+// race the team was entered in by the season's inscriptions, the form the riders start with.
+void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
+{
+    _roRun.m_fn_vWaitForScreen("first-hub", "hub");
+    _roRun.m_fn_vCheck("first-hub-date", fnShowsGameDate("hub.bar.date", &_poGame->m_iFirstHubDate));
+    _roRun.m_fn_vCheck("first-hub-next-race", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        const int iRace = fnNextRiddenRace(_roHarness, _poGame->m_iTeam);
+        if (iRace == 0)
+            return "team " + std::to_string(_poGame->m_iTeam) + " was entered in no race by the career's start";
+        const std::string strRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_race_gene_sz_name).szGet(EROW_Key, iRace);
+        const std::string strShown = _roHarness.m_fn_strControlText("hub.next.race");
+        return strShown == strRace ? "" : "the hub reads \"" + strShown + "\" for the team's next race, " + strRace;
+    });
+    _roRun.m_fn_vCheck("first-hub-form", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
+        DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
+        DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+        double dSum = 0.0;
+        int iRiders = 0;
+        for (int i = 0; i < oTeam.GetNumRows(); ++i)
+            if (oTeam.iGet(EROW_Index, i) == _poGame->m_iTeam)
+            {
+                const float fForm = oForm.fGet(EROW_Index, i);
+                if (fForm < 20.0f || fForm > 100.0f)
+                    return "a rider starts the career with the form " + std::to_string(fForm);
+                dSum += fForm;
+                ++iRiders;
+            }
+        char szMean[16];
+        std::snprintf(szMean, sizeof(szMean), "%.1f", iRiders > 0 ? dSum / iRiders : 0.0);
+        const std::string strShown = _roHarness.m_fn_strControlText("hub.team.form");
+        return strShown == szMean ? "" : "the hub shows the form " + strShown + " for the riders' " + szMean;
+    });
+}
+
+// The day turns the run log holds.
+[[maybe_unused]] int fnDayTurnsLogged(const std::string& _strLog)
+{
+    int iTurns = 0;
+    for (std::size_t uiAt = _strLog.find("start day turn..."); uiAt != std::string::npos; uiAt = _strLog.find("start day turn...", uiAt + 1))
+        ++iTurns;
+    return iTurns;
+}
+
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
-// the desk and its team's roster, the calendar.
+// the desk and its team's roster, the calendar and its first screen.
 [[maybe_unused]] void fnAddCareerWalk(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
@@ -383,9 +473,20 @@ AppTestkit_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas,
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("desk-roster-fits", fnNoOverflow());
+    // The riders the player looks at before the start have the form a season starts with.
+    _roRun.m_fn_vCheck("desk-roster-form", [_poGame](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
+        DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
+        DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+        for (int i = 0; i < oTeam.GetNumRows(); ++i)
+            if (oTeam.iGet(EROW_Index, i) == _poGame->m_iTeam && (oForm.fGet(EROW_Index, i) < 20.0f || oForm.fGet(EROW_Index, i) > 50.0f))
+                return "a rider of the new career has the form " + std::to_string(oForm.fGet(EROW_Index, i));
+        return "";
+    });
     _roRun.m_fn_vClick("desk-home", "section.home");
     _roRun.m_fn_vWaitForControl("desk-again", "desk.team");
     fnAddStart(_roRun, g_iStateCalendar, 1);
+    fnAddFirstHub(_roRun, _poGame);
 }
 
 } // namespace

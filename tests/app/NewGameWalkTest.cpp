@@ -86,6 +86,13 @@ TEST(NewGameWalk, ACareerIsMadeUnderTheLoadingScreenItsTeamChosenAndStarted)
     EXPECT_GE(oGame.m_iLoadingFrames, 4);
     // The manager's work before the team choice ran once, as the team choice was entered.
     EXPECT_EQ(fnCount(oRun.m_fn_strGetRunLog(), "start init before team selected..."), 1u);
+    // The career starts on 1 January: every day from there to the one its calendar first shows
+    // was turned, none jumped.
+    const std::time_t iShown = oGame.m_iFirstHubDate;
+    std::tm oDay{};
+    gmtime_r(&iShown, &oDay);
+    EXPECT_GT(oDay.tm_yday, 0) << "the first stage lies on the career's first day";
+    EXPECT_EQ(fnDayTurnsLogged(oRun.m_fn_strGetRunLog()), oDay.tm_yday);
 }
 
 TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)

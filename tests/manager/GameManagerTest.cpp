@@ -278,6 +278,7 @@ TEST_F(GameManagerTest, ACareerCountsEveryStageOfTheCalendar)
 {
     auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
     const CGameModeAnswer oMode(GM2_eGameMode_Career);
+    CProcessRecorder oRecorder;
     poCareer->m_fn_vUpdateFirstAndLastStage();
 
     struct SRace
@@ -292,10 +293,14 @@ TEST_F(GameManagerTest, ACareerCountsEveryStageOfTheCalendar)
     }
     for (const auto& [iStage, iNumber] : {std::pair{11, 1}, {12, 2}, {13, 3}, {31, 1}, {32, 2}, {41, 1}})
         EXPECT_EQ(fnGet(*m_poDatabase, STA_stage_gene_i_stage_number, iStage), iNumber) << iStage;
-    // The first stage in date order starts the game.
+    // The first stage in date order starts the game, on its day: a career walks there from
+    // 1 January day by day, each of the 31 days turned with its rules (the season's
+    // inscriptions run once a day).
     EXPECT_EQ(fnGame(*m_poDatabase, GAM_config_fkIDstage), 31);
     EXPECT_EQ(poCareer->m_fn_iGetCurrentStageID(), 31);
     EXPECT_EQ(poCareer->m_fn_roGetCurrentDate().m_fn_iGetTime(), SystemTime::s_fn_iMakeTime(2007, 2, 1));
+    const std::vector<std::string> astrStarted = oRecorder.m_fn_astrTake();
+    EXPECT_EQ(std::count(astrStarted.begin(), astrStarted.end(), "Season Inscription"), 31);
 }
 
 TEST_F(GameManagerTest, ASeasonCountsTheStagesOfFlaggedRacesAndPreparesTheirProgrammes)

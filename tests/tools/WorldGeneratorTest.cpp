@@ -338,6 +338,8 @@ TEST_F(FullWorldTest, RidersHaveTheAgesTypesPotentialsAndCountriesOfASeason)
     std::map<int, int> oChampionshipRiders;
     std::vector<float> afTotal10;
     std::vector<float> afTotal11;
+    float fFormLowest = 100.0f;
+    float fFormHighest = 0.0f;
     int iLeapDays = 0;
     for (int iRider : aiRiders)
     {
@@ -361,6 +363,17 @@ TEST_F(FullWorldTest, RidersHaveTheAgesTypesPotentialsAndCountriesOfASeason)
         EXPECT_LE(w.i(DYN_cyclist_gene_i_decline_age, iRider), 35);
         const float fHeight = w.f(DYN_cyclist_gene_f_height, iRider);
         EXPECT_TRUE(fHeight >= 160.0f && fHeight <= 192.0f) << fHeight;
+        // The season starts with the training's start of the year: a training form of 20 to
+        // 50 (the form, with no race form yet), the maxima 80 and 10, training at 70 %.
+        const float fForm = w.f(DYN_cyclist_fitness_f_forme_training, iRider);
+        EXPECT_TRUE(fForm >= 20.0f && fForm <= 50.0f) << iRider << ": " << fForm;
+        EXPECT_EQ(w.f(DYN_cyclist_fitness_f_forme, iRider), fForm + w.f(DYN_cyclist_fitness_f_forme_race, iRider)) << iRider;
+        EXPECT_EQ(w.f(DYN_cyclist_fitness_f_forme_race, iRider), 0.0f) << iRider;
+        EXPECT_EQ(w.f(DYN_cyclist_fitness_f_forme_training_max, iRider), 80.0f) << iRider;
+        EXPECT_EQ(w.f(DYN_cyclist_fitness_f_forme_race_max, iRider), 10.0f) << iRider;
+        EXPECT_EQ(w.f(DYN_cyclist_fitness_f_training_percentage, iRider), 70.0f) << iRider;
+        fFormLowest = std::min(fFormLowest, fForm);
+        fFormHighest = std::max(fFormHighest, fForm);
         if (iTeam == DYN_team_YOUNG_FREE_RIDERS)
         {
             EXPECT_GE(iAge, 18);
@@ -398,6 +411,9 @@ TEST_F(FullWorldTest, RidersHaveTheAgesTypesPotentialsAndCountriesOfASeason)
     for (int iCountry : g_aiChampionshipCountries)
         EXPECT_GE(oChampionshipRiders[iCountry], 10) << iCountry;
     EXPECT_EQ(iLeapDays, 1);
+    // The forms spread over their range, not one value for all.
+    EXPECT_LT(fFormLowest, 23.0f);
+    EXPECT_GT(fFormHighest, 47.0f);
 }
 
 TEST_F(FullWorldTest, FixedRowsAreThere)

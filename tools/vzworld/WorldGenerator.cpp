@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,6 +61,13 @@ constexpr int g_iSeasonQualityAverage = 3;
 constexpr int g_iCapDefault = 85;
 constexpr float g_fMoralStart = 100.0f;
 constexpr float g_fSeasonReserve = 50.0f;
+// The training state a season starts from (the training's start of the year): a training form
+// between 20 and 50 under a maximum of 80, no race form under a maximum of 10, training at 70 %.
+constexpr float g_fLowestStartForm = 20.0f;
+constexpr float g_fHighestStartForm = 50.0f;
+constexpr float g_fFullTrainingFormMax = 80.0f;
+constexpr float g_fFreshRaceFormMax = 10.0f;
+constexpr float g_fStartTrainingPercentage = 70.0f;
 constexpr int g_iRaceLevelStart = 1;
 // A staff member with no team, the pseudo carer of riders without injury.
 constexpr int g_iNoCarer = 2117;
@@ -1047,6 +1055,18 @@ bool CWorld::m_fn_bPlan(std::string* _pstrError)
     return m_fn_bPlanRiders(_pstrError);
 }
 
+// A rider's training form at the season's start, drawn from his key alone: the world's own
+// draws, and so every other value of the world, stay as they were.
+float fnStartForm(int _iRider)
+{
+    std::uint32_t uiHash = static_cast<std::uint32_t>(_iRider) * 2654435761u;
+    uiHash ^= uiHash >> 16;
+    uiHash *= 0x45d9f3bu;
+    uiHash ^= uiHash >> 16;
+    const float fShare = static_cast<float>(uiHash % 10001u) / 10000.0f;
+    return g_fLowestStartForm + fShare * (g_fHighestStartForm - g_fLowestStartForm);
+}
+
 void CWorld::m_fn_vWriteRiders(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon)
 {
     const int iNational = m_roConfig.m_iNationalTeamKeyBase;
@@ -1075,6 +1095,11 @@ void CWorld::m_fn_vWriteRiders(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_
             .i(DYN_cyclist_fkIDstaff_trainer, roRider.m_iTrainer)
             .i(DYN_cyclist_fkIDnationalteam, iNational + roRider.m_iCountry)
             .f(DYN_cyclist_fitness_f_season_reserve, g_fSeasonReserve)
+            .f(DYN_cyclist_fitness_f_forme, fnStartForm(roRider.m_iKey))
+            .f(DYN_cyclist_fitness_f_forme_training, fnStartForm(roRider.m_iKey))
+            .f(DYN_cyclist_fitness_f_forme_training_max, g_fFullTrainingFormMax)
+            .f(DYN_cyclist_fitness_f_forme_race_max, g_fFreshRaceFormMax)
+            .f(DYN_cyclist_fitness_f_training_percentage, g_fStartTrainingPercentage)
             .f(DYN_cyclist_gene_f_moral, g_fMoralStart)
             .f(DYN_cyclist_gene_f_moral_2, g_fMoralStart)
             .i(DYN_cyclist_fkIDtype_cyclist, roRider.m_iType)

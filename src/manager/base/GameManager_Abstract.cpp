@@ -35,6 +35,9 @@ constexpr int g_iFirstRelegatedRank = 19;
 constexpr int g_iFirstCalendarYear = 1902;
 constexpr int g_iLastCalendarYear = 2037;
 
+// A career's first stage lies within the year of its start.
+constexpr int g_iMostDaysToFirstStage = 366;
+
 // A value of the game table's one row.
 int fnGetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn)
 {
@@ -444,8 +447,11 @@ void GM2_CGameManager_Abstract::m_fn_vUpdateFirstAndLastStage()
     }
 
     fnSetGameValue(m_poDatabase, GAM_config_fkIDstage, iFirstTaken);
-    m_fn_vSelectStartDateOfStage(iFirstTaken);
     m_iLastPreparedSortedIndex = -1;
+    if (bCareer && iFirstTaken > 0)
+        m_fn_vTurnDaysToFirstStage();
+    else
+        m_fn_vSelectStartDateOfStage(iFirstTaken);
 
     if (bSeason)
     {
@@ -467,6 +473,19 @@ void GM2_CGameManager_Abstract::m_fn_vUpdateFirstAndLastStage()
             m_oHooks.m_pfnMakeProgramsAtDate(*m_poProgramLeader);
     }
     m_fn_vPrepareStage();
+}
+
+void GM2_CGameManager_Abstract::m_fn_vTurnDaysToFirstStage()
+{
+    // The cursor on the stage the game table names, the date kept.
+    m_fn_vSelectStartDate(m_oCurrentDate.m_fn_iGetMDay(), m_oCurrentDate.m_fn_iGetMonth(), m_oCurrentDate.m_fn_iGetYear());
+    int iDays = 0;
+    while (!m_fn_bIsStageDay() && iDays < g_iMostDaysToFirstStage)
+    {
+        m_fn_vDayTurn();
+        ++iDays;
+    }
+    Log_fnWriteLine("%i days turned to the first stage", iDays);
 }
 
 void GM2_CGameManager_Abstract::m_fn_vInviteTeams(int _iType, int _iDivision)

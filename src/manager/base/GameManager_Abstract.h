@@ -248,6 +248,9 @@ protected:
     // Fires SelectStartDate with the stage's day and month in the game's start year; an
     // unknown stage is reported and 1 January taken.
     void m_fn_vSelectStartDateOfStage(int _iStage);
+    // A career walks day by day: from its start to the day of the stage the game table names,
+    // every day is turned with its rules' work (training, inscriptions, news), none jumped.
+    void m_fn_vTurnDaysToFirstStage();
     // The game mode answered by its service.
     static int s_fn_iGetGameMode();
     // The base rule of playable stages.
