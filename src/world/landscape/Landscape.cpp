@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
@@ -303,9 +304,13 @@ void CLandscape::ComputeCellNormals()
     m_spCellNormals = std::make_shared<std::vector<Scene_CPoint3>>(static_cast<std::size_t>(std::max(0, m_iNumCellsX * m_iNumCellsY)));
     const float fSX = m_fCellSizeX;
     const float fSY = m_fCellSizeY;
+    // In bands of columns, each a slice of a build's work.
+    constexpr int iSliceColumns = 128;
     for (int iX = 0; iX < m_iNumCellsX; ++iX)
         for (int iY = 0; iY < m_iNumCellsY; ++iY)
         {
+            if (iY == 0 && iX % iSliceColumns == iSliceColumns - 1)
+                RegFire1(BuildSlice(), "Landscape::normals");
             const float fH00 = GetHeight(iX, iY);
             const float fH10 = GetHeight(iX + 1, iY);
             const float fH01 = GetHeight(iX, iY + 1);
