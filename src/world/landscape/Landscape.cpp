@@ -301,7 +301,10 @@ Scene_CPoint3 CLandscape::GetNormal(int _iX, int _iY) const
 
 void CLandscape::ComputeCellNormals()
 {
-    m_spCellNormals = std::make_shared<std::vector<Scene_CPoint3>>(static_cast<std::size_t>(std::max(0, m_iNumCellsX * m_iNumCellsY)));
+    // Filled in order (column after column): the pages of a big grid are touched band by band,
+    // not all at once before the first.
+    m_spCellNormals = std::make_shared<std::vector<Scene_CPoint3>>();
+    m_spCellNormals->reserve(static_cast<std::size_t>(std::max(0, m_iNumCellsX * m_iNumCellsY)));
     const float fSX = m_fCellSizeX;
     const float fSY = m_fCellSizeY;
     // In bands of columns, each a slice of a build's work.
@@ -317,7 +320,8 @@ void CLandscape::ComputeCellNormals()
             const float fH11 = GetHeight(iX + 1, iY + 1);
             const Scene_CPoint3 oA = Scene_CPoint3(fSX, 0.0f, fH10 - fH00).Cross(Scene_CPoint3(0.0f, fSY, fH01 - fH00)).UnitVector();
             const Scene_CPoint3 oB = Scene_CPoint3(-fSX, 0.0f, fH01 - fH11).Cross(Scene_CPoint3(0.0f, -fSY, fH10 - fH11)).UnitVector();
-            (*m_spCellNormals)[static_cast<std::size_t>(iY + iX * m_iNumCellsY)] = (oA + oB).UnitVector();
+            // Cell (iX, iY) at iY + iX * m_iNumCellsY.
+            m_spCellNormals->push_back((oA + oB).UnitVector());
         }
 }
 

@@ -201,7 +201,7 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
     std::vector<std::uint8_t> vecClimateBlocks(_bLayers ? static_cast<std::size_t>(iBlocks) * static_cast<std::size_t>(iBlocks) : 0, 0);
     std::size_t uiByte = 0;
     // The rows are worked in bands, each a slice of the build's work.
-    constexpr int iSliceRows = 64;
+    constexpr int iSliceRows = 32;
     for (int iY = 0; iY < iSize; ++iY)
         for (int iX = 0; iX < iSize; ++iX, uiByte += 4)
         {

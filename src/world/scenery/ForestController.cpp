@@ -4,6 +4,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/tools/Random.h"
 #include "scene/BillboardNode.h"
 #include "scene/MaterialProperty.h"
@@ -425,6 +427,8 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
         poShape->SetShaderName("FixedFunction");
         poNode->GetSceneNode()->AttachChild(poShape);
         m_vecTreeGroups.push_back(std::move(poGroup));
+        // Each group's shape is a slice of a stage build's work.
+        RegFire1(BuildSlice(), "Landscape::trees");
     }
     m_fn_vRemoveChildless(poRoot);
     m_fn_vAttachUnparented(m_spGroupNode.get());
