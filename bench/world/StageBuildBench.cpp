@@ -1,13 +1,14 @@
-// The whole stage build of a season stage with villages, a finish town and a roundabout crossing
-// (every part on, audience 3, good weather): built cold (the disk cache off) and warm (the cache
-// filled by a build before the timing), seconds per build with the share of the main steps, and
-// the loading screen's frames during it: a frame of the offscreen GPU (Mesa's software renderer,
-// 1024 x 768, cleared, shown and waited for) offered at every step and report of progress, at
-// most one each 0.2 s as the game draws them, and the longest time from one frame shown to the
-// next. Then a new stage whose description another stage of the season shares, built after that
-// other's build filled the cache. Last, the frame at 1280 x 720 on Mesa's software renderer from
-// 30 above the road 300 before the finish, milliseconds and draw calls, beside the same stage
-// built without borders and audience.
+// The whole stage build of three stages of the season (every part on, audience 3, good weather):
+// a stage with villages, a finish town and a roundabout crossing, a summit finish and a circuit.
+// Each is built cold (the disk cache off), for the first time (the cache on and empty, so the
+// build also writes its entries) and warm (the cache filled by a build before the timing);
+// seconds per build with the share of the main steps, and the loading screen's frames during it:
+// a frame of the offscreen GPU (Mesa's software renderer, 1024 x 768, cleared, shown and waited
+// for) offered at every step and report of progress, at most one each 0.2 s as the game draws
+// them, and the longest time from one frame shown to the next. Then a new stage whose description
+// another stage of the season shares, built after that other's build filled the cache. Last, the
+// frame at 1280 x 720 on Mesa's software renderer from 30 above the road 300 before the finish,
+// milliseconds and draw calls, beside the same stage built without borders and audience.
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "stage/StageBuilder.h"
@@ -20,8 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,8 +35,20 @@ namespace {
 constexpr const char* g_szTwinFirst = "top_race13_stage_1.xml";
 constexpr const char* g_szTwinSecond = "ladder_top_race13_stage_1.xml";
 
-// Arguments: 0 cold (cache off), 1 warm (cache on and filled), 2 the second twin with the cache
-// filled by the first (every build of it is its first under its own name).
+// The stages built: the bench's season stage, a summit finish and a circuit of laps.
+constexpr const char* g_aszStages[] = {g_szBenchSeasonStage, "top_race135_stage_13.xml", "top_worlds_10_road.xml"};
+
+enum EKind
+{
+    eKind_Cold,
+    eKind_Warm,
+    eKind_Twin,
+    eKind_First,
+};
+
+// Arguments: the kind (0 cold: cache off; 1 warm: cache on and filled; 2 the second twin with the
+// cache filled by the first, every build of it the first under its own name; 3 first: the cache
+// on and emptied before each build) and the stage (index in g_aszStages; the twin ignores it).
 void BM_StageBuild(benchmark::State& _roState)
 {
     const int iKind = static_cast<int>(_roState.range(0));
@@ -46,9 +64,10 @@ void BM_StageBuild(benchmark::State& _roState)
         poDevice->m_fn_vSwap();
         oGpu.m_fn_vFinish();
     };
-    const char* szStage = iKind == 2 ? g_szTwinSecond : g_szBenchSeasonStage;
-    CStageBuildRun oRun(iKind == 0 ? "cold" : iKind == 1 ? "warm" : "twin", iKind != 0, true);
-    if (iKind != 0 && !oRun.m_fn_bBuild(nullptr, iKind == 2 ? g_szTwinFirst : szStage))
+    const char* szStage = iKind == eKind_Twin ? g_szTwinSecond : g_aszStages[_roState.range(1)];
+    static constexpr const char* s_aszLabels[] = {"cold", "warm", "twin", "first"};
+    auto poRun = std::make_unique<CStageBuildRun>(s_aszLabels[iKind], iKind != eKind_Cold, true);
+    if ((iKind == eKind_Warm || iKind == eKind_Twin) && !poRun->m_fn_bBuild(nullptr, iKind == eKind_Twin ? g_szTwinFirst : szStage))
     {
         _roState.SkipWithError("the stage file does not load");
         return;
@@ -60,12 +79,21 @@ void BM_StageBuild(benchmark::State& _roState)
     std::string strLongestFrame;
     std::string strLongestSlice;
     int iFrames = 0;
+    // The longest slice of each label over the builds.
+    std::map<std::string, double> mapSlices;
     for (auto _ : _roState)
     {
+        if (iKind == eKind_First)
+        {
+            _roState.PauseTiming();
+            poRun.reset();
+            poRun = std::make_unique<CStageBuildRun>(s_aszLabels[iKind], true, true);
+            _roState.ResumeTiming();
+        }
         bool bBuilt = false;
         {
             StageBuild_CFrameRun oFrames(fnPresent);
-            bBuilt = oRun.m_fn_bBuild(nullptr, szStage);
+            bBuilt = poRun->m_fn_bBuild(nullptr, szStage);
         }
         if (!bBuilt)
         {
@@ -79,6 +107,8 @@ void BM_StageBuild(benchmark::State& _roState)
         }
         const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
         iFrames += roFrames.m_iFrames;
+        for (const auto& [strLabel, oSlices] : roFrames.m_mapSlices)
+            mapSlices[strLabel] = std::max(mapSlices[strLabel], oSlices.m_fLongest);
         if (roFrames.m_fLongestFrame > fLongestFrame)
         {
             fLongestFrame = roFrames.m_fLongestFrame;
@@ -96,13 +126,26 @@ void BM_StageBuild(benchmark::State& _roState)
     _roState.counters["frames"] = benchmark::Counter(iFrames, benchmark::Counter::kAvgIterations);
     _roState.counters["longest_frame_s"] = fLongestFrame;
     _roState.counters["longest_slice_s"] = fLongestSlice;
-    _roState.SetLabel("longest frame in \"" + strLongestFrame + "\", longest slice \"" + strLongestSlice + "\"");
+    // The four labels of the longest slices, with their longest in milliseconds.
+    std::vector<std::pair<double, std::string>> vecSlices;
+    for (const auto& [strLabel, fLongest] : mapSlices)
+        vecSlices.emplace_back(fLongest, strLabel);
+    std::sort(vecSlices.rbegin(), vecSlices.rend());
+    std::string strSlices;
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, vecSlices.size()); ++i)
+        strSlices += (i == 0 ? "" : ", ") + vecSlices[i].second + " " + std::to_string(std::lround(vecSlices[i].first * 1000.0)) + " ms";
+    _roState.SetLabel(std::string(szStage) + ": longest frame in \"" + strLongestFrame + "\"; longest slices: " + strSlices);
     // The main steps' shares: bloc libraries, road network, landscape, border objects, terrain
     // textures and the optimisation.
     for (const int iStep : {6, 18, 20, 22, 24, 27})
         _roState.counters["share_step_" + std::to_string(iStep)] = mapSteps[iStep] / fTotal;
 }
-BENCHMARK(BM_StageBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_StageBuild)
+    ->ArgNames({"kind", "stage"})
+    ->ArgsProduct({{eKind_Cold, eKind_First, eKind_Warm}, {0, 1, 2}})
+    ->Args({eKind_Twin, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
 
 // Arguments: 1 with borders and audience, 0 without.
 void BM_StageBuildFrame(benchmark::State& _roState)

@@ -5,6 +5,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/file/TemporaryFile.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/xml/XmlDocument.h"
 #include "platform/StringCompare.h"
 #include "scene/Stream.h"
@@ -68,7 +70,18 @@ bool fnWriteWhole(const std::string& _strPath, const void* _pvBytes, std::size_t
     bool bWritten = false;
     if (std::FILE* poFile = std::fopen(strTemporary.c_str(), "wb"))
     {
-        bWritten = (_uiSize == 0 || std::fwrite(_pvBytes, 1, _uiSize, poFile) == _uiSize) && std::fflush(poFile) == 0;
+        // Written in pieces, each a slice of a stage build's work.
+        constexpr std::size_t uiPiece = std::size_t{1} << 20;
+        const auto* pucBytes = static_cast<const std::uint8_t*>(_pvBytes);
+        bWritten = true;
+        for (std::size_t uiAt = 0; bWritten && uiAt < _uiSize; uiAt += uiPiece)
+        {
+            const std::size_t uiCount = std::min(uiPiece, _uiSize - uiAt);
+            bWritten = std::fwrite(pucBytes + uiAt, 1, uiCount, poFile) == uiCount;
+            if (uiAt + uiCount < _uiSize)
+                RegFire1(BuildSlice(), "disk cache: file");
+        }
+        bWritten = bWritten && std::fflush(poFile) == 0;
         bWritten = std::fclose(poFile) == 0 && bWritten;
     }
     std::error_code oError;

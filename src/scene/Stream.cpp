@@ -10,6 +10,8 @@
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
 #include "core/file/InstallationFiles.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +29,15 @@ constexpr unsigned int g_uiTopChunk = 3;
 constexpr std::uint32_t g_uiStreamVersion = 1;
 // More objects than any scene holds: a count above it is a damaged header.
 constexpr std::uint32_t g_uiMaxObjects = 1u << 22;
+// A big scene is loaded and saved in slices of this many objects, each ended by the build's
+// signal, so that a stage build that loads or saves one may draw its loading screen between them.
+constexpr std::size_t g_uiSliceObjects = 2048;
+
+void fnEndSlice(std::size_t _uiDone, const char* _szWork)
+{
+    if (_uiDone % g_uiSliceObjects == 0)
+        RegFire1(BuildSlice(), _szWork);
+}
 
 std::map<std::string, Scene_CStream::SKindIO>& fn_roKinds()
 {
@@ -182,6 +193,7 @@ bool Scene_CStream::m_fn_bRead(Chk_CLoad& _roLoad)
             if (poObject == nullptr || oCreator.HasFailed())
                 return fnRefuse("an object that cannot be made");
             m_vecLoaded.push_back({poObject, poIO, std::move(vecBytes)});
+            fnEndSlice(m_vecLoaded.size(), "scene stream: objects");
         }
         else if (uiId == g_uiTopChunk && bHeader && !bTop)
         {
@@ -202,12 +214,14 @@ bool Scene_CStream::m_fn_bRead(Chk_CLoad& _roLoad)
         return fnRefuse("missing objects");
 
     // The fields, now that every object a link may name exists.
-    for (SLoaded& roLoaded : m_vecLoaded)
+    for (std::size_t i = 0; i < m_vecLoaded.size(); ++i)
     {
+        SLoaded& roLoaded = m_vecLoaded[i];
         Scene_CStreamBytesReader oReader(roLoaded.m_vecBytes.data(), roLoaded.m_vecBytes.size());
         roLoaded.m_poIO->m_pfnRead(*this, oReader, *roLoaded.m_spObject);
         if (!oReader.IsComplete())
             return fnRefuse("an object's fields are bad");
+        fnEndSlice(i + 1, "scene stream: fields");
     }
     for (const std::uint32_t uiIndex : vecTop)
     {
@@ -322,6 +336,7 @@ bool Scene_CStream::m_fn_bPrepare(SPrepared& _roPrepared)
         _roPrepared.m_vecKinds.push_back(strKind);
         _roPrepared.m_vecObjects.emplace_back();
         poIO->m_pfnWrite(*this, _roPrepared.m_vecObjects.back(), *m_vecSaved[i]);
+        fnEndSlice(i + 1, "scene stream: writing");
     }
     if (!m_mapSkipped.empty())
     {
@@ -357,7 +372,10 @@ void Scene_CStream::m_fn_vWrite(Chk_CSave& _roSave, const SPrepared& _roPrepared
     oHeader.WriteU32(static_cast<std::uint32_t>(_roPrepared.m_vecObjects.size()));
     fnWriteChunk(g_uiHeaderChunk, nullptr, oHeader.GetBytes());
     for (std::size_t i = 0; i < _roPrepared.m_vecObjects.size(); ++i)
+    {
         fnWriteChunk(g_uiObjectChunk, _roPrepared.m_vecKinds[i].c_str(), _roPrepared.m_vecObjects[i].GetBytes());
+        fnEndSlice(i + 1, "scene stream: chunks");
+    }
     fnWriteChunk(g_uiTopChunk, nullptr, _roPrepared.m_oTop.GetBytes());
     _roSave.vCloseChunk(g_uiStreamChunk);
 }

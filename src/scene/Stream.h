@@ -41,7 +41,9 @@ public:
     void SetSearchPath(const std::string& _strSearchPath) { m_strSearchPath = _strSearchPath; }
 
     // Loads a file, or a buffer (the name then only labels it in reports), in place of the top
-    // objects held. False, reported, with no object, when the file is missing or bad.
+    // objects held. False, reported, with no object, when the file is missing or bad. Loading
+    // and saving a big scene signal the end of each slice of a few thousand objects
+    // (core/signal/BuildSlice.h), where a stage build may draw its loading screen.
     bool Load(const char* _szFile);
     bool Load(const void* _pBuffer, unsigned int _uiSize, const char* _szLabel = "scene in memory");
     // The top objects: loaded, or inserted to be saved. GetObjectAt is null for a sequence.

@@ -1,12 +1,14 @@
 // The disk cache of built scenes: entry names, the configuration and the index, eviction and the
 // reserve file, access times, stale objects, round trips of buffers, scenes and textures, and
-// damaged files (reported, dropped or written again, never a file deleted outside the cache).
+// damaged files (reported, dropped or written again, never a file deleted outside the cache), and
+// big entries written in slices.
 #include "render/HardDriveCache.h"
 
 #include "RenderTestSupport.h"
 #include "devices/gl/null/GpuRecorder.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"
+#include "support/SliceRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,24 @@ TEST_F(HardDriveCacheTest, ADamagedIndexStartsTheCacheEmpty)
     EXPECT_FALSE(fs::exists("cache/tile.hdc"));
     EXPECT_TRUE(m_oReports.m_fn_bSaw("is damaged: the cache starts empty"));
     EXPECT_NE(fnReadText("cache/HDCache.xml").find("<hdcache_conf"), std::string::npos);
+}
+
+TEST_F(HardDriveCacheTest, AnEntryOfSeveralMegabytesIsWrittenInPiecesEachEndedByTheBuildsSignal)
+{
+    std::unique_ptr<GFHardDriveCache> poCache = m_fn_poMakeInitialized(16u << 20);
+    SliceRecorder oSlices;
+    // One megabyte or less: one piece, no signal.
+    ASSERT_TRUE(s_fn_bSave(*poCache, "small", std::size_t{1} << 20));
+    EXPECT_TRUE(oSlices.m_fn_vecSlices().empty());
+    // Two and a half: three pieces, a signal between each two.
+    std::vector<std::uint8_t> vecBuffer((std::size_t{5} << 20) / 2);
+    for (std::size_t i = 0; i < vecBuffer.size(); ++i)
+        vecBuffer[i] = static_cast<std::uint8_t>(i * 131 + i / 4096);
+    ASSERT_TRUE(poCache->SaveBuffer("big", vecBuffer.data(), static_cast<std::uint32_t>(vecBuffer.size())));
+    EXPECT_EQ(oSlices.m_fn_vecSlices(), (std::vector<std::string>{"disk cache: file", "disk cache: file"}));
+    std::vector<std::uint8_t> vecLoaded;
+    ASSERT_TRUE(poCache->LoadBuffer("big", vecLoaded));
+    EXPECT_EQ(vecLoaded, vecBuffer);
 }
 
 TEST_F(HardDriveCacheTest, BuffersScenesAndTexturesComeBackEqual)

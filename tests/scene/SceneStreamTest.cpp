@@ -1,5 +1,6 @@
 // The scene stream: every kind saved and loaded back equal, the same bytes saved again, texture
-// names found on disk, kinds of other subsystems, and damaged files refused without harm.
+// names found on disk, kinds of other subsystems, damaged files refused without harm, and big
+// scenes saved and loaded in slices.
 #include "SceneFixtures.h"
 #include "core/chunk/ChunkSave.h"
 #include "core/file/File.h"
@@ -16,6 +17,7 @@
 #include "scene/Stream.h"
 #include "scene/Texture.h"
 #include "support/LogCapture.h"
+#include "support/SliceRecorder.h"
 #include "scene/Lines.h"
 #include "scene/Particles.h"
 #include "scene/ScreenSpaceCamera.h"
@@ -597,4 +599,44 @@ TEST(SceneStream, AMissingOrCutFileOfTheInstallationIsNotedAndTheProfilesCacheNe
         astrNoted.push_back(roFile.m_strPath + " (" + roFile.m_strKind + ")");
     EXPECT_EQ(astrNoted, (std::vector<std::string>{"Blocs/Gone.nif (scene)", "Blocs/Cut.nif (scene)"}));
     File_fnForgetUnloadedInstallationFiles();
+}
+
+TEST(SceneStream, ABigSceneIsSavedAndLoadedInSlicesOfObjectsEachEndedByTheBuildsSignal)
+{
+    // A root and its children: one object each.
+    const auto fnMakeScene = [](int _iObjects) {
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+        spRoot->SetName("root");
+        for (int i = 1; i < _iObjects; ++i)
+        {
+            auto* poChild = new Scene_CNode();
+            poChild->SetName("child " + std::to_string(i));
+            spRoot->AttachChild(poChild);
+        }
+        return spRoot;
+    };
+    SliceRecorder oSlices;
+    // Below one slice's objects: no signal.
+    const Scene_TPointer<Scene_CNode> spSmall = fnMakeScene(2047);
+    const std::vector<std::uint8_t> vecSmall = SceneStream_fnSave(spSmall.get());
+    Scene_CStream oSmall;
+    ASSERT_TRUE(oSmall.Load(vecSmall.data(), static_cast<unsigned int>(vecSmall.size())));
+    EXPECT_TRUE(oSlices.m_fn_vecSlices().empty());
+
+    // 5000 objects: two ends of a slice in each of the save's two passes and the load's two.
+    const Scene_TPointer<Scene_CNode> spBig = fnMakeScene(5000);
+    const std::vector<std::uint8_t> vecBig = SceneStream_fnSave(spBig.get());
+    EXPECT_EQ(oSlices.m_fn_vecSlices(), (std::vector<std::string>{"scene stream: writing", "scene stream: writing",
+                                                                   "scene stream: chunks", "scene stream: chunks"}));
+    oSlices.m_fn_vClear();
+    Scene_CStream oBig;
+    ASSERT_TRUE(oBig.Load(vecBig.data(), static_cast<unsigned int>(vecBig.size())));
+    EXPECT_EQ(oSlices.m_fn_vecSlices(), (std::vector<std::string>{"scene stream: objects", "scene stream: objects",
+                                                                   "scene stream: fields", "scene stream: fields"}));
+    // What the slices load is the scene whole.
+    ASSERT_EQ(oBig.GetObjectCount(), 1);
+    ASSERT_NE(oBig.GetObjectAt(0)->AsNode(), nullptr);
+    EXPECT_EQ(oBig.GetObjectAt(0)->AsNode()->GetChildCount(), 4999);
+    EXPECT_EQ(oBig.GetObjectAt(0)->AsNode()->GetAt(4998)->GetName(), "child 4999");
+    EXPECT_EQ(SceneStream_fnSave(oBig.GetObjectAt(0)), vecBig);
 }

@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
@@ -300,19 +301,27 @@ Scene_CPoint3 CLandscape::GetNormal(int _iX, int _iY) const
 
 void CLandscape::ComputeCellNormals()
 {
-    m_spCellNormals = std::make_shared<std::vector<Scene_CPoint3>>(static_cast<std::size_t>(std::max(0, m_iNumCellsX * m_iNumCellsY)));
+    // Filled in order (column after column): the pages of a big grid are touched band by band,
+    // not all at once before the first.
+    m_spCellNormals = std::make_shared<std::vector<Scene_CPoint3>>();
+    m_spCellNormals->reserve(static_cast<std::size_t>(std::max(0, m_iNumCellsX * m_iNumCellsY)));
     const float fSX = m_fCellSizeX;
     const float fSY = m_fCellSizeY;
+    // In bands of columns, each a slice of a build's work.
+    constexpr int iSliceColumns = 128;
     for (int iX = 0; iX < m_iNumCellsX; ++iX)
         for (int iY = 0; iY < m_iNumCellsY; ++iY)
         {
+            if (iY == 0 && iX % iSliceColumns == iSliceColumns - 1)
+                RegFire1(BuildSlice(), "Landscape::normals");
             const float fH00 = GetHeight(iX, iY);
             const float fH10 = GetHeight(iX + 1, iY);
             const float fH01 = GetHeight(iX, iY + 1);
             const float fH11 = GetHeight(iX + 1, iY + 1);
             const Scene_CPoint3 oA = Scene_CPoint3(fSX, 0.0f, fH10 - fH00).Cross(Scene_CPoint3(0.0f, fSY, fH01 - fH00)).UnitVector();
             const Scene_CPoint3 oB = Scene_CPoint3(-fSX, 0.0f, fH01 - fH11).Cross(Scene_CPoint3(0.0f, -fSY, fH10 - fH11)).UnitVector();
-            (*m_spCellNormals)[static_cast<std::size_t>(iY + iX * m_iNumCellsY)] = (oA + oB).UnitVector();
+            // Cell (iX, iY) at iY + iX * m_iNumCellsY.
+            m_spCellNormals->push_back((oA + oB).UnitVector());
         }
 }
 

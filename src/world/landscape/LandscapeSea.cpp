@@ -5,6 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "platform/FileSystem.h"
@@ -100,10 +101,13 @@ void CLandscape::BuildSeaAndJunction()
         BuildJunctionBorder();
         if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugBoolean) != 0)
             m_spTriangulator->SaveDebugLines(false);
+        RegFire1(BuildSlice(), "Landscape::junction geometry");
         m_spJunctionNode = m_spTriangulator->GetResult();
         if (m_spJunctionNode != nullptr)
         {
+            RegFire1(BuildSlice(), "Landscape::junction update");
             m_spJunctionNode->Update();
+            RegFire1(BuildSlice(), "Landscape::junction cache");
             if (poCache != nullptr)
                 poCache->SaveObject(strCacheName, m_spJunctionNode.get());
             m_uiCacheFlags &= ~2u;

@@ -125,12 +125,14 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
         float fAmplitude = 1.0f;
         for (int iStep = 4; iStep >= 2; iStep /= 2)
         {
+            RegFire1(BuildSlice(), "Landscape::Texture: heights");
             const int iHalf = iStep / 2;
             for (int iX = 0; iX < iSize; iX += iStep)
                 for (int iY = 0; iY < iSize; iY += iStep)
                     roGrid(iX + iHalf, iY + iHalf) =
                         (roGrid(iX, iY) + roGrid(iX + iStep, iY) + roGrid(iX + iStep, iY + iStep) + roGrid(iX, iY + iStep)) * 0.25f +
                         fnSignedDraw(oRandom, fAmplitude);
+            RegFire1(BuildSlice(), "Landscape::Texture: heights");
             for (int iX = 0; iX <= iSize; iX += iHalf)
                 for (int iY = (iX + iHalf) % iStep; iY <= iSize; iY += iStep)
                     DiamondStep(iSize, iX - iHalf, iY - iHalf, iStep, fAmplitude, roGrid, oRandom);
@@ -138,17 +140,19 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
         }
     }
 
+    RegFire1(BuildSlice(), "Landscape::Texture: heights");
     CLandscape oScaledTerrain(fnGetOwner(), true);
     oScaledTerrain.m_pScene = m_pScene;
     oScaledTerrain.RegenTerrain(m_oBoundMin.x, m_oBoundMin.y, m_fMinZ, m_oBoundMax.x, m_oBoundMax.y, m_fMaxZ, 17.0f, 0,
                                 static_cast<std::uint16_t>(iSize));
+    RegFire1(BuildSlice(), "Landscape::Texture: heights");
     for (int iX = 0; iX <= iSize; ++iX)
         for (int iY = 0; iY <= iSize; ++iY)
             oScaledTerrain.SetHeight(iX, iY, roGrid(iX, iY));
     poGrid.reset();
-    RegFire1(BuildSlice(), "Landscape::Texture");
+    RegFire1(BuildSlice(), "Landscape::Texture: normals");
     oScaledTerrain.ComputeCellNormals();
-    RegFire1(BuildSlice(), "Landscape::Texture");
+    RegFire1(BuildSlice(), "Landscape::Texture: colours");
 
     const std::size_t uiTexels = static_cast<std::size_t>(iSize) * static_cast<std::size_t>(iSize);
     std::vector<std::uint8_t> avecBlocks[4];
@@ -197,12 +201,12 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
     std::vector<std::uint8_t> vecClimateBlocks(_bLayers ? static_cast<std::size_t>(iBlocks) * static_cast<std::size_t>(iBlocks) : 0, 0);
     std::size_t uiByte = 0;
     // The rows are worked in bands, each a slice of the build's work.
-    constexpr int iSliceRows = 64;
+    constexpr int iSliceRows = 32;
     for (int iY = 0; iY < iSize; ++iY)
         for (int iX = 0; iX < iSize; ++iX, uiByte += 4)
         {
             if (iX == 0 && iY % iSliceRows == iSliceRows - 1)
-                RegFire1(BuildSlice(), "Landscape::Texture");
+                RegFire1(BuildSlice(), "Landscape::Texture: colours");
             const float fHeight = (oScaledTerrain.GetHeight(iX, iY) + oScaledTerrain.GetHeight(iX + 1, iY) +
                                    oScaledTerrain.GetHeight(iX, iY + 1) + oScaledTerrain.GetHeight(iX + 1, iY + 1)) /
                                       4.0f +
@@ -257,7 +261,7 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
     Scene_TPointer<Scene_CTexture>* apspSlots[4] = {&m_spTexture, &m_spTextureA1, &m_spTextureA2, &m_spTextureA3};
     for (int iBlock = 0; iBlock < (_bLayers ? 4 : 1); ++iBlock)
     {
-        RegFire1(BuildSlice(), "Landscape::Texture");
+        RegFire1(BuildSlice(), "Landscape::Texture: pictures");
         *apspSlots[iBlock] = CreateTextureFromPixels(vecNames[static_cast<std::size_t>(iBlock)], avecBlocks[iBlock], iSize);
     }
 }

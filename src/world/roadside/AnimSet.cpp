@@ -3,6 +3,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/file/InstallationFiles.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "scene/ActorManager.h"
 #include "scene/SkinInstance.h"
 #include "scene/SourceTexture.h"
@@ -263,6 +265,8 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
                     roActor.Reset();
                 }
             }
+            // Each animation or transition baked is a slice of a build's work.
+            RegFire1(BuildSlice(), "audience animations");
         }
         // An animation without a frame could not be shown: the set is refused.
         if (!VZ_CHECK(!m_vAnim[static_cast<std::size_t>(iFrom)][static_cast<std::size_t>(iFrom)].empty(),

@@ -113,7 +113,7 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
                 ++i;
         }
 
-    RegFire1(BuildSlice(), "audience node");
+    RegFire1(BuildSlice(), "audience node: actors");
     // Static and widing spectators, one per remaining record, in slices of the build's work.
     constexpr std::size_t uiSliceActors = 4096;
     std::vector<QuadTreeItem> vecItems;
@@ -137,12 +137,12 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
             poActor->SetRotate(roRecord.GetRotation());
             m_vecActors.push_back(std::move(poActor));
             if (i % uiSliceActors == uiSliceActors - 1)
-                RegFire1(BuildSlice(), "audience node");
+                RegFire1(BuildSlice(), "audience node: actors");
         }
 
-    RegFire1(BuildSlice(), "audience node");
+    RegFire1(BuildSlice(), "audience node: places on the path");
     ComputeAudienceSplineCoords();
-    RegFire1(BuildSlice(), "audience node");
+    RegFire1(BuildSlice(), "audience node: walkers");
 
     // Walkers and runners with no place on the race path stand still.
     int aiCounts[AudienceActor_eNumTypes] = {};
@@ -175,18 +175,22 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
         }
     }
 
-    RegFire1(BuildSlice(), "audience node");
+    RegFire1(BuildSlice(), "audience node: quad tree");
     m_poQTAudience = std::make_unique<QuadTree>();
     m_poQTAudience->GetRoot()->GetSceneNode()->SetName("QT Audience");
     if (!vecItems.empty())
     {
         m_poQTAudience->Build(vecItems, g_uiQuadTreeLimit);
+        RegFire1(BuildSlice(), "audience node: quad tree nodes");
         BuildQuadTreeNodes(m_poQTAudience->GetRoot());
     }
+    RegFire1(BuildSlice(), "audience node: quad tree update");
     Scene_CNode* poRoot = m_poQTAudience->GetRoot()->GetSceneNode();
     poRoot->Update(0.0f, true);
+    RegFire1(BuildSlice(), "audience node: quad tree update");
     Scene_fnRemoveChildlessNodes(poRoot);
     poRoot->Update(0.0f, true);
+    RegFire1(BuildSlice(), "audience node: scene spectators");
 
     if (m_poStage != nullptr && m_poStage->fnGetAudienceDensity() == 0)
         m_uiBudget *= 2;
@@ -210,10 +214,16 @@ void RoadBorderAudienceControler::ComputeAudienceSplineCoords()
 {
     const auto oStart = std::chrono::steady_clock::now();
     int iDiablos = 0;
-    for (const std::unique_ptr<AudienceActor>& rpoActor : m_vecActors)
-        ComputeActorSplineCoords(*rpoActor, iDiablos);
-    for (const std::unique_ptr<AudienceActor>& rpoActor : m_vecRunningActors)
-        ComputeActorSplineCoords(*rpoActor, iDiablos);
+    // Each actor scans the race path: in slices of the build's work.
+    constexpr std::size_t uiSliceActors = 512;
+    std::size_t uiDone = 0;
+    for (auto* pvecList : {&m_vecActors, &m_vecRunningActors})
+        for (const std::unique_ptr<AudienceActor>& rpoActor : *pvecList)
+        {
+            ComputeActorSplineCoords(*rpoActor, iDiablos);
+            if (++uiDone % uiSliceActors == 0)
+                RegFire1(BuildSlice(), "audience node: places on the path");
+        }
     const std::chrono::duration<float> oElapsed = std::chrono::steady_clock::now() - oStart;
     Log_fnWriteLine("ComputeAudienceSplineCoords:Time=%3.3f s", static_cast<double>(oElapsed.count()));
 }
@@ -323,6 +333,7 @@ void RoadBorderAudienceControler::BuildQuadTreeNodes(QuadTreeNode* _poNode)
             poBillboard->AttachChild(new Scene_CNode());
             _poNode->GetSceneNode()->AttachChild(poBillboard);
         }
+        RegFire1(BuildSlice(), "audience node: quad tree nodes");
     }
     if (!_poNode->IsLeaf())
         for (int i = 0; i < QuadTreeNode::s_iNumChildren; ++i)

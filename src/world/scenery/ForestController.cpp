@@ -4,6 +4,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "core/tools/Random.h"
 #include "scene/BillboardNode.h"
 #include "scene/MaterialProperty.h"
@@ -448,6 +450,7 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
     std::vector<QuadTreeNode*> vecNodes;
     fnNodesWithItems(poRoot, vecNodes);
     for (QuadTreeNode* poNode : vecNodes)
+    {
         for (std::unique_ptr<ForestTreeGroup>& rpoGroup : ForestTreeGroup::s_fn_vecBuildBlocks(roKit, poNode->m_vecItems, _rvecPositions, m_oLightingColor))
         {
             Scene_CTriShape* poShape = rpoGroup->GetShape();
@@ -458,6 +461,9 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
             poNode->GetSceneNode()->AttachChild(poShape);
             m_vecTreeGroups.push_back(std::move(rpoGroup));
         }
+        // Each group's shapes are a slice of a stage build's work.
+        RegFire1(BuildSlice(), "Landscape::trees");
+    }
     m_fn_vRemoveChildless(poRoot);
     m_fn_vAttachUnparented(m_spGroupNode.get());
 }

@@ -2,7 +2,10 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "render/HardDriveCache.h"
+#include "scene/Stream.h"
 #include "stage/StageBuilder.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageData.h"
@@ -18,6 +21,14 @@ void fnWriteFloat(std::uint8_t*& _rpucAt, float _fValue)
     const auto uiBits = std::bit_cast<std::uint32_t>(_fValue);
     for (int i = 0; i < 4; ++i)
         *_rpucAt++ = static_cast<std::uint8_t>(uiBits >> (8 * i));
+}
+
+// An object's bytes as the disk cache stores it.
+bool fnStreamBytes(Scene_CObject* _poObject, std::vector<std::uint8_t>& _rvecBytes)
+{
+    Scene_CStream oStream;
+    oStream.InsertObject(_poObject);
+    return oStream.SaveToMemory(_rvecBytes);
 }
 
 float fnReadFloat(const std::uint8_t*& _rpucAt)
@@ -150,9 +161,24 @@ void World_fnSavePendingCacheObjects(const CStageData& _roStage, World_SBuiltSta
     {
         if (poCache == nullptr)
             break;
-        poCache->SaveObject(roPending.m_strIdentifier, roPending.m_spObject.get());
+        // The object's bytes, then the file: the loading screen may draw a frame between them.
+        RegFire1(BuildSlice(), "cache: object's bytes");
+        std::vector<std::uint8_t> vecBytes;
+        if (!poCache->IsInitialized() || !poCache->GetWriteAccess() || roPending.m_spObject == nullptr)
+            poCache->SaveObject(roPending.m_strIdentifier, roPending.m_spObject.get());
+        else if (!fnStreamBytes(roPending.m_spObject.get(), vecBytes))
+            // The entry's former content no longer stands for the object.
+            poCache->Remove(roPending.m_strIdentifier);
+        else
+        {
+            RegFire1(BuildSlice(), "cache: file");
+            poCache->SaveBuffer(roPending.m_strIdentifier, vecBytes.data(), static_cast<std::uint32_t>(vecBytes.size()));
+        }
         if (spBorder != nullptr && roPending.m_spObject.get() == spBorder.get() && poAudienceData != nullptr)
+        {
+            RegFire1(BuildSlice(), "cache: spectators");
             poAudienceData->SaveToCache(RoadBorderAudienceData::GetCacheKey());
+        }
     }
     _roBuilt.m_vecPendingCacheObjects.clear();
 }

@@ -1,5 +1,6 @@
 #include "world/scenery/StageOptimize.h"
 
+#include "core/signal/BuildSlice.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "scene/Optimize.h"
@@ -328,7 +329,10 @@ void World_fnOptimizeBlocs(World_SBuiltStage& _roBuilt)
         StageBuilder_OptimizeNode(rvecBlocs[static_cast<std::size_t>(i)], false);
     }
     for (Scene_CNode* poNode : _roBuilt.m_vecBlocsToOptimizeByCell)
+    {
+        RegFire1(BuildSlice(), "optimize by cell");
         StageBuilder_OptimizeNode(poNode, true);
+    }
     _roBuilt.m_vecBlocsToOptimize.clear();
     _roBuilt.m_vecBlocsToOptimizeByCell.clear();
 }

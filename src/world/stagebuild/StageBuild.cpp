@@ -53,6 +53,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -161,6 +162,7 @@ struct SFrameRun
     StageBuild_tdfnPresentFrame m_fnPresent;
     double m_fPeriod = StageBuild_CFrameRun::s_fDefaultPeriod;
     bool m_bPresenting = false;
+    std::thread::id m_oThread;
     double m_fStart = 0.0;
     double m_fLastFrame = 0.0;
     double m_fLastOffer = 0.0;
@@ -199,6 +201,10 @@ void fnCloseFrame(SFrameRun& _roRun, double _fNow)
 void fnCloseSlice(SFrameRun& _roRun, double _fNow)
 {
     const double fSlice = _fNow - _roRun.m_fLastOffer;
+    StageBuild_SSliceTimes& roSlices = _roRun.m_oTimes.m_mapSlices[_roRun.m_strSlice];
+    ++roSlices.m_iCount;
+    roSlices.m_fLongest = std::max(roSlices.m_fLongest, fSlice);
+    roSlices.m_fTotal += fSlice;
     if (fSlice > _roRun.m_oTimes.m_fLongestSlice)
     {
         _roRun.m_oTimes.m_fLongestSlice = fSlice;
@@ -364,6 +370,7 @@ StageBuild_CFrameRun::StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresen
     roRun.m_fnPresent = std::move(_fnPresent);
     roRun.m_fPeriod = _fPeriod;
     roRun.m_bPresenting = false;
+    roRun.m_oThread = std::this_thread::get_id();
     roRun.m_fStart = fNow;
     roRun.m_fLastFrame = fNow;
     roRun.m_fLastOffer = fNow;
@@ -390,7 +397,8 @@ StageBuild_CFrameRun::~StageBuild_CFrameRun()
 void StageBuild_fnOfferFrame(const char* _szLabel)
 {
     SFrameRun& roRun = fnFrameRun();
-    if (roRun.m_iDepth == 0 || roRun.m_bPresenting)
+    // Only the thread that builds draws.
+    if (roRun.m_iDepth == 0 || roRun.m_bPresenting || std::this_thread::get_id() != roRun.m_oThread)
         return;
     const double fNow = fnWallSeconds();
     fnCloseSlice(roRun, fNow);

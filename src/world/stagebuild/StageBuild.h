@@ -12,6 +12,7 @@
 #include "scene/Point3.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,17 @@ private:
 // Nothing happens outside a run.
 void StageBuild_fnOfferFrame(const char* _szLabel);
 
+// The slices of one label in a run: how many, their longest and their sum, in seconds.
+struct StageBuild_SSliceTimes
+{
+    int m_iCount = 0;
+    double m_fLongest = 0.0;
+    double m_fTotal = 0.0;
+};
 // The frames of the last run: the frames drawn, the longest time from one frame shown to the
 // next (the run's start and end count as frames shown) and the slice it ended in; the longest
 // slice of work between two offers (the frames' own drawing left out) and its label; the run's
-// seconds.
+// seconds; the slices by label.
 struct StageBuild_SFrameTimes
 {
     int m_iFrames = 0;
@@ -119,5 +127,6 @@ struct StageBuild_SFrameTimes
     double m_fLongestSlice = 0.0;
     std::string m_strLongestSlice;
     double m_fSeconds = 0.0;
+    std::map<std::string, StageBuild_SSliceTimes> m_mapSlices;
 };
 const StageBuild_SFrameTimes& StageBuild_fnGetLastFrameTimes();

@@ -1,10 +1,11 @@
-// The landscape's grid: layout, coordinates, heights, normals, the height pick, the records and a
-// copy that shares the grid.
+// The landscape's grid: layout, coordinates, heights, normals (worked in bands), the height pick,
+// the records and a copy that shares the grid.
 #include "LandscapeTestSupport.h"
 
 #include "scene/TriShape.h"
 #include "scene/TriShapeData.h"
 #include "stage/StageData.h"
+#include "support/SliceRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,25 @@ TEST_F(LandscapeGrid, HeightsAreWrittenOnlyInsideAndReadWithTheirSentinels)
     CLandscape oEmpty(nullptr, false);
     EXPECT_EQ(oEmpty.GetHeight(0, 0), -FLT_MAX);
     EXPECT_TRUE(oReports.m_fn_bRaised("x_>=0 && x_<m_iNumVertsX"));
+}
+
+TEST(LandscapeLayout, TheNormalsOfAStageGridAreWorkedInBandsOfColumnsEachEndedByTheBuildsSignal)
+{
+    Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
+    CLandscape oLandscape(nullptr, false);
+    oLandscape.SetSceneAndSun(spScene.get());
+    oLandscape.RegenTerrain(0.0f, 0.0f, -50.0f, 2560.0f, 2560.0f, 400.0f, 10.0f, 150, 0);
+    ASSERT_EQ(oLandscape.m_iNumCellsX, 256);
+    // Rising 10 along y for every 10 across.
+    WorldTestkit_fnSetHeights(oLandscape, [](int, int _iY) { return static_cast<float>(_iY) * 10.0f; });
+    SliceRecorder oSlices;
+    oLandscape.ComputeCellNormals();
+    // Two bands of 128 columns: a signal after each.
+    EXPECT_EQ(oSlices.m_fn_vecSlices(), (std::vector<std::string>{"Landscape::normals", "Landscape::normals"}));
+    // Every band's cells have their normal, the last one's too.
+    const Scene_CPoint3 oTilted = Scene_CPoint3(0.0f, -1.0f, 1.0f).UnitVector();
+    for (const int iCell : {0, 127 * 256 + 255, 128 * 256, 255 * 256 + 255})
+        fnExpectNear(oLandscape.GetCellNormals()[iCell], oTilted);
 }
 
 TEST_F(LandscapeGrid, FlatGroundHasUpNormalsEverywhereAndASlopeTiltsThem)

@@ -41,7 +41,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -377,6 +379,53 @@ TEST_F(StageBuildTest, TheLoadingScreenIsOfferedAFrameAtEveryStepProgressReportA
     fnBuild(fnSectionsStageText(), "frames.xml");
     EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_iFrames, 0);
     EXPECT_GT(StageBuild_fnGetLastFrameTimes().m_fLongestSlice, 0.0);
+}
+
+TEST_F(StageBuildTest, AnEntryTheBuildWritesToTheCacheIsTwoSlicesItsBytesThenItsFileWithAFrameBetween)
+{
+    // A description of its own: its first build writes its road and border parts.
+    const std::string strFinish = R"(<sprint type="finish_mountain_2" name="Finish"/>)";
+    int iFrames = 0;
+    SBuild oBuild;
+    {
+        StageBuild_CFrameRun oRun([&iFrames] { ++iFrames; }, 0.0);
+        oBuild = fnBuild(fnSectionsStageText(strFinish), "slices.xml");
+    }
+    // The scenes it wrote (the spectators' records are a buffer, no scene).
+    int iScenes = 0;
+    for (const auto& [strIdentifier, roEntry] : GFHardDriveCache_fnGet()->GetEntries())
+        if (strIdentifier.find(oBuild.m_spStage->fnGetContentKey()) != std::string::npos && strIdentifier.ends_with(".nif"))
+            ++iScenes;
+    ASSERT_EQ(iScenes, 2);
+    const std::map<std::string, StageBuild_SSliceTimes>& rmapSlices = StageBuild_fnGetLastFrameTimes().m_mapSlices;
+    for (const char* szSlice : {"cache: object's bytes", "cache: file"})
+    {
+        const auto itSlice = rmapSlices.find(szSlice);
+        ASSERT_NE(itSlice, rmapSlices.end()) << szSlice;
+        EXPECT_EQ(itSlice->second.m_iCount, iScenes) << szSlice;
+    }
+    // With a period of 0, every end of a slice but the run's own drew a frame.
+    int iSlices = 0;
+    for (const auto& [strLabel, oSlices] : rmapSlices)
+        iSlices += oSlices.m_iCount;
+    EXPECT_EQ(iFrames + 1, iSlices);
+
+    // Built again, it reads them: no slice writes.
+    fnBuild(fnSectionsStageText(strFinish), "slices.xml");
+    EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_mapSlices.count("cache: file"), 0u);
+}
+
+TEST_F(StageBuildTest, AnOfferFromAnotherThreadDrawsNoFrame)
+{
+    int iFrames = 0;
+    {
+        StageBuild_CFrameRun oRun([&iFrames] { ++iFrames; }, 0.0);
+        std::thread([] { StageBuild_fnOfferFrame("elsewhere"); }).join();
+        EXPECT_EQ(iFrames, 0);
+        StageBuild_fnOfferFrame("here");
+        EXPECT_EQ(iFrames, 1);
+    }
+    EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_mapSlices.count("elsewhere"), 0u);
 }
 
 TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)

@@ -1,6 +1,8 @@
 #include "world/landscape/Modeller/LandscapeModeller_TQ7.h"
 
 #include "core/basic/Assert.h"
+#include "core/signal/BuildSlice.h"
+#include "core/signal/Event.h"
 #include "stage/Constraints.h"
 #include "stage/MountainRidge.h"
 #include "stage/River.h"
@@ -71,16 +73,27 @@ void LandscapeModeller_TQ7::Model()
     ClearComputeStates();
     AllocateVotes();
 
+    // Each phase is a slice of a stage build's work.
+    const auto fnSlice = [](const char* _szPhase) { RegFire1(BuildSlice(), _szPhase); };
+    fnSlice("Landscape::modelling: roads");
     ImprintRoads();
+    fnSlice("Landscape::modelling: rivers");
     ImprintRivers();
+    fnSlice("Landscape::modelling: influences");
     ResolveInfluences();
     // The first pass only gives the ground at the foot of the ridges.
+    fnSlice("Landscape::modelling: subdivision");
     RunSubdivideAndDisplace();
+    fnSlice("Landscape::modelling: influences");
     ClearComputeStates();
     ResolveInfluences();
+    fnSlice("Landscape::modelling: ridges");
     ImprintRidges();
+    fnSlice("Landscape::modelling: subdivision");
     RunSubdivideAndDisplace();
+    fnSlice("Landscape::modelling: constraints");
     ApplyConstraints();
+    fnSlice("Landscape::modelling: river beds");
     DigRiverBeds();
     ReleaseVotes();
 }
