@@ -280,9 +280,17 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         iPointsSprinters += !aoPoints.empty() && fnIsIn(fnBestAt(poDatabase, roStarters, DYN_cyclist_charac_f_sprint, 10), aoPoints.front().m_iCyclist);
         iMountainClimbers +=
             !aoMountain.empty() && fnIsIn(fnBestAt(poDatabase, roStarters, DYN_cyclist_charac_f_mountain, 10), aoMountain.front().m_iCyclist);
-        std::printf("seed %u, tour %d: won by %d by %d s, %zu of %zu riders at the end, points %d, mountain %d\n", _uiSeed, iRace,
-                    aoGeneral.front().m_iCyclist, iMargin / 1000, aoGeneral.size(), roStarters.size(),
-                    aoPoints.empty() ? 0 : aoPoints.front().m_iCyclist, aoMountain.empty() ? 0 : aoMountain.front().m_iCyclist);
+        // The points' winner as the starters rank him: sprinter and climber.
+        const auto fnRankAt = [&](int _iCharacteristic, int _iRider) {
+            const std::vector<int> aiRanked = fnBestAt(poDatabase, roStarters, _iCharacteristic, roStarters.size());
+            return static_cast<int>(std::find(aiRanked.begin(), aiRanked.end(), _iRider) - aiRanked.begin()) + 1;
+        };
+        const int iPointsWinner = aoPoints.empty() ? 0 : aoPoints.front().m_iCyclist;
+        std::printf("seed %u, tour %d: won by %d by %d s, %zu of %zu riders at the end, points %d (sprinter %d, climber %d), "
+                    "mountain %d\n",
+                    _uiSeed, iRace, aoGeneral.front().m_iCyclist, iMargin / 1000, aoGeneral.size(), roStarters.size(), iPointsWinner,
+                    fnRankAt(DYN_cyclist_charac_f_sprint, iPointsWinner), fnRankAt(DYN_cyclist_charac_f_mountain, iPointsWinner),
+                    aoMountain.empty() ? 0 : aoMountain.front().m_iCyclist);
     }
 
     if (g_iResultStages >= 0)
