@@ -226,6 +226,9 @@ void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
         World_fnUnRegisterAdObjects(poRoot);
     for (int i = poRoot->GetChildCount() - 1; i >= 0; --i)
         poRoot->DetachChildAt(i);
+    // What the view kept of the build goes with the scene, before the stage it was built for:
+    // the spectators' controller reads that stage.
+    m_poWorld->m_fn_roGetBuiltStage() = World_SBuiltStage();
     poRoot->CompactChildren();
     poRoot->UpdateEffects();
     poRoot->UpdateProperties();
