@@ -1020,8 +1020,10 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     EXPECT_EQ(oGame.m_fn_poGetWorld()->m_fn_poGetAudience(), spAudience.get());
     oGame.m_fn_vStopClient();
     EXPECT_EQ(poRoot->GetChildCount(), 0);
-    // The spectators go with the scene; one still held reads no stage, the stage gone too.
+    // The spectators go with the scene: nothing holds them but this test, and they read no
+    // stage, the stage gone too.
     EXPECT_EQ(oGame.m_fn_poGetWorld()->m_fn_poGetAudience(), nullptr);
+    EXPECT_EQ(spAudience->GetRefCount(), 1u);
     EXPECT_EQ(spAudience->GetStageData(), nullptr);
     EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
