@@ -13,7 +13,6 @@
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
-#include "world/roadside/RoadBorderAudienceControler.h"
 
 #include <cmath>
 
