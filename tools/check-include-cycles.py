@@ -15,7 +15,7 @@ printed with the include lines that close it), 2 for a bad command line.
 
 With --libraries, every library folder of the table of ARCHITECTURE.md is checked recursively
 (the folder is then the source tree the table's folders are relative to). --allow names a
-file of cycles that stand for now, one a line, as "<library folder>: <unit>, <unit>, ..." (the
+file of the cycles allowed to stand, one a line, as "<library folder>: <unit>, <unit>, ..." (the
 units that reach each other, sorted; "#" starts a comment). The list may only shrink: a cycle
 it does not hold fails the check, and so does an entry whose cycle is gone, which must then
 be taken out.
@@ -245,7 +245,7 @@ def main(arguments):
     parser.add_argument("folder", help="the folder whose include graph is checked (with --libraries: the source tree)")
     parser.add_argument("--libraries", metavar="ARCHITECTURE.md",
                         help="check every library folder of the table recursively")
-    parser.add_argument("--allow", metavar="FILE", help="with --libraries: the cycles that stand for now")
+    parser.add_argument("--allow", metavar="FILE", help="with --libraries: the cycles allowed to stand")
     parser.add_argument("--root", action="append", default=None,
                         help="a folder includes are written relative to (default: every folder above the checked one); repeatable")
     parser.add_argument("--recursive", action="store_true", help="the files of the subfolders are units too")

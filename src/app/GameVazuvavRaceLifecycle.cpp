@@ -31,6 +31,7 @@
 #include "stage/StageScene.h"
 #include "stage/StageSprint.h"
 #include "world/landscape/Landscape.h"
+#include "world/roadside/AudienceContext.h"
 #include "world/scenery/RAD_CStageBuilder.h"
 #include "world/scenery/StageDataSky.h"
 #include "world/stagebuild/StageBuild.h"
@@ -226,6 +227,10 @@ void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
         World_fnUnRegisterAdObjects(poRoot);
     for (int i = poRoot->GetChildCount() - 1; i >= 0; --i)
         poRoot->DetachChildAt(i);
+    // What the view kept of the build goes with the scene, before the stage it was built for:
+    // the spectators' controller reads that stage (the audience's own hold on it goes too).
+    m_poWorld->m_fn_roGetBuiltStage() = World_SBuiltStage();
+    AudienceContext_fnGet().m_spControlerNode = nullptr;
     poRoot->CompactChildren();
     poRoot->UpdateEffects();
     poRoot->UpdateProperties();

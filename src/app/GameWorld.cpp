@@ -18,6 +18,7 @@
 #include "services/GameSwitches.h"
 #include "services/ResourceManager.h"
 #include "signals/FrameworkSignals.h"
+#include "world/roadside/RoadBorderAudienceControler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +216,11 @@ bool GameWorld::m_fn_bTakeJournalPicture(Scene_CCamera* _poCamera, const char* _
 int GameWorld::m_fn_iOnJournalPicture(Scene_CCamera* _poCamera, const char* _szFileName)
 {
     return m_fn_bTakeJournalPicture(_poCamera, _szFileName) ? 1 : 0;
+}
+
+RoadBorderAudienceControler* GameWorld::m_fn_poGetAudience() const
+{
+    return dynamic_cast<RoadBorderAudienceControler*>(m_oBuiltStage.m_spAudienceControler.get());
 }
 
 bool GameWorld::m_fn_bIsDebugObjectCulled(int _iIndex) const

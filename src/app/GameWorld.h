@@ -103,8 +103,10 @@ public:
     // The race whose profile m_fn_vDrawRaceProfile draws (null: none loaded). Not held.
     void m_fn_vSetRaceSpline(const CRaceSpline* _poSpline) { m_poSpline = _poSpline; }
     // What the view keeps of the stage built under the root (the stage build fills it afresh
-    // for every stage it builds).
+    // for every stage it builds; the game empties it before the stage goes).
     World_SBuiltStage& m_fn_roGetBuiltStage() { return m_oBuiltStage; }
+    // IRC2_CGameWorld: the built stage's spectators.
+    RoadBorderAudienceControler* m_fn_poGetAudience() const override;
 
     // The frames a second the last frame ran at: 1000 over the milliseconds since the frame
     // before (240 under one), measured at each frame from the clock.

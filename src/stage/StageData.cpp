@@ -66,8 +66,7 @@ CStageData::CStageData(const CStageData& _roOther)
       m_vecPlaceSection3D(_roOther.m_vecPlaceSection3D),
       m_vecCoveredSection3D(_roOther.m_vecCoveredSection3D),
       m_vecCamera3D(_roOther.m_vecCamera3D),
-      m_iAudienceDensity(_roOther.m_iAudienceDensity),
-      m_spAudienceNode(_roOther.m_spAudienceNode)
+      m_iAudienceDensity(_roOther.m_iAudienceDensity)
 {
     // The preset pointer names a preset of the copied set.
     if (_roOther.m_poLightPreset != nullptr)
@@ -78,7 +77,7 @@ CStageData::~CStageData()
 {
     // The audience controller and the animation sets serve no stage any more.
     if (StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
-        StageAudienceHooks_fnGet().m_pfnRebind(m_spAudienceNode.get(), this, nullptr, false);
+        StageAudienceHooks_fnGet().m_pfnRebind(this, nullptr, false);
 }
 
 Scene_TPointer<CStageData> CStageData::fnClone() const
@@ -142,11 +141,8 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
     _roOther.m_vecSpline.clear();
     m_oLightSet = _roOther.m_oLightSet;
     m_poLightPreset = _roOther.m_poLightPreset != nullptr ? m_oLightSet.Find(_roOther.m_poLightPreset->GetWeather()) : nullptr;
-    m_spSceneNode = std::move(_roOther.m_spSceneNode);
-    m_spAudienceNode = _roOther.m_spAudienceNode;
-    _roOther.m_spAudienceNode = nullptr;
     if (StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
-        StageAudienceHooks_fnGet().m_pfnRebind(m_spAudienceNode.get(), &_roOther, this, true);
+        StageAudienceHooks_fnGet().m_pfnRebind(&_roOther, this, true);
     const std::size_t uiNumBuildings = std::min(m_vecIsolatedBuildings.size(), _roOther.m_vecIsolatedBuildings.size());
     for (std::size_t i = 0; i < uiNumBuildings; ++i)
         m_vecIsolatedBuildings[i]->fnSetNode(_roOther.m_vecIsolatedBuildings[i]->fnGetNode());
@@ -169,13 +165,6 @@ void CStageData::fnSetBlocManager(std::unique_ptr<CBlocManagerBase> _poBlocManag
 float CStageData::fnGetStartMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iStartMonument); }
 
 float CStageData::fnGetFinishMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iFinishMonument); }
-
-void CStageData::fnSetAudienceNode(Scene_CTimeController* _poNode)
-{
-    m_spAudienceNode = _poNode;
-    if (_poNode != nullptr && StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
-        StageAudienceHooks_fnGet().m_pfnRebind(_poNode, nullptr, this, false);
-}
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "scene/Node.h"
 #include "scene/RefObject.h"
-#include "scene/TimeController.h"
 #include "stage/Constraints.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/LightPreset.h"
@@ -75,7 +74,8 @@ public:
     // with new ids (the copy's roads name the copy's waypoints); sprints, sounds and scene
     // nodes stay shared.
     Scene_TPointer<CStageData> fnClone() const;
-    // Takes the built scene of another stage object (used with a clone).
+    // Takes the built scene of another stage object (used with a clone); the audience that
+    // served the other serves this one (through the audience hooks).
     void fnTakeOverScene(CStageData& _roOther);
 
     // --- Plain accessors ---------------------------------------------------------------------
@@ -138,18 +138,6 @@ public:
     void fnAddForestConstraint(std::unique_ptr<CForestConstraint> _poConstraint);
     // Tells the stage's removal listeners, then deletes the constraint.
     void fnRemoveForestConstraint(CForestConstraint* _poConstraint);
-
-    // The two scene members the stage keeps of its build (the view's record of the build,
-    // World_SBuiltStage, holds the others): the audience controller reads the stage and is
-    // rebound through the audience hooks when the stage goes or hands its scene over.
-    // The root of the built stage scene, where the audience controller looks for the scene's
-    // own spectators (none before the build).
-    Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
-    void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
-    // The audience controller of the built stage, as a new reference (none before the build).
-    Scene_TPointer<Scene_CTimeController> fnGetAudienceNode() const { return m_spAudienceNode; }
-    // Sets the controller and points it at this stage (through the audience hooks).
-    void fnSetAudienceNode(Scene_CTimeController* _poNode);
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
@@ -432,8 +420,6 @@ private:
     std::vector<float> m_vecCamera3D;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     int m_iAudienceDensity = 1;
-    Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
-    Scene_TPointer<Scene_CNode> m_spSceneNode;
 };
 
 // --- The current stage ----------------------------------------------------------------------

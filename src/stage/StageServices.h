@@ -5,7 +5,6 @@
 #pragma once
 
 #include "scene/Node.h"
-#include "scene/TimeController.h"
 
 #include <vector>
 
@@ -56,9 +55,9 @@ void StageRenderHooks_fnSet(StageRenderHooks* _poHooks);
 // installs its hooks when it makes its sets or its controller; without them nothing is asked.
 struct StageAudienceHooks
 {
-    // The controller (may be null) and the sets served _poOld; they now serve _poNew (null: the
-    // stage goes). With _bAll, the sets follow whatever stage they served.
-    void (*m_pfnRebind)(Scene_CTimeController* _poControler, const CStageData* _poOld, CStageData* _poNew, bool _bAll) = nullptr;
+    // The controllers and the sets that served _poOld now serve _poNew (null: the stage goes).
+    // With _bAll, the sets follow whatever stage they served.
+    void (*m_pfnRebind)(const CStageData* _poOld, CStageData* _poNew, bool _bAll) = nullptr;
     // Deletes the animation sets and releases the geometry they share.
     void (*m_pfnRelease)() = nullptr;
 };

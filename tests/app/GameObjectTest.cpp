@@ -3,6 +3,7 @@
 // are down, saving the game database every day.
 #include "../game/GameInstallation.h"
 #include "app/GameVazuvav.h"
+#include "app/GameWorld.h"
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
 #include "database/Accessor.h"
@@ -31,6 +32,7 @@
 #include "stage/StageSprint.h"
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
+#include "world/roadside/RoadBorderAudienceControler.h"
 
 #include <gtest/gtest.h>
 
@@ -1003,14 +1005,26 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
 
     oGame.m_fn_vStartClient(nullptr);
     ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+    // The spectators are the world's, made for this stage, and the race's while it runs.
+    const Scene_TPointer<RoadBorderAudienceControler> spAudience = oGame.m_fn_poGetWorld()->m_fn_poGetAudience();
+    ASSERT_NE(spAudience, nullptr);
+    EXPECT_EQ(spAudience->GetStageData(), poStage);
+    EXPECT_FALSE(spAudience->GetActors().empty());
+    EXPECT_EQ(oGame.m_fn_poGetInRaceClient()->m_fn_poGetAudience(), spAudience.get());
     ASSERT_TRUE(fnRunToStop(oGame));
     oGame.m_fn_iLoopTimer();
     EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 1);
     // The client still shows the stage until it stops.
     EXPECT_GT(poRoot->GetChildCount(), 0);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), poWind);
+    EXPECT_EQ(oGame.m_fn_poGetWorld()->m_fn_poGetAudience(), spAudience.get());
     oGame.m_fn_vStopClient();
     EXPECT_EQ(poRoot->GetChildCount(), 0);
+    // The spectators go with the scene: nothing holds them but this test, and they read no
+    // stage, the stage gone too.
+    EXPECT_EQ(oGame.m_fn_poGetWorld()->m_fn_poGetAudience(), nullptr);
+    EXPECT_EQ(spAudience->GetRefCount(), 1u);
+    EXPECT_EQ(spAudience->GetStageData(), nullptr);
     EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
     EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);

@@ -268,7 +268,7 @@ TEST(StagesBuiltWholeDisplayTest, EveryKindOfStageAndEveryCircuitIsBuiltWholeWit
 
             // Spectators and trees, the default options asking for both.
             int iSpectators = 0;
-            if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(poStage->fnGetAudienceNode().get()))
+            if (RoadBorderAudienceControler* poControler = poWorld->m_fn_poGetAudience())
                 if (poControler->GetAudienceData() != nullptr)
                     iSpectators = static_cast<int>(poControler->GetAudienceData()->GetRecords().size());
             EXPECT_GT(iSpectators, 0);

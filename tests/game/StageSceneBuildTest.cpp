@@ -38,9 +38,9 @@ class StageSceneBuildTest : public ::testing::TestWithParam<SSceneCase>
 {
 };
 
-std::size_t fnSpectators(const CStageData& _roStage)
+std::size_t fnSpectators(const World_SBuiltStage& _roBuilt)
 {
-    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(_roStage.fnGetAudienceNode().get());
+    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(_roBuilt.m_spAudienceControler.get());
     return poControler != nullptr && poControler->GetAudienceData() != nullptr ? poControler->GetAudienceData()->GetRecords().size() : 0u;
 }
 
@@ -72,18 +72,18 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
     std::string strLog;
     CStageData* poStage = nullptr;
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    World_SBuiltStage oBuilt;
     {
         LogCapture oLog(roCase.m_szKind);
         poStage = Session_fnLoadRaceStage(std::string(VZV_GAME_DIR) + "/TQ_Stages/" + roCase.m_szFile, "good");
         ASSERT_NE(poStage, nullptr) << roCase.m_szFile;
         for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
             rspSprint->fnSetSplineDistance(-1.0f);
-        World_SBuiltStage oBuilt;
         World_fnBuildScene(*poStage, oBuilt, spRoot.get(), nullptr);
         strLog = oLog.m_fn_strText();
     }
     EXPECT_TRUE(poStage->fnIsSceneBuilt());
-    EXPECT_GT(fnSpectators(*poStage), 0u) << roCase.m_szFile;
+    EXPECT_GT(fnSpectators(oBuilt), 0u) << roCase.m_szFile;
     EXPECT_GT(fnTrees(*poStage), 0u) << roCase.m_szFile;
     // The audience's and the forests' steps raise no report.
     std::istringstream oLines(strLog);

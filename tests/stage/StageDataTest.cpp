@@ -162,15 +162,13 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     // The audience follows the stage through its hooks: here a record of where it was sent.
     static const CStageData* s_poServed = nullptr;
     static const CStageData* s_poSetsServe = nullptr;
-    StageAudienceHooks_fnGet().m_pfnRebind = [](Scene_CTimeController*, const CStageData* _poOld, CStageData* _poNew, bool _bAll) {
-        if (_poOld == nullptr || s_poServed == _poOld)
+    StageAudienceHooks_fnGet().m_pfnRebind = [](const CStageData* _poOld, CStageData* _poNew, bool _bAll) {
+        if (s_poServed == _poOld)
             s_poServed = _poNew;
         if (_bAll || s_poSetsServe == _poOld)
             s_poSetsServe = _poNew;
     };
-    Scene_TPointer<Scene_CTimeController> spAudience = new Scene_CTimeController();
-    oBuilt.fnSetAudienceNode(spAudience.get());
-    EXPECT_EQ(s_poServed, &oBuilt);
+    s_poServed = &oBuilt;
     s_poSetsServe = &oBuilt;
     oBuilt.fnSetSpline({{{0.0f, 4.0f, 0.0f}, {0.0f, -4.0f, 0.0f}}, {{2.0f, 4.0f, 0.0f}, {2.0f, -4.0f, 0.0f}}});
     Scene_TPointer<Scene_CNode> spBuildingNode = new Scene_CNode();
@@ -182,7 +180,6 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
     spClone->fnTakeOverScene(oBuilt);
-    EXPECT_EQ(spClone->fnGetAudienceNode().get(), spAudience.get());
     EXPECT_EQ(s_poServed, spClone.get());
     EXPECT_EQ(s_poSetsServe, spClone.get());
     EXPECT_EQ(spClone->fnGetSpline().size(), 2u);
@@ -197,7 +194,7 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     // A stage that goes lets go of the audience that served it.
     {
         CStageData oShortLived;
-        oShortLived.fnSetAudienceNode(spAudience.get());
+        s_poServed = &oShortLived;
     }
     EXPECT_EQ(s_poServed, nullptr);
     // The first stage goes before the hooks do.

@@ -198,7 +198,7 @@ SStageFigures fnBuildStage(const std::filesystem::path& _roStage, const std::str
     }
 
     oFigures.m_uiStations = spStage->fnGetSpline().size();
-    if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(spStage->fnGetAudienceNode().get()))
+    if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(oBuilt.m_spAudienceControler.get()))
         if (poControler->GetAudienceData() != nullptr)
             oFigures.m_iSpectators = static_cast<int>(poControler->GetAudienceData()->GetRecords().size());
     oFigures.m_iTrees = ForestController_fnCountShapes(spRoot.get());

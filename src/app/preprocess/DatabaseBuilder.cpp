@@ -1,4 +1,5 @@
-// The database pre-process: its signals, its run order and the steps still to come.
+// The database pre-process: its signals and the run order of its steps (each step is in the file
+// of what it works on: riders, teams, texts, checksums, exports).
 #include "app/preprocess/DatabaseBuilder.h"
 
 #include "core/basic/Log.h"

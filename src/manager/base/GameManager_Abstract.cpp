@@ -499,9 +499,9 @@ void GM2_CGameManager_Abstract::m_fn_vInviteTeams(int _iType, int _iDivision)
 //
 // The day turn: how the game moves from one day to the next, and what each rule sees.
 //
-// The game object (today the headless session, src/game) drives the manager one step at a
-// time: on a stage day it races the stage (m_fn_vPreStage, the race, m_fn_vEndStage), on any
-// other day it calls m_fn_vDayTurn. The processes take part only through the turn signals
+// The game object (the window's, src/app, or the headless one, src/game) drives the manager one
+// step at a time: on a stage day its stage day (Session_CStageDay) races the stage
+// (m_fn_vPreStage, the race, m_fn_vEndStage), on any other day it calls m_fn_vDayTurn. The processes take part only through the turn signals
 // below, to which the mode's schedule connects their methods in schedule order (the order in
 // which they run); a rule that needs another one's answer fires a global signal
 // (rules/ManagerSignals.h, core/signal/GlobalSignals.h) that a common service answers.

@@ -41,6 +41,7 @@ class Chk_CSave;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
+class RoadBorderAudienceControler;
 class IRC2_CSound;
 class IRC2_CSoundScene;
 class IRC2_CTextureComposer;
@@ -279,6 +280,8 @@ public:
     static void s_fn_vGetViewSize(int& _riWidth, int& _riHeight);
 
     // --- The spectators (RaceAbstractAudience.cpp) ---
+    // The spectators of the stage built under the world's root (null: none, or no world).
+    RoadBorderAudienceControler* m_fn_poGetAudience() const;
     // Gives the stage audience's widing and running spectators their race-aware behaviours,
     // placed along the race; with any of them the vehicles are hidden.
     void m_fn_vCreateAudience();

@@ -3,6 +3,7 @@
 #include "raceclient/race/RaceAbstract.h"
 
 #include "core/tools/MathTool.h"
+#include "raceclient/race/GameWorld.h"
 #include "raceclient/world/AudienceAI.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -20,10 +21,15 @@ float fnStepAcross(float _fRoadWidth) { return 1.2f + (5.6f - 1.2f) * Math_fnGet
 
 } // namespace
 
+RoadBorderAudienceControler* IRC2_CRace_Abstract::m_fn_poGetAudience() const
+{
+    return m_poGameWorld != nullptr ? m_poGameWorld->m_fn_poGetAudience() : nullptr;
+}
+
 void IRC2_CRace_Abstract::m_fn_vCreateAudience()
 {
-    auto* poAudience = m_poStage != nullptr ? dynamic_cast<RoadBorderAudienceControler*>(m_poStage->fnGetAudienceNode().get()) : nullptr;
-    if (poAudience == nullptr || m_poSpline == nullptr)
+    RoadBorderAudienceControler* poAudience = m_fn_poGetAudience();
+    if (poAudience == nullptr || m_poStage == nullptr || m_poSpline == nullptr)
         return;
     const std::vector<CSplineSample>& rvecSamples = m_poStage->fnGetSpline();
     const int iNumSamples = static_cast<int>(rvecSamples.size());

@@ -13,7 +13,6 @@
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
-#include "world/roadside/RoadBorderAudienceControler.h"
 
 #include <cmath>
 
@@ -130,7 +129,7 @@ float IRC2_CRaceSoundScene::m_fn_fGetWindSpeed() const
 
 RoadBorderAudienceControler* IRC2_CRaceSoundScene::m_fn_poGetAudience() const
 {
-    return m_poStage ? dynamic_cast<RoadBorderAudienceControler*>(m_poStage->fnGetAudienceNode().get()) : nullptr;
+    return m_roRace.m_fn_poGetAudience();
 }
 
 bool IRC2_CRaceSoundScene::m_fn_bGetStartPoint(Scene_CPoint3& _roPoint) const

@@ -148,14 +148,13 @@ bool AudienceAIWait::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poM
     case 1:
         return true;
     case 2:
-        // Turned away from the stage's scene.
+        // Turned away from its scene.
         if (_iEvent == StateMachine_eEvent_Enter)
         {
-            CStageData* poStage = AI_fnStageOf(m_poActor);
             AudienceActor* poActor = GetAudienceActor();
-            if (poStage != nullptr && poStage->m_fn_spGetSceneNode() != nullptr && poActor != nullptr)
+            if (m_poAwayFrom != nullptr && poActor != nullptr)
             {
-                Scene_CPoint3 oAway = poActor->GetTranslate() - poStage->m_fn_spGetSceneNode()->GetWorldTranslate();
+                Scene_CPoint3 oAway = poActor->GetTranslate() - m_poAwayFrom->GetWorldTranslate();
                 oAway.z = 0.0f;
                 poActor->FaceDirection(oAway);
             }

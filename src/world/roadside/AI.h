@@ -16,6 +16,7 @@
 class Actor;
 class AudienceActor;
 class CRandom;
+class Scene_CNode;
 
 // What a behaviour is told to do; only the first command of the queue is read.
 struct AI_SCommand
@@ -98,9 +99,13 @@ public:
     // Picks the next idle loop and how long it lasts; the first one starts at a random point.
     void ChooseIdleAnim(bool _bFirst);
     float GetCountdown() const { return m_fCountdown; }
+    // The node a scene's spectator stands turned away from when it enters state 2 (not held:
+    // its controller holds it while it holds the spectator).
+    void SetTurnedAwayFrom(const Scene_CNode* _poNode) { m_poAwayFrom = _poNode; }
 
 private:
     float m_fCountdown = 0.0f;
+    const Scene_CNode* m_poAwayFrom = nullptr;
 };
 
 // What the widing and running behaviours share: the spot's sample of the race path, its offset

@@ -40,7 +40,21 @@ float Controler_fnDistance2(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB
     return fX * fX + fY * fY;
 }
 
+// The controllers alive, for the stage to find those that read it.
+std::vector<RoadBorderAudienceControler*>& Controler_fnAlive()
+{
+    static std::vector<RoadBorderAudienceControler*> s_vecAlive;
+    return s_vecAlive;
+}
+
 } // namespace
+
+void RoadBorderAudienceControler::s_fn_vRebindStage(const CStageData* _poOld, CStageData* _poNew)
+{
+    for (RoadBorderAudienceControler* poControler : Controler_fnAlive())
+        if (poControler->m_poStage == _poOld)
+            poControler->m_poStage = _poNew;
+}
 
 unsigned RoadBorderAudienceControler::s_fn_uiGetBudget(int _iOption)
 {
@@ -50,6 +64,7 @@ unsigned RoadBorderAudienceControler::s_fn_uiGetBudget(int _iOption)
 RoadBorderAudienceControler::RoadBorderAudienceControler()
     : m_uiBudget(s_fn_uiGetBudget(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience)))
 {
+    Controler_fnAlive().push_back(this);
 }
 
 // The target holds its controllers: when this goes the target is going too (or has gone), and the
@@ -61,6 +76,7 @@ RoadBorderAudienceControler::~RoadBorderAudienceControler()
     m_vecActors.clear();
     m_vecRunningActors.clear();
     m_vecSceneSpectators.clear();
+    std::erase(Controler_fnAlive(), this);
 }
 
 void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poData, AudienceAnim* _poAnimSets, CStageData* _poStage)
@@ -195,10 +211,9 @@ void RoadBorderAudienceControler::SetAudienceData(RoadBorderAudienceData* _poDat
     if (m_poStage != nullptr && m_poStage->fnGetAudienceDensity() == 0)
         m_uiBudget *= 2;
 
-    // The placeholders of the stage's own scene.
-    Scene_CNode* poScene = m_poStage != nullptr ? m_poStage->m_fn_spGetSceneNode() : nullptr;
-    if (poScene != nullptr && !rvecStatic.empty())
-        poScene->Walk([this](Scene_CObject& _roObject) {
+    // The placeholders of the scene given.
+    if (m_spSceneNode && !rvecStatic.empty())
+        m_spSceneNode->Walk([this](Scene_CObject& _roObject) {
             if (_roObject.AsNode() != nullptr && IsSpectatorNode(_roObject))
                 AddSceneSpectator(&_roObject);
             return true;
@@ -352,8 +367,11 @@ void RoadBorderAudienceControler::AddSceneSpectator(Scene_CObject* _poNode)
     poActor->SetTranslate(_poNode->GetWorldTranslate());
     poActor->SetRotate(_poNode->GetWorldRotate());
     poActor->GetNode()->Update(0.0f, true);
-    if (poActor->GetAI() != nullptr)
-        poActor->GetAI()->m_fn_iSetState(2);
+    if (auto* poWait = dynamic_cast<AudienceAIWait*>(poActor->GetAI()))
+    {
+        poWait->SetTurnedAwayFrom(m_spSceneNode.get());
+        poWait->m_fn_iSetState(2);
+    }
     m_vecSceneSpectators.push_back(std::move(poActor));
 }
 
@@ -400,8 +418,7 @@ void RoadBorderAudienceControler::Update(float _fTime, Scene_CObject* _poTarget)
             m_fn_vTickAndAttach(*m_vecActors[uiIndex], _fTime, *poTarget);
     }
 
-    Scene_CNode* poScene = m_poStage != nullptr ? m_poStage->m_fn_spGetSceneNode() : nullptr;
-    if (poScene != nullptr && !poScene->GetAppCulled() && !m_vecSceneSpectators.empty() &&
+    if (m_spSceneNode && !m_spSceneNode->GetAppCulled() && !m_vecSceneSpectators.empty() &&
         (m_vecSceneSpectators.front()->GetTranslate() - oEye).SqrLength() < g_fSceneSpectatorRange2)
         for (const std::unique_ptr<AudienceActor>& rpoActor : m_vecSceneSpectators)
             m_fn_vTickAndAttach(*rpoActor, _fTime, *poTarget);

@@ -3,7 +3,8 @@
 // spectators (static, widing, running and at most one "diablo"), gives each its place on the race
 // path, indexes the static and widing ones in a quad tree and, each frame, attaches to its node
 // and animates only the visible ones nearest to the camera, up to a budget set by the audience
-// density option.
+// density option. It reads the stage it was made for until that stage goes (the stage's audience
+// hooks then leave it reading none).
 #pragma once
 
 #include "core/state/StateMachine.h"
@@ -55,13 +56,20 @@ public:
     void SetBudget(unsigned _uiBudget) { m_uiBudget = _uiBudget; }
     CStageData* GetStageData() const { return m_poStage; }
     void SetStageData(CStageData* _poStage) { m_poStage = _poStage; }
+    // Every controller alive that reads _poOld reads _poNew from now on (null: no stage).
+    static void s_fn_vRebindStage(const CStageData* _poOld, CStageData* _poNew);
+    // The scene whose spectator placeholders become spectators standing turned away from it,
+    // given before the spot records (none: no such spectator; the stage build gives none, as
+    // the models it places mark their spectators for the border objects' step instead).
+    void SetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
+    Scene_CNode* GetSceneNode() const { return m_spSceneNode.get(); }
     const QuadTree::VisibleList& GetVisibleList() const { return m_vecVisible; }
 
     void ComputeAudienceSplineCoords();
     void ComputeActorSplineCoords(AudienceActor& _roActor, int& _riDiabloCounter);
     void BuildQuadTreeNodes(QuadTreeNode* _poNode);
     void AddSceneSpectator(Scene_CObject* _poNode);
-    // Whether an object of the stage's scene is a spectator placeholder ("Spectateur" in its name).
+    // Whether an object of the scene is a spectator placeholder ("Spectateur" in its name).
     static bool IsSpectatorNode(const Scene_CObject& _roObject);
 
 private:
@@ -72,6 +80,7 @@ private:
     QuadTree::VisibleList m_vecVisible;
     AudienceAnim* m_pAudienceAnimSet = nullptr;
     CStageData* m_poStage = nullptr;
+    Scene_TPointer<Scene_CNode> m_spSceneNode;
     Scene_CNode* m_poTargetNode = nullptr;
     unsigned m_uiBudget;
     CRandomUnique m_oRandom{0};

@@ -29,11 +29,9 @@ std::uint32_t RoadBorderData_fnTickCount()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-void RoadBorderData_fnRebind(Scene_CTimeController* _poControler, const CStageData* _poOld, CStageData* _poNew, bool _bAll)
+void RoadBorderData_fnRebind(const CStageData* _poOld, CStageData* _poNew, bool _bAll)
 {
-    if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(_poControler))
-        if (_poOld == nullptr || poControler->GetStageData() == _poOld)
-            poControler->SetStageData(_poNew);
+    RoadBorderAudienceControler::s_fn_vRebindStage(_poOld, _poNew);
     AudienceAnim* poSets = AudienceAnim_fnGetKept().get();
     if (poSets != nullptr && (_bAll || poSets->GetStageData() == _poOld))
         poSets->SetStageData(_poNew);

@@ -1,7 +1,8 @@
 // What the view made of a stage: the scene state a stage build fills beside the stage file's
 // model (the podium, the sky, the summary lights, the isolated buildings' node, the animated
-// nodes, the crossings' ground, the parts waiting for the disk cache, the blocs to optimise, the
-// ground the terrain modeller takes). The game's world holds it while the stage is shown.
+// nodes, the crossings' ground, the spectators' controller, the parts waiting for the disk cache,
+// the blocs to optimise, the ground the terrain modeller takes). The game's world holds it while
+// the stage is shown, and empties it before the stage goes.
 #pragma once
 
 #include "scene/Light.h"
@@ -32,6 +33,10 @@ struct World_SBuiltStage
     // camera (World_fnLoadSky replaces it at each load).
     Scene_TPointer<Scene_CNode> m_spSkyNode;
     Scene_TPointer<Scene_CTimeController> m_spSkyController;
+    // The controller of the spectators (a RoadBorderAudienceControler; none before the build or
+    // without spectators). It reads the stage it was built for: whoever holds this record lets
+    // it go before that stage goes (a stage that goes first leaves it reading none).
+    Scene_TPointer<Scene_CTimeController> m_spAudienceControler;
     // The end of the build: the parts for the disk cache in order, with the audience records
     // of the border builders (not held; none until the builders made them), and the blocs
     // registered to be optimised, whole or by cells of the merge (the nodes stay in the scene;

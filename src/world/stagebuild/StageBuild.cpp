@@ -673,7 +673,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     AudienceContext_fnGet().m_spControlerNode = nullptr;
     if (AudienceAnim* poSets = AudienceAnim_fnGetKept().get())
         if (RoadBorderAudienceControler* poControler = roBorderData.CreateAudienceNode(spStageNode.get(), _poCamera, poSets, &_roStage))
-            _roStage.fnSetAudienceNode(poControler);
+            _roBuilt.m_spAudienceControler = poControler;
 
     oClock.fnStep(30, "prelighting and fog");
     StageLighting_fnPrelightAndFog(_roStage, _poRoot);

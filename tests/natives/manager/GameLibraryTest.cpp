@@ -1,6 +1,7 @@
-// The game library's natives on a game object of the test's own: the game database opened,
-// created and destroyed, the game manager's natives outside a game, the frame's conversions
-// and results, the version text, and the rows still to come.
+// The game library's natives on a game object of the test's own: their table in linking order,
+// the game database opened, created and destroyed, the game manager's natives outside a game,
+// the state, action, exit and progress natives, the profiles drawn into the menus' textures, the
+// frame's conversions and results, and the version text.
 #include "NativeCall.h"
 #include "TestGame.h"
 #include "database/DatabaseTestSupport.h"

@@ -58,12 +58,13 @@ protected:
     }
 
     // A controller on its node with the spots.
-    Scene_TPointer<RoadBorderAudienceControler> m_fn_spMake(RoadBorderAudienceData* _poData)
+    Scene_TPointer<RoadBorderAudienceControler> m_fn_spMake(RoadBorderAudienceData* _poData, Scene_CNode* _poScene = nullptr)
     {
         Scene_TPointer<RoadBorderAudienceControler> spControler = new RoadBorderAudienceControler();
         m_spNode = new Scene_CNode();
         m_spNode->SetName("AudienceControlerNode");
         m_spNode->AddController(spControler.get());
+        spControler->SetSceneNode(_poScene);
         spControler->SetAudienceData(_poData, m_poSets.get(), &m_oStage);
         return spControler;
     }
@@ -194,8 +195,7 @@ TEST_F(AudienceControlerTest, ACircuitHasOnlyStaticAndSceneSpectators)
     poPlaceholder->SetTranslate({5.0f, 5.0f, 0.0f});
     spScene->AttachChild(poPlaceholder);
     spScene->Update();
-    m_oStage.fnSetSceneNode(spScene.get());
-    Scene_TPointer<RoadBorderAudienceControler> spControler = m_fn_spMake(s_fn_poSpots(200));
+    Scene_TPointer<RoadBorderAudienceControler> spControler = m_fn_spMake(s_fn_poSpots(200), spScene.get());
     EXPECT_TRUE(spControler->GetRunningActors().empty());
     for (const auto& rpoActor : spControler->GetActors())
         EXPECT_EQ(rpoActor->GetAudienceType(), AudienceActor_eStatic);
@@ -357,14 +357,24 @@ TEST_F(AudienceControlerTest, TheAudienceFollowsTheStageThatTakesOverTheScene)
     AudienceAnim_fnGetKept() = std::make_unique<AudienceAnim>(spBuilt.get());
     m_poSets.reset();
     Scene_TPointer<RoadBorderAudienceControler> spControler = new RoadBorderAudienceControler();
-    spBuilt->fnSetAudienceNode(spControler.get());
-    EXPECT_EQ(spControler->GetStageData(), spBuilt.get());
-    const Scene_TPointer<CStageData> spNext = spBuilt->fnClone();
+    spControler->SetStageData(spBuilt.get());
+    // Another controller, of another stage, is not moved.
+    CStageData oOther;
+    Scene_TPointer<RoadBorderAudienceControler> spOther = new RoadBorderAudienceControler();
+    spOther->SetStageData(&oOther);
+    Scene_TPointer<CStageData> spNext = spBuilt->fnClone();
     spNext->fnTakeOverScene(*spBuilt);
     EXPECT_EQ(spControler->GetStageData(), spNext.get());
+    EXPECT_EQ(spOther->GetStageData(), &oOther);
     EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), spNext.get());
     spBuilt = nullptr;
-    EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), spNext.get()) << "the old stage served nothing any more";
+    EXPECT_EQ(spControler->GetStageData(), spNext.get()) << "the old stage served nothing any more";
+    EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), spNext.get());
+    // A controller still held when its stage goes reads no stage.
+    spNext = nullptr;
+    EXPECT_EQ(spControler->GetStageData(), nullptr);
+    EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), nullptr);
+    EXPECT_EQ(spOther->GetStageData(), &oOther);
     // The end of the program releases the kept sets.
     StageAudienceHooks_fnGet().m_pfnRelease();
     EXPECT_EQ(AudienceAnim_fnGetKept(), nullptr);

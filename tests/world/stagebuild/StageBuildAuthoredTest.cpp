@@ -378,7 +378,7 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
 
     // The border templates are linked to the models of every library (borders, spectators,
     // finish area): spectators stand along the road and the border objects are built.
-    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(s_spStage->fnGetAudienceNode().get());
+    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(s_oBuilt.m_spAudienceControler.get());
     ASSERT_NE(poControler, nullptr);
     ASSERT_NE(poControler->GetAudienceData(), nullptr);
     EXPECT_GT(poControler->GetAudienceData()->GetRecords().size(), 1000u);
@@ -597,7 +597,7 @@ protected:
             GFHardDriveCache_fnGet()->LoadBuffer(RoadBorderAudienceData::GetCacheKey(), roBuild.m_vecAudience);
             for (const StageBuild_SBorderRun& roRun : StageBuild_fnGetLastBorderRuns())
                 roBuild.m_uiObjects += roRun.m_vecObjects.size();
-            if (const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(spStage->fnGetAudienceNode().get());
+            if (const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(oBuilt.m_spAudienceControler.get());
                 poControler != nullptr && poControler->GetAudienceData() != nullptr)
                 roBuild.m_uiSpectators = poControler->GetAudienceData()->GetRecords().size();
         }
