@@ -459,8 +459,12 @@ public:
     // alpha, texturing unless the scene is to be saved, vertex colours).
     void BuildTerrainProperties();
     // The shape of tile (_iTileX, _iTileY): (T + 1)^2 vertices, 2 T^2 triangles, the two of a
-    // removed quad degenerate.
-    Scene_TPointer<Scene_CGeometry> BuildTerrainTile(int _iTileX, int _iTileY) const;
+    // removed quad degenerate; a tile wider than a block of ground is a node "Terrain tile" of
+    // one such shape a block (TerrainBlockCells() cells a side, the last ones cut short).
+    Scene_TPointer<Scene_CObject> BuildTerrainTile(int _iTileX, int _iTileY) const;
+    // The cells along a side of a block of the terrain's drawing: about s_fTerrainBlockSize.
+    int TerrainBlockCells() const;
+    static constexpr float s_fTerrainBlockSize = 450.0f;
     // The camera that looks down on the whole stage.
     Scene_TPointer<Scene_CCamera> BuildTopViewCamera() const;
     // Every geometry below the object mapped like the terrain (model-space positions taken as

@@ -26,7 +26,10 @@
 #include "world/scenery/ForestController.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -202,7 +205,7 @@ void CLandscape::BuildTerrainProperties()
     m_vecTerrainProperties.emplace_back(spColours.get());
 }
 
-Scene_TPointer<Scene_CGeometry> CLandscape::BuildTerrainTile(int _iTileX, int _iTileY) const
+Scene_TPointer<Scene_CObject> CLandscape::BuildTerrainTile(int _iTileX, int _iTileY) const
 {
     const int iCells = m_usTileCells;
     const int iSide = iCells + 1;
@@ -255,13 +258,79 @@ Scene_TPointer<Scene_CGeometry> CLandscape::BuildTerrainTile(int _iTileX, int _i
             vecTriangles.push_back(aSecond);
         }
 
-    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
-    spData->SetVertices(std::move(vecPositions), std::move(vecNormals), std::move(vecColours), std::move(vecUVSets));
-    spData->SetTriangles(std::move(vecTriangles));
-    spData->m_eConsistency = Scene_CGeometryData::eStatic;
-    Scene_TPointer<Scene_CTriShape> spShape(new Scene_CTriShape(spData.get()));
-    ApplyLandscapeMaterial(*spShape);
-    return Scene_TPointer<Scene_CGeometry>(spShape.get());
+    const auto fnShape = [this](std::vector<Scene_CPoint3> _vecPositions, std::vector<Scene_CPoint3> _vecNormals,
+                                std::vector<Scene_CColor> _vecColours, std::vector<std::vector<Scene_CTexCoord>> _vecUVSets,
+                                std::vector<std::array<std::uint16_t, 3>> _vecTriangles) {
+        Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
+        spData->SetVertices(std::move(_vecPositions), std::move(_vecNormals), std::move(_vecColours), std::move(_vecUVSets));
+        spData->SetTriangles(std::move(_vecTriangles));
+        spData->m_eConsistency = Scene_CGeometryData::eStatic;
+        Scene_TPointer<Scene_CTriShape> spShape(new Scene_CTriShape(spData.get()));
+        ApplyLandscapeMaterial(*spShape);
+        return spShape;
+    };
+    const int iBlockCells = TerrainBlockCells();
+    if (iBlockCells >= iCells)
+        return Scene_TPointer<Scene_CObject>(
+            fnShape(std::move(vecPositions), std::move(vecNormals), std::move(vecColours), std::move(vecUVSets), std::move(vecTriangles)).get());
+
+    // A tile wider than a block: its cells cut into blocks, each a shape of its own with the
+    // tile's vertices of its cells (the same values: the blocks meet without a crack), so that the
+    // view and the shadow maps leave out the blocks they do not see, the blocks are drawn near to
+    // far, and each reads only the climates under it.
+    Scene_TPointer<Scene_CNode> spTile(new Scene_CNode());
+    spTile->SetName("Terrain tile");
+    for (int iFromA = 0; iFromA < iCells; iFromA += iBlockCells)
+        for (int iFromB = 0; iFromB < iCells; iFromB += iBlockCells)
+        {
+            const int iSideA = std::min(iBlockCells, iCells - iFromA) + 1;
+            const int iSideB = std::min(iBlockCells, iCells - iFromB) + 1;
+            std::vector<Scene_CPoint3> vecBlockPositions;
+            std::vector<Scene_CPoint3> vecBlockNormals;
+            std::vector<Scene_CColor> vecBlockColours;
+            std::vector<std::vector<Scene_CTexCoord>> vecBlockUVSets(vecUVSets.size());
+            for (int iA = 0; iA < iSideA; ++iA)
+                for (int iB = 0; iB < iSideB; ++iB)
+                {
+                    const auto uiIndex = static_cast<std::size_t>((iFromA + iA) * iSide + iFromB + iB);
+                    vecBlockPositions.push_back(vecPositions[uiIndex]);
+                    if (bNormals)
+                        vecBlockNormals.push_back(vecNormals[uiIndex]);
+                    vecBlockColours.push_back(vecColours[uiIndex]);
+                    for (std::size_t uiSet = 0; uiSet < vecUVSets.size(); ++uiSet)
+                        vecBlockUVSets[uiSet].push_back(vecUVSets[uiSet][uiIndex]);
+                }
+            std::vector<std::array<std::uint16_t, 3>> vecBlockTriangles;
+            for (int iA = 0; iA + 1 < iSideA; ++iA)
+                for (int iB = 0; iB + 1 < iSideB; ++iB)
+                {
+                    // The tile's two triangles of the cell, their corners renumbered in the block.
+                    const std::size_t uiCell = static_cast<std::size_t>(2 * ((iFromA + iA) * iCells + iFromB + iB));
+                    for (std::size_t uiHalf = 0; uiHalf < 2; ++uiHalf)
+                    {
+                        std::array<std::uint16_t, 3> aTriangle = vecTriangles[uiCell + uiHalf];
+                        for (std::uint16_t& ruiCorner : aTriangle)
+                        {
+                            const int iTileA = ruiCorner / iSide - iFromA;
+                            const int iTileB = ruiCorner % iSide - iFromB;
+                            ruiCorner = static_cast<std::uint16_t>(iTileA * iSideB + iTileB);
+                        }
+                        vecBlockTriangles.push_back(aTriangle);
+                    }
+                }
+            spTile->AttachChild(fnShape(std::move(vecBlockPositions), std::move(vecBlockNormals), std::move(vecBlockColours),
+                                        std::move(vecBlockUVSets), std::move(vecBlockTriangles))
+                                    .get());
+        }
+    return Scene_TPointer<Scene_CObject>(spTile.get());
+}
+
+int CLandscape::TerrainBlockCells() const
+{
+    const float fCell = std::max(m_fCellSizeX, m_fCellSizeY);
+    if (!(fCell > 0.0f) || !std::isfinite(fCell))
+        return std::max<int>(1, m_usTileCells);
+    return static_cast<int>(std::clamp(std::round(s_fTerrainBlockSize / fCell), 1.0f, 65536.0f));
 }
 
 Scene_TPointer<Scene_CCamera> CLandscape::BuildTopViewCamera() const

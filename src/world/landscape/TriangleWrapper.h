@@ -34,7 +34,7 @@ public:
     // Shapes index their vertices with 16 bits: at most this many points or triangles.
     static constexpr int s_iMaxOutput = 65536;
     // Triangles per leaf of the quad tree that groups them.
-    static constexpr unsigned s_uiLeafTriangles = 2000;
+    static constexpr unsigned s_uiLeafTriangles = 256;
 
     explicit TriangleWrapper(CLandscape* _poLandscape);
     ~TriangleWrapper();

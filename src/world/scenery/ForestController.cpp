@@ -15,7 +15,9 @@
 #include "world/treekit/TreeKit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 const char* const ForestController::s_szTypeName = "ForestController";
@@ -116,35 +118,56 @@ ForestTreeModel::~ForestTreeModel()
         (*oWrapper)->Release();
 }
 
-// ---- ForestTreeGroup ----------------------------------------------------------------------
+namespace {
 
-void ForestTreeGroup::BuildTriShape(TreeKit_CTree& _roKit, const std::vector<QuadTreeItem>& _rvecItems,
-                                    const std::vector<Scene_CPoint3>& _rvecPositions, const Scene_CColor& _roColor)
+// The block of ground (ForestTreeGroup::s_fBlockSize square, on a grid from the world's origin)
+// a place stands on, as one number.
+std::int64_t fnBlockKey(const Scene_CPoint3& _roPosition)
 {
-    m_vecPositions.clear();
-    for (const QuadTreeItem& roItem : _rvecItems)
-        if (roItem.m_uiIndex < _rvecPositions.size())
-            m_vecPositions.push_back(_rvecPositions[roItem.m_uiIndex]);
-    Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData();
-    AddTreeGeometry(_roKit, *spData, _roColor);
-    spData->m_eConsistency = Scene_CGeometryData::eMutable;
-    m_spShape = new Scene_CTriShape(spData.get());
+    const auto fnCell = [](float _fCoordinate) -> std::int64_t {
+        return std::isfinite(_fCoordinate) ? static_cast<std::int64_t>(std::clamp(std::floor(_fCoordinate / ForestTreeGroup::s_fBlockSize), -1.0e6f, 1.0e6f))
+                                           : 0;
+    };
+    return fnCell(_roPosition.x) * 4000000 + fnCell(_roPosition.y);
 }
 
-void ForestTreeGroup::AddTreeGeometry(TreeKit_CTree& _roKit, Scene_CTriShapeData& _roData, const Scene_CColor& _roColor)
+} // namespace
+
+// ---- ForestTreeGroup ----------------------------------------------------------------------
+
+// The cards of one block as they grow.
+struct ForestTreeGroup::SCards
+{
+    std::vector<Scene_CPoint3> m_vecTrees;
+    std::vector<Scene_CPoint3> m_vecPositions;
+    std::vector<Scene_CPoint3> m_vecNormals;
+    std::vector<Scene_CColor> m_vecColors;
+    std::vector<Scene_CTexCoord> m_vecUVs;
+    std::vector<std::array<std::uint16_t, 3>> m_vecTriangles;
+};
+
+std::vector<std::unique_ptr<ForestTreeGroup>> ForestTreeGroup::s_fn_vecBuildBlocks(TreeKit_CTree& _roKit, const std::vector<QuadTreeItem>& _rvecItems,
+                                                                                 const std::vector<Scene_CPoint3>& _rvecPositions,
+                                                                                 const Scene_CColor& _roColor)
 {
     CRandomUnique oRandom;
     _roKit.SetLodLevel(0.0f);
-    std::vector<Scene_CPoint3> vecPositions;
-    std::vector<Scene_CPoint3> vecNormals;
-    std::vector<Scene_CColor> vecColors;
-    std::vector<Scene_CTexCoord> vecUVs;
-    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
-    const std::size_t uiTrees = m_vecPositions.size();
-    vecPositions.reserve(4 * uiTrees);
-    vecTriangles.reserve(2 * uiTrees);
-    for (const Scene_CPoint3& roPosition : m_vecPositions)
+    // The blocks by their place on the grid, in the order of their first tree.
+    std::vector<std::pair<std::int64_t, SCards>> vecBlocks;
+    const auto fnBlock = [&vecBlocks](const Scene_CPoint3& _roPosition) -> SCards& {
+        const std::int64_t lKey = fnBlockKey(_roPosition);
+        for (auto& rpairBlock : vecBlocks)
+            if (rpairBlock.first == lKey)
+                return rpairBlock.second;
+        return vecBlocks.emplace_back(lKey, SCards()).second;
+    };
+    for (const QuadTreeItem& roItem : _rvecItems)
     {
+        if (roItem.m_uiIndex >= _rvecPositions.size())
+            continue;
+        const Scene_CPoint3& roPosition = _rvecPositions[roItem.m_uiIndex];
+        SCards& roCards = fnBlock(roPosition);
+        roCards.m_vecTrees.push_back(roPosition);
         // The card the kit shows to a camera looking from a random heading.
         const float fView = oRandom.m_fn_fGetFloatRange(0.0f, g_fTwoPi);
         const Scene_CPoint3 oLook = Scene_CMatrix3::s_fn_oRotationZ(fView).GetColumn(0);
@@ -158,25 +181,35 @@ void ForestTreeGroup::AddTreeGeometry(TreeKit_CTree& _roKit, Scene_CTriShapeData
         const float fTurn = oRandom.m_fn_fGetFloatRange(0.0f, g_fTwoPi);
         const float fScale = oRandom.m_fn_fGetFloatRange(s_fMinScale, s_fMaxScale);
         const Scene_CMatrix3 oTurn = Scene_CMatrix3::s_fn_oRotationZ(fTurn);
-        const auto uiBase = static_cast<std::uint16_t>(vecPositions.size());
+        const auto uiBase = static_cast<std::uint16_t>(roCards.m_vecPositions.size());
         for (std::size_t k = 0; k < 4; ++k)
         {
             const Basic_CVector& roCorner = oBillboards.m_aoVerticalCorners[k];
-            vecPositions.push_back(oTurn * (Scene_CPoint3(roCorner.x, roCorner.y, roCorner.z) * fScale) + roPosition);
-            vecNormals.push_back({0.0f, 0.0f, 1.0f});
-            vecColors.push_back(_roColor);
-            vecUVs.push_back({roCard.m_aTexCoords[k][0], roCard.m_aTexCoords[k][1] + (k < 2 ? g_fTexel : 0.0f)});
+            roCards.m_vecPositions.push_back(oTurn * (Scene_CPoint3(roCorner.x, roCorner.y, roCorner.z) * fScale) + roPosition);
+            roCards.m_vecNormals.push_back({0.0f, 0.0f, 1.0f});
+            roCards.m_vecColors.push_back(_roColor);
+            roCards.m_vecUVs.push_back({roCard.m_aTexCoords[k][0], roCard.m_aTexCoords[k][1] + (k < 2 ? g_fTexel : 0.0f)});
         }
-        vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 1), static_cast<std::uint16_t>(uiBase + 2)});
-        vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 2), static_cast<std::uint16_t>(uiBase + 3)});
+        roCards.m_vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 1), static_cast<std::uint16_t>(uiBase + 2)});
+        roCards.m_vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 2), static_cast<std::uint16_t>(uiBase + 3)});
     }
-    _roData.SetVertices(std::move(vecPositions), std::move(vecNormals), std::move(vecColors), {std::move(vecUVs)});
-    _roData.SetTriangles(std::move(vecTriangles));
-    if (m_oBound.GetRadius() < 0.0f)
+    std::vector<std::unique_ptr<ForestTreeGroup>> vecGroups;
+    for (auto& rpairBlock : vecBlocks)
     {
-        _roData.UpdateBound();
-        m_oBound = _roData.GetBound();
+        SCards& roCards = rpairBlock.second;
+        auto poGroup = std::make_unique<ForestTreeGroup>();
+        poGroup->m_vecPositions = std::move(roCards.m_vecTrees);
+        Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData();
+        spData->SetVertices(std::move(roCards.m_vecPositions), std::move(roCards.m_vecNormals), std::move(roCards.m_vecColors),
+                            {std::move(roCards.m_vecUVs)});
+        spData->SetTriangles(std::move(roCards.m_vecTriangles));
+        spData->UpdateBound();
+        poGroup->m_oBound = spData->GetBound();
+        spData->m_eConsistency = Scene_CGeometryData::eMutable;
+        poGroup->m_spShape = new Scene_CTriShape(spData.get());
+        vecGroups.push_back(std::move(poGroup));
     }
+    return vecGroups;
 }
 
 // ---- ForestController ---------------------------------------------------------------------
@@ -415,17 +448,16 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
     std::vector<QuadTreeNode*> vecNodes;
     fnNodesWithItems(poRoot, vecNodes);
     for (QuadTreeNode* poNode : vecNodes)
-    {
-        auto poGroup = std::make_unique<ForestTreeGroup>();
-        poGroup->BuildTriShape(roKit, poNode->m_vecItems, _rvecPositions, m_oLightingColor);
-        Scene_CTriShape* poShape = poGroup->GetShape();
-        poShape->SetName("Tree Group");
-        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
-                                      poModel->m_spBillboardColors.get()});
-        poShape->SetShaderName("FixedFunction");
-        poNode->GetSceneNode()->AttachChild(poShape);
-        m_vecTreeGroups.push_back(std::move(poGroup));
-    }
+        for (std::unique_ptr<ForestTreeGroup>& rpoGroup : ForestTreeGroup::s_fn_vecBuildBlocks(roKit, poNode->m_vecItems, _rvecPositions, m_oLightingColor))
+        {
+            Scene_CTriShape* poShape = rpoGroup->GetShape();
+            poShape->SetName("Tree Group");
+            fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
+                                          poModel->m_spBillboardColors.get()});
+            poShape->SetShaderName("FixedFunction");
+            poNode->GetSceneNode()->AttachChild(poShape);
+            m_vecTreeGroups.push_back(std::move(rpoGroup));
+        }
     m_fn_vRemoveChildless(poRoot);
     m_fn_vAttachUnparented(m_spGroupNode.get());
 }
@@ -507,21 +539,22 @@ void ForestController::CreateTreeStrips(const std::vector<ForestStrip>& _rvecStr
     fnNodesWithItems(poRoot, vecNodes);
     for (QuadTreeNode* poNode : vecNodes)
     {
-        SStripShape oShape;
-        const auto fnFlush = [&]() {
-            if (oShape.m_vecPositions.empty())
+        // The node's strips cut into the blocks of ground their middles stand on, as the cards.
+        std::vector<std::pair<std::int64_t, SStripShape>> vecBlocks;
+        const auto fnFlush = [&](SStripShape& _roShape) {
+            if (_roShape.m_vecPositions.empty())
                 return;
-            std::vector<Scene_CColor> vecColors(oShape.m_vecPositions.size(), m_oLightingColor);
+            std::vector<Scene_CColor> vecColors(_roShape.m_vecPositions.size(), m_oLightingColor);
             Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData();
-            spData->SetVertices(std::move(oShape.m_vecPositions), {}, std::move(vecColors), {std::move(oShape.m_vecUVs)});
-            spData->SetTriangles(std::move(oShape.m_vecTriangles));
+            spData->SetVertices(std::move(_roShape.m_vecPositions), {}, std::move(vecColors), {std::move(_roShape.m_vecUVs)});
+            spData->SetTriangles(std::move(_roShape.m_vecTriangles));
             spData->m_eConsistency = Scene_CGeometryData::eMutable;
             auto* poShape = new Scene_CTriShape(spData.get());
             poShape->SetName("Tree Strips");
             fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
                                           poModel->m_spBillboardColors.get()});
             poNode->GetSceneNode()->AttachChild(poShape);
-            oShape = SStripShape();
+            _roShape = SStripShape();
         };
         for (const QuadTreeItem& roItem : poNode->m_vecItems)
         {
@@ -531,11 +564,15 @@ void ForestController::CreateTreeStrips(const std::vector<ForestStrip>& _rvecStr
             // more than a shape can index.
             const float fTrees = std::isfinite(roStrip.m_fLength) ? std::clamp(roStrip.m_fLength, 1.0f, static_cast<float>(g_uiQuadsPerShape)) : 1.0f;
             VZ_CHECK(fTrees == roStrip.m_fLength || (roStrip.m_fLength > 0.0f && roStrip.m_fLength < 1.0f), Basic_fnFormat("Tree strip of %g trees", static_cast<double>(roStrip.m_fLength)));
-            if (oShape.m_vecTriangles.size() / 2 + static_cast<std::size_t>(std::ceil(fTrees)) > g_uiQuadsPerShape)
-                fnFlush();
-            fnAddStripTrees(oShape, roStrip, fTrees, fLift, roItem.m_uiIndex);
+            const std::int64_t lKey = fnBlockKey(vecCentres[roItem.m_uiIndex]);
+            auto itBlock = std::find_if(vecBlocks.begin(), vecBlocks.end(), [lKey](const auto& _rpairBlock) { return _rpairBlock.first == lKey; });
+            SStripShape& roShape = itBlock != vecBlocks.end() ? itBlock->second : vecBlocks.emplace_back(lKey, SStripShape()).second;
+            if (roShape.m_vecTriangles.size() / 2 + static_cast<std::size_t>(std::ceil(fTrees)) > g_uiQuadsPerShape)
+                fnFlush(roShape);
+            fnAddStripTrees(roShape, roStrip, fTrees, fLift, roItem.m_uiIndex);
         }
-        fnFlush();
+        for (auto& rpairBlock : vecBlocks)
+            fnFlush(rpairBlock.second);
     }
     m_fn_vRemoveChildless(poRoot);
     m_fn_vAttachUnparented(m_spStripsNode.get());

@@ -68,24 +68,30 @@ struct ForestStrip
     float m_fLength = 0.0f;
 };
 
-// The static trees of one quad-tree node merged into one shape of camera-independent cards.
+// The static trees of one block of ground merged into one shape of camera-independent cards.
 class ForestTreeGroup
 {
 public:
     // The cards' scale range.
     static constexpr float s_fMinScale = 0.58f;
     static constexpr float s_fMaxScale = 0.72f;
+    // The side of the square blocks of ground (on a grid from the world's origin) the cards of
+    // a quad-tree node are cut into: a block small enough for the view and the shadow maps'
+    // slices to leave out those they do not see.
+    static constexpr float s_fBlockSize = 250.0f;
 
-    // Four vertices and two triangles a tree, one card each, turned and scaled at random by a
-    // generator that starts again for every group.
-    void BuildTriShape(TreeKit_CTree& _roKit, const std::vector<QuadTreeItem>& _rvecItems, const std::vector<Scene_CPoint3>& _rvecPositions,
-                       const Scene_CColor& _roColor);
+    // The cards of a quad-tree node's trees, four vertices and two triangles a tree, turned and
+    // scaled at random by a generator that starts again for every node, cut into one group per
+    // block of ground the trees stand on (blocks in the order of their first tree).
+    static std::vector<std::unique_ptr<ForestTreeGroup>> s_fn_vecBuildBlocks(TreeKit_CTree& _roKit, const std::vector<QuadTreeItem>& _rvecItems,
+                                                                           const std::vector<Scene_CPoint3>& _rvecPositions,
+                                                                           const Scene_CColor& _roColor);
     Scene_CTriShape* GetShape() const { return m_spShape.get(); }
     const std::vector<Scene_CPoint3>& GetPositions() const { return m_vecPositions; }
     const Scene_CBound& GetBound() const { return m_oBound; }
 
 private:
-    void AddTreeGeometry(TreeKit_CTree& _roKit, Scene_CTriShapeData& _roData, const Scene_CColor& _roColor);
+    struct SCards;
 
     Scene_CBound m_oBound{{0.0f, 0.0f, 0.0f}, -1.0f};
     Scene_TPointer<Scene_CTriShape> m_spShape;

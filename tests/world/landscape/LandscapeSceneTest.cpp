@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,66 @@ TEST_F(LandscapeScene, SixteenTilesOfTheGridWithTwoDegenerateTrianglesPerRemoved
     // Without the grass flag the tiles keep no normals.
     EXPECT_TRUE(roTile.m_vecNormals.empty());
     EXPECT_EQ(m_poLandscape->m_uiCacheFlags, 0u);
+}
+
+// A stage's grid of one tile of 64 cells of 50 m: wider than a block of the terrain's drawing, so
+// the tile is cut into blocks of 9 cells (7 full ones and one of a cell a side), which together
+// hold each cell's two triangles once, on the tile's own vertices.
+TEST_F(LandscapeScene, ATileWiderThanABlockIsDrawnInBlocksThatHoldEveryCellOnce)
+{
+    m_poLandscape->RegenTerrain(0.0f, 0.0f, 0.0f, 3200.0f, 3200.0f, 100.0f, 50.0f, 10, 64);
+    WorldTestkit_fnSetHeights(*m_poLandscape, [](int _iX, int _iY) { return 50.0f + 40.0f * std::sin(0.05f * static_cast<float>(_iX + 2 * _iY)); });
+    m_poLandscape->ComputeCellNormals();
+    m_poLandscape->MarkQuadRemoved(10, 20);
+    m_poLandscape->BuildScene();
+    ASSERT_EQ(m_poLandscape->TerrainBlockCells(), 9);
+    Scene_CNode* poTerrain = m_fn_poTerrain();
+    ASSERT_NE(poTerrain, nullptr);
+    ASSERT_EQ(poTerrain->GetChildCount(), 1);
+    Scene_CNode* poTile = poTerrain->GetAt(0)->AsNode();
+    ASSERT_NE(poTile, nullptr);
+    EXPECT_EQ(poTile->GetName(), "Terrain tile");
+    ASSERT_EQ(poTile->GetChildCount(), 64);
+    // Each cell's triangles by the cell their middle stands in; a removed quad's two collapse.
+    std::vector<int> vecCellTriangles(64 * 64, 0);
+    int iDegenerate = 0;
+    for (int iBlock = 0; iBlock < 64; ++iBlock)
+    {
+        SCOPED_TRACE(iBlock);
+        auto* poShape = dynamic_cast<Scene_CTriShape*>(poTile->GetAt(iBlock));
+        ASSERT_NE(poShape, nullptr);
+        EXPECT_EQ(poShape->GetShaderName(), "LandscapeLayers");
+        const Scene_CTriShapeData& roData = *poShape->GetTriData();
+        const int iSideA = iBlock / 8 < 7 ? 10 : 2;
+        const int iSideB = iBlock % 8 < 7 ? 10 : 2;
+        EXPECT_EQ(roData.GetVertexCount(), iSideA * iSideB);
+        EXPECT_EQ(roData.GetTriangleCount(), 2 * (iSideA - 1) * (iSideB - 1));
+        ASSERT_EQ(roData.m_vecUVSets.size(), 3u);
+        ASSERT_EQ(roData.m_vecColors.size(), roData.m_vecPositions.size());
+        iDegenerate += fnDegenerateTriangles(roData);
+        for (const auto& aTriangle : roData.GetTriangles())
+        {
+            if (aTriangle[0] == aTriangle[1] || aTriangle[1] == aTriangle[2] || aTriangle[0] == aTriangle[2])
+                continue;
+            Scene_CPoint3 oMiddle(0.0f, 0.0f, 0.0f);
+            for (std::uint16_t uiCorner : aTriangle)
+            {
+                ASSERT_LT(uiCorner, roData.m_vecPositions.size());
+                const Scene_CPoint3& roCorner = roData.m_vecPositions[uiCorner];
+                // Every vertex stands on its grid vertex, at its height.
+                const int iX = static_cast<int>(std::lround(roCorner.x / 50.0f));
+                const int iY = static_cast<int>(std::lround(roCorner.y / 50.0f));
+                EXPECT_FLOAT_EQ(roCorner.z, m_poLandscape->GetHeight(iX, iY));
+                oMiddle = oMiddle + roCorner * (1.0f / 3.0f);
+            }
+            const int iCellX = std::clamp(static_cast<int>(oMiddle.x / 50.0f), 0, 63);
+            const int iCellY = std::clamp(static_cast<int>(oMiddle.y / 50.0f), 0, 63);
+            ++vecCellTriangles[static_cast<std::size_t>(iCellX * 64 + iCellY)];
+        }
+    }
+    EXPECT_EQ(iDegenerate, 2);
+    for (int iCell = 0; iCell < 64 * 64; ++iCell)
+        EXPECT_EQ(vecCellTriangles[static_cast<std::size_t>(iCell)], iCell == 10 * 64 + 20 ? 0 : 2) << iCell / 64 << ", " << iCell % 64;
 }
 
 TEST_F(LandscapeScene, TheSharedPropertiesFollowTheCardsProfile)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -179,15 +181,21 @@ TEST_F(ForestControllerTest, TreeGroupsMergeCardsAndRestartTheirDrawsEachGroup)
     EXPECT_EQ(poController->GetGroupNode()->GetChildCount(), 0);
     EXPECT_TRUE(poController->GetTreeGroups().empty());
 
-    // 4000 trees: more than a group holds, so the quad tree splits them.
+    // 4000 trees over 800 x 500 m: more than a group holds, so the quad tree splits them, and
+    // wider than a block of ground, so each group is cut into the blocks its trees stand on.
     std::vector<Scene_CPoint3> vecPositions;
     for (int i = 0; i < 4000; ++i)
-        vecPositions.push_back({static_cast<float>(i % 80) * 10.0f, static_cast<float>(i / 80) * 10.0f, 0.0f});
+        vecPositions.push_back({static_cast<float>(i % 80) * 10.0f - 5.0f, static_cast<float>(i / 80) * 10.0f, 0.0f});
     poController->CreateTreeGroup(vecPositions, 0);
     ASSERT_EQ(poController->GetGroupNode()->GetChildCount(), 1);
     EXPECT_EQ(poController->GetGroupNode()->GetAt(0)->GetName(), "Tree Group");
     EXPECT_EQ(poController->GetGroupNode()->GetParent(), m_spForests.get());
     std::size_t uiTrees = 0;
+    std::set<std::pair<int, int>> setBlocks;
+    const auto fnBlock = [](const Scene_CPoint3& _roTree) {
+        return std::make_pair(static_cast<int>(std::floor(_roTree.x / ForestTreeGroup::s_fBlockSize)),
+                              static_cast<int>(std::floor(_roTree.y / ForestTreeGroup::s_fBlockSize)));
+    };
     for (const std::unique_ptr<ForestTreeGroup>& rpoGroup : poController->GetTreeGroups())
     {
         uiTrees += rpoGroup->GetPositions().size();
@@ -195,9 +203,17 @@ TEST_F(ForestControllerTest, TreeGroupsMergeCardsAndRestartTheirDrawsEachGroup)
         EXPECT_EQ(roShape.GetShaderName(), "FixedFunction");
         EXPECT_EQ(roShape.GetVertexCount(), static_cast<int>(4 * rpoGroup->GetPositions().size()));
         EXPECT_GT(rpoGroup->GetBound().GetRadius(), 0.0f);
+        // One block a group (the trees west of x = 0 in blocks of their own), its bound no
+        // wider than the block and a card.
+        ASSERT_FALSE(rpoGroup->GetPositions().empty());
+        const std::pair<int, int> pairBlock = fnBlock(rpoGroup->GetPositions().front());
+        for (const Scene_CPoint3& roTree : rpoGroup->GetPositions())
+            EXPECT_EQ(fnBlock(roTree), pairBlock);
+        setBlocks.insert(pairBlock);
+        EXPECT_LT(rpoGroup->GetBound().GetRadius(), 0.75f * ForestTreeGroup::s_fBlockSize + 20.0f);
     }
     EXPECT_EQ(uiTrees, 4000u);
-    EXPECT_GT(poController->GetTreeGroups().size(), 1u);
+    EXPECT_EQ(setBlocks.size(), 5u * 2u) << "x from -5 to 785 in blocks -1 to 3, y to 490 in blocks 0 and 1";
 
     // Two groups of one size elsewhere: the same cards, moved.
     const std::size_t uiBefore = poController->GetTreeGroups().size();
