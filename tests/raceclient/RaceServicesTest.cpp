@@ -5,6 +5,7 @@
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/race/RaceServices.h"
 #include "raceclient/riders/Cyclist.h"
+#include "raceclient/world/RoadPlacement.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -52,7 +53,7 @@ TEST(RaceServices, LeanFollowsTheBendsAndRollComesWithSpeed)
     const CTestCourse oStraight = fnBuildCourse(fnTestRoute(1000.0f));
     EXPECT_NEAR(IRC2_fn_fUpdateLean(oStraight.m_poSpline.get(), 300.0f, 0.5f, 0.5f, 0.2f), 0.25f, 1e-4f);
     EXPECT_EQ(IRC2_fn_fUpdateLean(oStraight.m_poSpline.get(), 300.0f, 0.5f, 0.5f, 0.0f), 0.0f);
-    // In a bend of radius 50, held long enough, the lean is ten times the curvature, against it.
+    // In a bend of radius 50, held long enough, the lean is ten times the curvature.
     CTestRoute oRoute = fnTestRoute(1000.0f);
     oRoute.m_vecLegs = {{100.0f, 0.0f, true}, {300.0f, 50.0f, true}};
     const CTestCourse oBend = fnBuildCourse(oRoute);
@@ -72,6 +73,56 @@ TEST(RaceServices, LeanFollowsTheBendsAndRollComesWithSpeed)
     };
     for (const SCase& roCase : aoCases)
         EXPECT_NEAR(IRC2_fn_fGetRoll(roCase.m_fSpeed, roCase.m_fLean), roCase.m_fRoll, 1e-5f) << roCase.m_fSpeed << " " << roCase.m_fLean;
+}
+
+// At speed in a bend a rider leans into it, whichever way it turns: his head over the inside
+// of the bend (the side the road turns to), none on the straight before it.
+TEST(RaceServices, ARiderAtSpeedLeansIntoABendEitherWay)
+{
+    for (const bool bLeft : {true, false})
+    {
+        IRC2_fnGetClientContext().m_fn_vReset();
+        CTestRoute oRoute = fnTestRoute(1000.0f);
+        oRoute.m_vecLegs = {{100.0f, 0.0f, true}, {300.0f, 50.0f, bLeft}};
+        const CTestCourse oCourse = fnBuildCourse(oRoute);
+        IRC2_fnGetClientContext().m_poCurrentRaceSpline = oCourse.m_poSpline.get();
+        const auto fnPlace = [](float _fDistance, float _fRoll, Scene_CMatrix3* _poRotation) {
+            Scene_CPoint3 oPosition;
+            Scene_CMatrix3 oRotation;
+            IRC2_fn_vPlaceOnRoad(oPosition, oRotation, _fDistance, 0.5f, 0.0f, _fRoll, nullptr, false);
+            if (_poRotation != nullptr)
+                *_poRotation = oRotation;
+            return oPosition;
+        };
+        const auto fnHeading = [&](float _fDistance) {
+            Scene_CPoint3 oAhead = fnPlace(_fDistance + 1.0f, 0.0f, nullptr) - fnPlace(_fDistance, 0.0f, nullptr);
+            oAhead.z = 0.0f;
+            return oAhead.UnitVector();
+        };
+        for (const float fDistance : {50.0f, 250.0f})
+        {
+            Scene_CMatrix3 oRotation;
+            const float fLean = IRC2_fn_fUpdateLean(oCourse.m_poSpline.get(), fDistance, 0.5f, 0.0f, 1000.0f);
+            fnPlace(fDistance, IRC2_fn_fGetRoll(20.0f, fLean), &oRotation);
+            const Scene_CPoint3 oAhead = fnHeading(fDistance);
+            const Scene_CPoint3 oLater = fnHeading(fDistance + 10.0f);
+            // Which way the road turns, and the side the head leans to, seen from above.
+            const float fTurn = oAhead.x * oLater.y - oAhead.y * oLater.x;
+            const float fHeadToTheLeft = (oRotation * Scene_CPoint3(0.0f, 0.0f, 1.6f)).Dot(Scene_CPoint3(-oAhead.y, oAhead.x, 0.0f));
+            const char* szCase = bLeft ? "left bend" : "right bend";
+            if (fDistance < 100.0f)
+            {
+                EXPECT_NEAR(fTurn, 0.0f, 1e-3f) << szCase;
+                EXPECT_NEAR(fHeadToTheLeft, 0.0f, 1e-3f) << szCase << " on the straight";
+                continue;
+            }
+            EXPECT_GT(std::fabs(fTurn), 0.1f) << szCase;
+            EXPECT_EQ(fTurn > 0.0f, bLeft) << szCase;
+            EXPECT_GT(fHeadToTheLeft * fTurn, 0.0f) << szCase << ": leans out of the bend (head " << fHeadToTheLeft << ")";
+            EXPECT_GT(std::fabs(fHeadToTheLeft), 0.1f) << szCase;
+        }
+    }
+    IRC2_fnGetClientContext().m_fn_vReset();
 }
 
 TEST(RaceServices, TheAnimationClockRunsWithTheSpeedUpToAWalk)

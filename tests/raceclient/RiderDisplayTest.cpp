@@ -9,6 +9,7 @@
 
 #include "ArtPainter.h"
 #include "RiderFixture.h"
+#include "TgaFile.h"
 #include "core/basic/Assert.h"
 #include "raceclient/race/ClientContext.h"
 #include "raceclient/riders/CyclistManager.h"
@@ -454,6 +455,10 @@ namespace {
 constexpr int s_iJerseyTop = 267;
 constexpr int s_iJerseyHalf = 198;
 constexpr int s_iJerseyRight = 395;
+// The height on the outfit texture of the back number's middle: low on the back.
+constexpr int s_iBackNumber = 440;
+constexpr std::uint32_t s_uiGreenDigit = 0xFF20C020u;
+constexpr std::uint32_t s_uiYellowDigit = 0xFFE8E020u;
 
 // The wheel picture of a climbing wheel painted from the race kit's source into the test's folder.
 std::string fnPaintWheel()
@@ -479,6 +484,19 @@ bool fnIsRed(std::uint32_t _uiPixel)
 {
     const int iR = static_cast<int>((_uiPixel >> 16) & 0xFFu);
     return iR > 60 && iR > 2 * static_cast<int>((_uiPixel >> 8) & 0xFFu) && iR > 2 * static_cast<int>(_uiPixel & 0xFFu);
+}
+
+bool fnIsGreen(std::uint32_t _uiPixel)
+{
+    const int iG = static_cast<int>((_uiPixel >> 8) & 0xFFu);
+    return iG > 60 && iG > 2 * static_cast<int>((_uiPixel >> 16) & 0xFFu) && iG > 2 * static_cast<int>(_uiPixel & 0xFFu);
+}
+
+bool fnIsYellow(std::uint32_t _uiPixel)
+{
+    const int iR = static_cast<int>((_uiPixel >> 16) & 0xFFu);
+    const int iG = static_cast<int>((_uiPixel >> 8) & 0xFFu);
+    return iR > 90 && iG > 90 && 3 * std::abs(iR - iG) < iR && iR > 2 * static_cast<int>(_uiPixel & 0xFFu);
 }
 
 bool fnIsBlue(std::uint32_t _uiPixel)
@@ -526,6 +544,17 @@ TEST(RiderDisplay, ACloseCameraOnARiderShowsTheJerseysPictureRoundHisTorsoAndTwo
                     uiArgb = x < s_iJerseyHalf ? 0xFFD02020u : 0xFF2040D0u;
                 std::memcpy(oBase.m_fn_pui8GetPixels() + 4 * (y * 512 + x), &uiArgb, 4);
             }
+        // The race number 12 on his back, drawn as the outfit's number is, from digits whose 1 is
+        // green and 2 yellow: read from behind, the green digit stands left of the yellow one
+        // unless the rider is drawn mirrored (the front half of the picture wraps the same way).
+        {
+            std::vector<std::uint32_t> vecDigits(104u * IRC2_CWorld::s_iDigitHeight, 0u);
+            for (int y = 0; y < IRC2_CWorld::s_iDigitHeight; ++y)
+                for (int x = 11; x < 31; ++x)
+                    vecDigits[static_cast<std::size_t>(y * 104 + x)] = x < 21 ? s_uiGreenDigit : s_uiYellowDigit;
+            IRC2_fnWriteTgaPixels("TQ_Textures/cycliste/dossard_numbers.tga", 104, IRC2_CWorld::s_iDigitHeight, vecDigits);
+            ASSERT_TRUE(IRC2_CWorld::s_fn_bDrawRaceNumber(oBase, (s_iJerseyHalf + s_iJerseyRight) / 2 - 21, s_iBackNumber - 18, 42, 36, 12));
+        }
         const Scene_TPointer<Scene_CTexture> spOutfit = oWorld.m_fn_spGenerateTeamTextures(oBase, -1, 1, -1, 0, 0, 0);
 
         IRC2_CPeloton oPeloton;
@@ -627,7 +656,7 @@ TEST(RiderDisplay, ACloseCameraOnARiderShowsTheJerseysPictureRoundHisTorsoAndTwo
             return oColours;
         };
 
-        // Behind him, above and to his left; then ahead of him, to his right.
+        // Behind him, above and to his right; then ahead of him, to his left.
         const Scene_CPoint3 oBehind(1.2f, -2.6f, 1.0f);
         const Scene_CPoint3 oAhead(-1.2f, 2.8f, 0.6f);
         const auto oEmptyBehind = fnShoot(oBehind, false, "RiderCloseEmptyBehind.tga");
@@ -655,7 +684,35 @@ TEST(RiderDisplay, ACloseCameraOnARiderShowsTheJerseysPictureRoundHisTorsoAndTwo
         EXPECT_GT(oSeenHips.m_iRider, 40);
         EXPECT_EQ(oSeenHips.m_iRed + oSeenHips.m_iBlue, 0) << oSeenHips.m_iRider << " " << oSeenHips.m_iRed << " " << oSeenHips.m_iBlue;
 
-        // Each wheel's disc (0.3 m about its hub, seen from behind his left side): the wheel covers
+        // The number reads 12 from behind: the mean screen column of the green 1 left of the
+        // yellow 2's.
+        {
+            const auto* poShot = &oShotBehind;
+            const auto& rvecEmpty = oEmptyBehind.first;
+            const char* szSide = "back";
+            std::array<double, 2> adColumns{};
+            std::array<int, 2> aiPixels{};
+            for (int y = 0; y < s_iHeight; ++y)
+                for (int x = 0; x < s_iWidth; ++x)
+                {
+                    const std::uint32_t uiPixel = fnAt(poShot->first, x, y);
+                    if ((uiPixel & 0xFFFFFFu) == (fnAt(rvecEmpty, x, y) & 0xFFFFFFu))
+                        continue;
+                    for (int iDigit = 0; iDigit < 2; ++iDigit)
+                        if (iDigit == 0 ? fnIsGreen(uiPixel) : fnIsYellow(uiPixel))
+                        {
+                            adColumns[static_cast<std::size_t>(iDigit)] += x;
+                            ++aiPixels[static_cast<std::size_t>(iDigit)];
+                        }
+                }
+            ASSERT_GT(aiPixels[0], 8) << szSide;
+            ASSERT_GT(aiPixels[1], 8) << szSide;
+            const double dOne = adColumns[0] / aiPixels[0];
+            const double dTwo = adColumns[1] / aiPixels[1];
+            EXPECT_LT(dOne + 2.0, dTwo) << szSide << ": the number reads mirrored (1 at column " << dOne << ", 2 at " << dTwo << ")";
+        }
+
+        // Each wheel's disc (0.3 m about its hub, seen from behind his right side): the wheel covers
         // part of it, the road shows through the rest.
         for (int iWheel = 0; iWheel < 2; ++iWheel)
         {

@@ -1,5 +1,5 @@
 // Pictures the rider-texture tests and benchmark write in their run folders: an uncompressed
-// 32-bit TGA of one colour (0xAARRGGBB), rows from the top, its folders made.
+// 32-bit TGA (0xAARRGGBB), rows from the top, its folders made.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,8 @@
 #include <fstream>
 #include <vector>
 
-inline void IRC2_fnWriteTgaFile(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
+// A picture of its own pixels (0xAARRGGBB, rows from the top).
+inline void IRC2_fnWriteTgaPixels(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, const std::vector<std::uint32_t>& _rvecPixels)
 {
     if (_oPath.has_parent_path())
         std::filesystem::create_directories(_oPath.parent_path());
@@ -19,8 +20,13 @@ inline void IRC2_fnWriteTgaFile(const std::filesystem::path& _oPath, int _iWidth
     }
     vecBytes.push_back(32);
     vecBytes.push_back(0x28);
-    for (int i = 0; i < _iWidth * _iHeight; ++i)
+    for (const std::uint32_t uiPixel : _rvecPixels)
         for (int b = 0; b < 4; ++b)
-            vecBytes.push_back(static_cast<std::uint8_t>(_uiColour >> (8 * b)));
+            vecBytes.push_back(static_cast<std::uint8_t>(uiPixel >> (8 * b)));
     std::ofstream(_oPath, std::ios::binary).write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));
+}
+
+inline void IRC2_fnWriteTgaFile(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
+{
+    IRC2_fnWriteTgaPixels(_oPath, _iWidth, _iHeight, std::vector<std::uint32_t>(static_cast<std::size_t>(_iWidth * _iHeight), _uiColour));
 }

@@ -22,7 +22,8 @@ namespace {
 constexpr float g_fPi = 3.14159265358979f;
 
 // The skeleton, seated on the bike with the legs hanging straight (the sequences bend them onto
-// the pedals): name, parent, place under the parent. Metres, x to the rider's left, y forward, z up.
+// the pedals): name, parent, place under the parent. Metres, x to the rider's right, y forward, z up
+// (a right-handed frame, as the race turns and leans it: his left is -x).
 struct SBoneDef
 {
     const char* m_szName;
@@ -37,16 +38,16 @@ const SBoneDef g_aoBones[] = {
     {"Bip01 Neck", 2, {0.0f, 0.46f, 0.3f}},
     {"Bip01 Head", 3, {0.0f, 0.1f, 0.07f}},
     // The hands on the brake hoods, the elbows bent a little out and down.
-    {"Bip01 L UpperArm", 2, {0.18f, 0.42f, 0.27f}},
-    {"Bip01 L Forearm", 5, {0.09f, 0.107f, -0.235f}},
-    {"Bip01 L Hand", 6, {-0.07f, 0.213f, -0.025f}},
-    {"Bip01 R UpperArm", 2, {-0.18f, 0.42f, 0.27f}},
-    {"Bip01 R Forearm", 8, {-0.09f, 0.107f, -0.235f}},
-    {"Bip01 R Hand", 9, {0.07f, 0.213f, -0.025f}},
-    {"Bip01 L Thigh", 1, {0.1f, 0.0f, -0.02f}},
+    {"Bip01 L UpperArm", 2, {-0.18f, 0.42f, 0.27f}},
+    {"Bip01 L Forearm", 5, {-0.09f, 0.107f, -0.235f}},
+    {"Bip01 L Hand", 6, {0.07f, 0.213f, -0.025f}},
+    {"Bip01 R UpperArm", 2, {0.18f, 0.42f, 0.27f}},
+    {"Bip01 R Forearm", 8, {0.09f, 0.107f, -0.235f}},
+    {"Bip01 R Hand", 9, {-0.07f, 0.213f, -0.025f}},
+    {"Bip01 L Thigh", 1, {-0.1f, 0.0f, -0.02f}},
     {"Bip01 L Calf", 11, {0.0f, 0.0f, -0.46f}},
     {"Bip01 L Foot", 12, {0.0f, 0.0f, -0.44f}},
-    {"Bip01 R Thigh", 1, {-0.1f, 0.0f, -0.02f}},
+    {"Bip01 R Thigh", 1, {0.1f, 0.0f, -0.02f}},
     {"Bip01 R Calf", 14, {0.0f, 0.0f, -0.46f}},
     {"Bip01 R Foot", 15, {0.0f, 0.0f, -0.44f}},
 };
@@ -206,8 +207,9 @@ struct SMesh
             for (int j = 0; j < iColumns; ++j)
             {
                 const float fTurn = static_cast<float>(j) / static_cast<float>(_iSides);
-                // From the right side (-x) across the chest (the third axis) to the left side and the back.
-                const float fAngle = 2.0f * g_fPi * fTurn - 0.5f * g_fPi;
+                // From the right side (+x) across the chest (the third axis) to the left side and the
+                // back: the picture reads left to right seen from ahead on the chest, from behind on the back.
+                const float fAngle = 0.5f * g_fPi - 2.0f * g_fPi * fTurn;
                 const float fSin = std::sin(fAngle);
                 const float fCos = std::cos(fAngle);
                 const Scene_CPoint3 oAt = _roLimb.m_oFrom + oAxis * (roRing.m_fAlong * fLength) + oSide * (fA * roRing.m_fWide * fSin) +
@@ -487,7 +489,7 @@ struct SPose
 {
     float m_fCrank = 0.0f;          // radians, left pedal down at 0, forward at pi / 2
     Scene_CPoint3 m_oPelvisShift;   // from the seated place
-    float m_fPelvisRoll = 0.0f;     // about y
+    float m_fPelvisRoll = 0.0f;     // about y, positive dips his right side
     float m_fSpinePitch = 0.0f;     // about x, negative bends forward
     float m_fHeadYaw = 0.0f;        // about z
     float m_fUpperArm = 0.0f;       // about x
@@ -520,7 +522,8 @@ void fnAddPose(Tracks& _roTracks, float _fTime, const SPose& _roPose)
     fnRotate(g_aoBones[eHead].m_szName, fnAbout(_roPose.m_fHeadYaw, oZ));
     for (int iSide = 0; iSide < 2; ++iSide)
     {
-        const float fSign = iSide == 0 ? 1.0f : -1.0f;
+        // His left side (first) at -x.
+        const float fSign = iSide == 0 ? -1.0f : 1.0f;
         Scene_CQuaternion oUpper = fnAbout(_roPose.m_fUpperArm, oX);
         if (_roPose.m_fArmSpread != 0.0f)
         {
@@ -572,7 +575,7 @@ Scene_CControllerSequence* fnBuildSequence(const Vzrider_SCode& _roCode)
         {
         case Vzrider_EMotion::Pedal:
             oPose.m_fCrank = 2.0f * g_fPi * fPhase;
-            oPose.m_fPelvisRoll = 0.03f * fWave;
+            oPose.m_fPelvisRoll = -0.03f * fWave;
             break;
         case Vzrider_EMotion::Freewheel:
             oPose.m_fCrank = 0.5f * g_fPi;
@@ -582,7 +585,7 @@ Scene_CControllerSequence* fnBuildSequence(const Vzrider_SCode& _roCode)
         case Vzrider_EMotion::Sprint:
             oPose.m_fCrank = 2.0f * g_fPi * fPhase;
             oPose.m_oPelvisShift = Scene_CPoint3(0.0f, 0.02f, 0.12f);
-            oPose.m_fPelvisRoll = 0.12f * std::sin(2.0f * g_fPi * fPhase + 0.5f * g_fPi);
+            oPose.m_fPelvisRoll = -0.12f * std::sin(2.0f * g_fPi * fPhase + 0.5f * g_fPi);
             oPose.m_fSpinePitch = -0.2f;
             oPose.m_fUpperArm = 0.15f;
             break;
@@ -668,13 +671,13 @@ Scene_CNode* fnBuildModel()
     // The crank: the chainring on the right (a round plate at the finest level), the arms
     // and their pedals.
     Scene_CNode* poCrank = fnPiece(poRoot, "Pedalier", "Editable Poly",
-                                   {{{-0.055f, 0.0f, 0.0f}, {-0.07f, 0.0f, 0.0f}, 0.2f, 0.2f, eMetal, EForm::Tube, 1.0f, 12},
-                                    {{0.08f, 0.0f, 0.02f}, {0.08f, 0.0f, -g_fCrank}, 0.02f, 0.03f, eMetal},
-                                    {{-0.08f, 0.0f, -0.02f}, {-0.08f, 0.0f, g_fCrank}, 0.02f, 0.03f, eMetal}},
+                                   {{{0.055f, 0.0f, 0.0f}, {0.07f, 0.0f, 0.0f}, 0.2f, 0.2f, eMetal, EForm::Tube, 1.0f, 12},
+                                    {{-0.08f, 0.0f, 0.02f}, {-0.08f, 0.0f, -g_fCrank}, 0.02f, 0.03f, eMetal},
+                                    {{0.08f, 0.0f, -0.02f}, {0.08f, 0.0f, g_fCrank}, 0.02f, 0.03f, eMetal}},
                                    1, g_oAxle);
     const SLimb oPedal{{0.0f, -0.04f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.09f, 0.02f, eDark};
-    fnPiece(poCrank, "Pedale_G", "Editable Poly", {oPedal}, 1, {g_fPedalAcross, 0.0f, -g_fCrank});
-    fnPiece(poCrank, "Pedale_D", "Editable Poly", {oPedal}, 1, {-g_fPedalAcross, 0.0f, g_fCrank});
+    fnPiece(poCrank, "Pedale_G", "Editable Poly", {oPedal}, 1, {-g_fPedalAcross, 0.0f, -g_fCrank});
+    fnPiece(poCrank, "Pedale_D", "Editable Poly", {oPedal}, 1, {g_fPedalAcross, 0.0f, g_fCrank});
     // The helmets ride on the head: a shell rounded over it, its vents a dark ridge; the time
     // trial's drawn out into a tail.
     Scene_CNode* poHead = vecBones[eHead]->AsNode();

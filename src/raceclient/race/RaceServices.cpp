@@ -19,7 +19,9 @@ float fnRatio(float _fValue, float _fLow, float _fHigh)
 }
 
 constexpr float s_fLeanDamping = 0.2f;
-constexpr float s_fLeanPerCurvature = -10.0f;
+// The curvature is positive where the road turns left; the placement's roll tilts the rider's
+// top to the left of the road for a positive lean: he leans into the bend.
+constexpr float s_fLeanPerCurvature = 10.0f;
 constexpr float s_fMaxLean = 0.6f;
 constexpr float s_fMaxRoll = 0.15f * std::numbers::pi_v<float>;
 constexpr float s_fRollFromSpeed = 8.0f;
