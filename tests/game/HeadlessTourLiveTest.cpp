@@ -250,6 +250,15 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
             }
             std::printf("    recovery states 1-7: %d %d %d %d %d %d %d (other %d)\n", aiStates[1], aiStates[2], aiStates[3], aiStates[4],
                         aiStates[5], aiStates[6], aiStates[7], aiStates[0]);
+            // The spread of the stage's efforts over the riders still in the race.
+            std::vector<float> afEfforts;
+            for (int iRider : fnRiders(poDatabase))
+                afEfforts.push_back(DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_previous_stage).fGet(EROW_Key, iRider));
+            std::sort(afEfforts.begin(), afEfforts.end());
+            if (!afEfforts.empty())
+                std::printf("    efforts: lowest %.0f, tenth %.0f, median %.0f, ninetieth %.0f, highest %.0f\n", afEfforts.front(),
+                            afEfforts[afEfforts.size() / 10], afEfforts[afEfforts.size() / 2], afEfforts[afEfforts.size() * 9 / 10],
+                            afEfforts.back());
         }
         if (iType == g_iStageNormal && iRelief == g_iReliefFlat)
         {

@@ -11,7 +11,11 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "race/quicksim/TourWithdrawals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -449,3 +453,85 @@ TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeaso
                                                    << " of " << aoGames[1].m_iFlat << " in the season";
 }
 #endif
+
+namespace {
+
+// The riders given up, counted apart for the worn-out ones.
+struct SWithdrawals
+{
+    std::set<int> m_setiWorn;
+    int m_iWornOut = 0;
+    int m_iMiddleOut = 0;
+    int m_fn_iWithdraw(int _iRider, int, int)
+    {
+        ++(m_setiWorn.count(_iRider) > 0 ? m_iWornOut : m_iMiddleOut);
+        return 0;
+    }
+};
+
+} // namespace
+
+// Before a road stage of a tour's second half raced live, the riders give up by their recovery
+// state set against their field's middle: the middle at a fresh rider's rate, a rider worn out
+// more than his field more often, and no one before the second half.
+TEST(HeadlessTourTest, ALiveStageRaceLosesItsWornOutRidersMoreOftenThanItsMiddle)
+{
+    LogCapture oLog{"TourWithdrawals"};
+    SGameInstallation oInstallation(VZV_GAME_DIR, "tour_withdrawals", 7);
+    ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+    // The tour's road stages by their number.
+    DBS_CAccessor oStageRace(poDatabase, STA_stage_fkIDrace);
+    int iEarly = 0;
+    int iLate = 0;
+    for (int i = 0; i < oStageRace.GetNumRows(); ++i)
+    {
+        const int iStage = DBS_CAccessor(poDatabase, STA_stage_ID).iGet(EROW_Index, i);
+        if (oStageRace.iGet(EROW_Index, i) != g_iTourRace || DBS_CAccessor(poDatabase, STA_stage_fkIDstage_type).iGet(EROW_Index, i) != 1)
+            continue;
+        const int iNumber = DBS_CAccessor(poDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Index, i);
+        if (iNumber == 2)
+            iEarly = iStage;
+        else if (iNumber >= 15 && iLate == 0)
+            iLate = iStage;
+    }
+    ASSERT_NE(iEarly, 0);
+    ASSERT_NE(iLate, 0);
+    // 160 riders in the tour: the first 20 worn out (state 6), the others in state 2.
+    constexpr int iRiders = 160;
+    constexpr int iWorn = 20;
+    DBS_CAccessor oKeys(poDatabase, DYN_cyclist_IDcyclist);
+    ASSERT_GE(oKeys.GetNumRows(), iRiders);
+    std::set<int> setiWorn;
+    for (int i = 0; i < oKeys.GetNumRows(); ++i)
+    {
+        const int iRider = oKeys.iGet(EROW_Index, i);
+        DBS_CAccessor(poDatabase, DYN_cyclist_fkIDrace).iSet(EROW_Index, i, i < iRiders ? g_iTourRace : 0);
+        DBS_CAccessor(poDatabase, DYN_cyclist_race_b_withdrawal).iSet(EROW_Index, i, 0);
+        DBS_CAccessor(poDatabase, DYN_cyclist_fitness_i_recovery_state).iSet(EROW_Index, i, i < iWorn ? 6 : 2);
+        if (i < iWorn)
+            setiWorn.insert(iRider);
+    }
+    SWithdrawals oWithdrawals;
+    oWithdrawals.m_setiWorn = setiWorn;
+    Reg_CSlot<int(int, int, int)> oWithdrawn;
+    oWithdrawn.m_fn_vSetDelegate(&oWithdrawals, &SWithdrawals::m_fn_iWithdraw);
+    Reg_fnConnect(fn_poEvent_WithdrawCyclist(), &oWithdrawn);
+    EXPECT_EQ(IRS2_fnWithdrawWornOutRiders(poDatabase, iEarly), 0);
+    // Every draw tests the same field again.
+    constexpr int iDraws = 200;
+    for (int d = 0; d < iDraws; ++d)
+    {
+        IRS2_fnWithdrawWornOutRiders(poDatabase, iLate);
+        for (int i = 0; i < iRiders; ++i)
+            DBS_CAccessor(poDatabase, DYN_cyclist_race_b_withdrawal).iSet(EROW_Index, i, 0);
+    }
+    const double dMiddle = static_cast<double>(oWithdrawals.m_iMiddleOut) / ((iRiders - iWorn) * iDraws);
+    const double dWorn = static_cast<double>(oWithdrawals.m_iWornOut) / (iWorn * iDraws);
+    // A fresh rider's rate is 1.8 to 2.5 % by the terrain; state 6's rate is about 2.3 times
+    // state 2's on every terrain.
+    EXPECT_GE(dMiddle, 0.015);
+    EXPECT_LE(dMiddle, 0.03);
+    EXPECT_GE(dWorn, 1.8 * dMiddle);
+    EXPECT_LE(dWorn, 3.0 * dMiddle);
+}

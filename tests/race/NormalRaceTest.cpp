@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -591,6 +593,33 @@ TEST_F(RaceEndTest, EveryRidersFoodUseIsWrittenForHisRecuperation)
               0.0f);
     EXPECT_TRUE(oReports.m_fn_bLogged("<IRS2_CAbstractRace::m_fn_vSetGreenForRecuperation>"));
     EXPECT_TRUE(oReports.m_fn_bLogged("</IRS2_CAbstractRace::m_fn_vSetGreenForRecuperation>"));
+}
+
+TEST_F(RaceEndTest, ARoadRaceCountsOnlyWhatEachRiderAteBeyondHisFieldsMiddle)
+{
+    m_fn_roMake();
+    const int n = m_fn_roManager().m_fn_iGetNumCyclists();
+    ASSERT_GE(n, 3);
+    // Each rider has eaten more of his green reserve than the one before him.
+    std::vector<float> vecUses;
+    for (int i = 0; i < n; ++i)
+    {
+        m_fn_roManager().m_fn_poGetNormalPhysio(i)->m_fn_vSetReserves(PHYSIO_SUPPLY_GREEN * (1.0f - static_cast<float>(i) / n), 4000.0f,
+                                                                      3000.0f);
+        vecUses.push_back(m_fn_roManager().m_fn_poGetManagedCyclist(i)->m_fn_poGetPhysio()->m_fn_fGetValue(6));
+    }
+    ASSERT_LT(vecUses.front(), vecUses.back());
+    const float fMiddle = vecUses[static_cast<std::size_t>(n / 2)];
+    m_poRace->m_fn_vWriteRecuperation(true);
+    DBS_CAccessor oEffort(&m_fn_roDatabase(), DYN_cyclist_fitness_f_effort_last_stage);
+    for (int i = 0; i < n; ++i)
+    {
+        const int iID = m_fn_roManager().m_fn_poGetManagedCyclist(i)->m_fn_iGetID();
+        EXPECT_NEAR(oEffort.fGet(EROW_Key, iID), std::max(0.0f, vecUses[static_cast<std::size_t>(i)] - fMiddle), 1e-3f) << "rider " << i;
+    }
+    // The hungriest rider keeps what he spent beyond the middle; the middle and below nothing.
+    EXPECT_GT(oEffort.fGet(EROW_Key, m_fn_roManager().m_fn_poGetManagedCyclist(n - 1)->m_fn_iGetID()), 0.0f);
+    EXPECT_EQ(oEffort.fGet(EROW_Key, m_fn_roManager().m_fn_poGetManagedCyclist(0)->m_fn_iGetID()), 0.0f);
 }
 
 TEST_F(RaceEndTest, TheCharacteristicsLogHoldsOneBlockPerRiderOfTheLastRace)

@@ -11,19 +11,19 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/XmlFunctionLib.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int STAGE_KIND_ROAD = 1;
 constexpr int RELIEF_FLAT = 1;
 constexpr int RELIEF_MOUNTAIN = 4;
-// The freshest recovery state. A rider raced live pays for his wear in the race itself: his
-// recovery state lowers his day's characteristics, and the time limit takes those it leaves
-// too far behind. The give-ups of the simulated stages, whose riders keep fresh states, are
-// left to the formula's rate for a fresh rider, so that wear is not counted twice.
+// The freshest recovery state.
 constexpr float RECOVERY_FRESH = 1.0f;
-
 // The incident formulas' file of the stage's terrain, as the simulated stage reads it.
 std::string fnEventsFile(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
@@ -58,22 +58,42 @@ int IRS2_fnWithdrawWornOutRiders(DBS_CDatabaseData* _poDatabase, int _iStage)
     if (!VZ_CHECK(poProbability != nullptr,
                   Basic_fnFormat("stage %d: no withdrawal formula in %s, nobody gives up", _iStage, strFile.c_str())))
         return 0;
-    *oEvents.m_fn_pfGetVariable("Recup") = RECOVERY_FRESH;
-    const float p = poProbability->m_fn_fEvaluate();
-    if (p <= 0.0f)
-        return 0;
-
+    // Each rider's rate by his own recovery state, as a simulated stage tests its riders, but
+    // set against the rate of the field's middle: a stage raced live already takes its toll of
+    // the field's common wear (the day's characteristics lowered by the state, the time limit
+    // taking those left too far behind), which a simulated stage does not. So the field's
+    // middle gives up at a fresh rider's rate, and a rider the race has worn out more than his
+    // field (the breakaways, the chases, the days in the wind) in proportion more often.
+    float* pfRecovery = oEvents.m_fn_pfGetVariable("Recup");
+    *pfRecovery = RECOVERY_FRESH;
+    const float fFresh = poProbability->m_fn_fEvaluate();
     DBS_CAccessor oKeys(_poDatabase, DYN_cyclist_IDcyclist);
     DBS_CAccessor oRace(_poDatabase, DYN_cyclist_fkIDrace);
     DBS_CAccessor oWithdrawn(_poDatabase, DYN_cyclist_race_b_withdrawal);
-    int iWithdrawn = 0;
+    DBS_CAccessor oRecovery(_poDatabase, DYN_cyclist_fitness_i_recovery_state);
+    std::vector<std::pair<int, float>> vecRiders; // row, rate by his state
     for (int i = 0; i < oKeys.GetNumRows(); ++i)
     {
         if (oRace.iGet(EROW_Index, i) != iRace || oWithdrawn.iGet(EROW_Index, i) != 0)
             continue;
-        if (p > fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f))
+        *pfRecovery = static_cast<float>(oRecovery.iGet(EROW_Index, i));
+        vecRiders.emplace_back(i, poProbability->m_fn_fEvaluate());
+    }
+    if (vecRiders.empty())
+        return 0;
+    std::vector<float> vecRates;
+    for (const auto& roRider : vecRiders)
+        vecRates.push_back(roRider.second);
+    const auto itMiddle = vecRates.begin() + static_cast<std::ptrdiff_t>(vecRates.size() / 2);
+    std::nth_element(vecRates.begin(), itMiddle, vecRates.end());
+    const float fScale = *itMiddle > 0.0f ? fFresh / *itMiddle : 0.0f;
+    int iWithdrawn = 0;
+    for (const auto& [iRow, fRate] : vecRiders)
+    {
+        const float p = fRate * fScale;
+        if (p > 0.0f && p > fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f))
         {
-            RegFire3(fn_poEvent_WithdrawCyclist(), oKeys.iGet(EROW_Index, i), iRace, _iStage);
+            RegFire3(fn_poEvent_WithdrawCyclist(), oKeys.iGet(EROW_Index, iRow), iRace, _iStage);
             ++iWithdrawn;
         }
     }

@@ -304,8 +304,12 @@ public:
     // Writes each managed rider's food use (body value 6) through an accessor on the rider
     // table's food-use column, by the rider's key.
     static void m_fn_vSetGreenForRecuperation(IRS2_CAbstractRace* _poRace, DBS_CAccessor* _poAccessor);
-    // The recuperation write every race kind runs when it stops.
-    void m_fn_vWriteRecuperation();
+    // The recuperation write every race kind runs when it stops. With _bBeyondTheField (the
+    // road race) each rider's food use counts only beyond the middle of his field's: a day
+    // ridden as the bunch rides it is made good overnight, and what a rider spent beyond it
+    // (the breakaway, the chase, a day in the wind) wears on through the stages. A time trial,
+    // ridden flat out by every rider, counts it whole.
+    void m_fn_vWriteRecuperation(bool _bBeyondTheField = false);
     // Writes "./Gameplay/Log/InRaceCharacs.log": each managed rider's form, moral, day feeling
     // and characteristics.
     void m_fn_vWriteCharacteristicsLog();

@@ -14,8 +14,12 @@
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/cyclist/AbstractCyclist.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,7 +41,7 @@ void IRS2_CAbstractRace::m_fn_vSetGreenForRecuperation(IRS2_CAbstractRace* _poRa
     }
 }
 
-void IRS2_CAbstractRace::m_fn_vWriteRecuperation()
+void IRS2_CAbstractRace::m_fn_vWriteRecuperation(bool _bBeyondTheField)
 {
     DBS_CDatabaseData* poDatabase = s_fn_poGetDatabase();
     if (!poDatabase)
@@ -46,6 +50,25 @@ void IRS2_CAbstractRace::m_fn_vWriteRecuperation()
     Log_fnPrintf("<IRS2_CAbstractRace::m_fn_vSetGreenForRecuperation>\n");
     m_fn_vSetGreenForRecuperation(this, &oFoodUsed);
     Log_fnPrintf("</IRS2_CAbstractRace::m_fn_vSetGreenForRecuperation>\n");
+    if (!_bBeyondTheField || !m_poCyclistManager)
+        return;
+    std::vector<std::pair<int, float>> vecUses;
+    for (int i = 0; i < m_poCyclistManager->m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* poCyclist = m_poCyclistManager->m_fn_poGetManagedCyclist(i);
+        if (poCyclist->m_fn_poGetPhysio())
+            vecUses.emplace_back(poCyclist->m_fn_iGetID(), poCyclist->m_fn_poGetPhysio()->m_fn_fGetValue(6));
+    }
+    if (vecUses.empty())
+        return;
+    std::vector<float> vecSorted;
+    for (const auto& roUse : vecUses)
+        vecSorted.push_back(roUse.second);
+    const auto itMiddle = vecSorted.begin() + static_cast<std::ptrdiff_t>(vecSorted.size() / 2);
+    std::nth_element(vecSorted.begin(), itMiddle, vecSorted.end());
+    const float fMiddle = *itMiddle;
+    for (const auto& roUse : vecUses)
+        oFoodUsed.fSet(EROW_Key, roUse.first, std::max(0.0f, roUse.second - fMiddle));
 }
 
 void IRS2_CAbstractRace::m_fn_vWriteCharacteristicsLog()

@@ -238,7 +238,7 @@ void IRS2_CNormalRace::m_fn_vUpdate(float _fDt)
         {
             m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
             m_fn_vRaceEnd();
-            m_fn_vWriteRecuperation();
+            m_fn_vWriteRecuperation(true);
         }
         return;
     case InRaceServer_C_eRunningMode_Waiting:
