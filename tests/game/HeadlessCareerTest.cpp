@@ -240,7 +240,9 @@ protected:
 
     // The new riders of a batch made in the year: young riders of the pool, of the ages their
     // rule draws, born in that year's terms. Empty when they are; else the first fault.
-    std::string m_fn_strCheckArrivals(const std::set<int>& _setiBefore, int _iYear)
+    // New riders are made with their age on 1 January of _iYear; with _iMonth and _iMonthDay, the
+    // days up to that date have been turned since, and a birthday among them has aged its rider.
+    std::string m_fn_strCheckArrivals(const std::set<int>& _setiBefore, int _iYear, int _iMonth = 0, int _iMonthDay = 0)
     {
         for (int iRider : m_fn_setiRiders())
         {
@@ -257,7 +259,8 @@ protected:
             if (iDay == 1 && (iMonth == 1 || iMonth == 11))
                 continue;
             const int iBirthYear = m_fn_iGet(DYN_cyclist_gene_i_birth_year, iRider);
-            if (iBirthYear != _iYear - iAge - 1)
+            const bool bBirthdayTurned = iMonth < _iMonth || (iMonth == _iMonth && iDay <= _iMonthDay);
+            if (iBirthYear != _iYear - iAge - (bBirthdayTurned ? 0 : 1))
                 return Basic_fnFormat("new rider %d of %d, aged %d, is born in %d", iRider, _iYear, iAge, iBirthYear);
         }
         return "";
@@ -280,7 +283,9 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
     const int iStartYear = poManager->m_fn_iGetCurrentYear();
     m_oReports.m_iYear = iStartYear;
-    EXPECT_EQ(m_fn_strCheckArrivals(setiWorld, iStartYear), "") << "the career's first young riders";
+    const auto& roStartDate = poManager->m_fn_roGetCurrentDate();
+    EXPECT_EQ(m_fn_strCheckArrivals(setiWorld, iStartYear, roStartDate.m_fn_iGetMonth(), roStartDate.m_fn_iGetMDay()), "")
+        << "the career's first young riders";
 
     std::map<int, float> mapfBudgets = m_fn_mapfBudgets();
     std::set<int> setiInterSeasons;

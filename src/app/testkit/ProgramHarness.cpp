@@ -833,8 +833,17 @@ void AppTestkit_CProgramHarness::m_fn_vSetLocalFloat(const std::string& _strPath
 
 std::string AppTestkit_CProgramHarness::m_fn_strGetRunLog() const
 {
-    std::ifstream oFile(fs::path(m_strInstall) / "UserHome/AppData/Vazuvav.log");
+    // A long run's log goes on in numbered parts ("Vazuvav_001.log", ...): read them in turn.
+    const fs::path oFolder = fs::path(m_strInstall) / "UserHome/AppData";
     std::stringstream oText;
-    oText << oFile.rdbuf();
+    for (int i = 0;; ++i)
+    {
+        char szName[32];
+        std::snprintf(szName, sizeof szName, i == 0 ? "Vazuvav.log" : "Vazuvav_%03d.log", i);
+        std::ifstream oFile(oFolder / szName);
+        if (!oFile)
+            break;
+        oText << oFile.rdbuf();
+    }
     return oText.str();
 }

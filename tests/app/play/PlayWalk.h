@@ -771,10 +771,13 @@ inline void fnAddPlayPagesShowTheData(AppTestkit_CProgramHarness& _roRun, SPlayC
             const std::string strRace = _roHarness.m_fn_strControlText("stand.r" + std::to_string(i) + ".b");
             if (strRace.empty())
                 break;
+            // A race still being raced (its last day today or to come) reads "In progress" where
+            // an ended one names its winner.
             const int iEnd = fnPlayInt(_roHarness, "PlayTest_RaceEnd", {strRace});
-            if (iEnd <= 0 || iEnd > iToday)
+            const bool bRunning = _roHarness.m_fn_strControlText("stand.r" + std::to_string(i) + ".c") == "In progress";
+            if (iEnd <= 0 || (bRunning ? iEnd < iToday : iEnd > iToday))
                 return "the race results list " + strRace + ", which ends " + std::to_string((iEnd - iToday) / g_iSecondsPerDay) +
-                       " days on, with a winner";
+                       " days on, " + (bRunning ? "as in progress" : "with a winner");
         }
         return "";
     });
