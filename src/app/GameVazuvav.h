@@ -338,6 +338,7 @@ public:
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
     bool m_fn_bIsBuildingStage() override { return g_bBuildingStage; }
+    bool m_fn_bIsPlainScene() override { return m_bPlainScene; }
     bool m_fn_bReloadRace() override { return m_oServices.m_bReloadRace; }
     // What the race screens' natives reach of the race shown and of the 3D world.
     IRC2_CRace_Abstract* m_fn_poGetRaceClient() override { return m_poInRaceClient.get(); }
@@ -605,6 +606,8 @@ private:
     std::unique_ptr<CRaceSpline> m_poDebugRaceSpline;
     // The wind of the built stage's grass, which the shadowed drawing updates (null without).
     Scene_TPointer<Scene_CTimeController> m_spGrassController;
+    // The stage shown is raced in the plain landscape: its own scene gave no route to race on.
+    bool m_bPlainScene = false;
     // The race object runs the tactics, registered for it.
     bool m_bTacticsRegistered = false;
     // The frame's draw, menus and present phases.

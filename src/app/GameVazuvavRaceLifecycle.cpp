@@ -34,6 +34,7 @@
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/RAD_CStageBuilder.h"
 #include "world/scenery/StageDataSky.h"
+#include "world/stagebuild/PlainScene.h"
 #include "world/stagebuild/StageBuild.h"
 
 #include <optional>
@@ -187,6 +188,7 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
         oFrames.emplace([this] { m_fn_vDrawLoadingFrame(); });
     else
         oFrames.emplace();
+    m_bPlainScene = false;
     CStageData* poStage = Session_fnLoadRaceStage(_strPath, _strWeather);
     StageBuild_fnOfferFrame("stage file loaded");
     if (poStage == nullptr || poStage->fnIsSceneBuilt())
@@ -202,13 +204,16 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
     {
         // A scene without a route to race on is no race's: the race runs on the route the
         // stage's roads give built without their scene (or along its waypoints when they give
-        // none either), in an empty world.
+        // none either), in a plain landscape laid along it; the race screen says so.
         VZ_REPORT("strFault.empty()", Basic_fnFormat("the scene of the stage file '%s' gives no route to race on (%s): the race "
-                                                     "runs on its roads built without their scene",
+                                                     "runs on its roads built without their scene, in a plain landscape",
                                                      _strPath.c_str(), strFault.c_str()));
         m_fn_vClearWorldRoot(poStage);
         Session_fnReleaseStageFile();
-        return Session_fnPrepareRaceStage(_strPath, _strWeather);
+        CStageData* poPlain = Session_fnPrepareRaceStage(_strPath, _strWeather);
+        if (poPlain != nullptr)
+            m_bPlainScene = World_fnBuildPlainScene(*poPlain, m_poWorld->m_fn_roGetBuiltStage(), poRoot, nullptr);
+        return poPlain;
     }
     // The grass's wind is brought up to date before each pass of the shadowed drawing.
     m_spGrassController = fnFirstGrassController(*poStage);
@@ -218,6 +223,7 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
 
 void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
 {
+    m_bPlainScene = false;
     GFRenderingProcess::SetWindController(nullptr);
     m_spGrassController = nullptr;
     Scene_CNode* poRoot = m_fn_poGetWorldRoot();

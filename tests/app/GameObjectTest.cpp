@@ -1073,7 +1073,9 @@ TEST_F(GameObjectWorldTest, TheTutorialsFlatStageGivesInItsSceneTheRouteItsMissi
 // A stage file whose sprints do not all stand on the route its roads give: the route its scene
 // gives loses a sprint, which is reported once; the scene leaves the world, with its grass's
 // wind, and the stage is prepared again without a scene: its roads give no route either
-// (reported once more), and the race runs on the path along its waypoints, every sprint on it.
+// (reported once more), and the race runs on the path along its waypoints, every sprint on it,
+// in the plain landscape laid along that path (its sky, ground and road), which the game tells
+// the race screen of until the scene goes.
 TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAlongTheRouteWithoutItsScene)
 {
     LogCapture oLog;
@@ -1088,7 +1090,21 @@ TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAl
     oGame.m_fn_vBuildStage(&roDatabase);
     EXPECT_EQ(oLog.m_fn_uiCount("the scene of the stage file './TQ_Stages/Douai_Roubaix.xml' gives no route to race on"), 1u);
     EXPECT_EQ(oLog.m_fn_uiCount("the roads of the stage file './TQ_Stages/Douai_Roubaix.xml' give no route to race on"), 1u);
-    EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
+    // The plain landscape reports nothing of its own (the file names a podium that does not
+    // exist: that is reported, as the scene's build reports it).
+    const std::string strLog = oLog.m_fn_strText();
+    const std::size_t uiPlain = strLog.find("building the plain landscape..");
+    ASSERT_NE(uiPlain, std::string::npos);
+    const std::string strPlain = strLog.substr(uiPlain, strLog.find("building the plain landscape ok") - uiPlain);
+    EXPECT_EQ(fnCountOccurrences(strPlain, "ASSERT ! "), fnCountOccurrences(strPlain, "Podium_Commun_Big.nif")) << strPlain;
+    Scene_CNode* poRoot = oGame.m_fn_poGetWorldRoot();
+    const std::vector<std::string> vecNames = fnChildNames(*poRoot);
+    EXPECT_NE(std::find(vecNames.begin(), vecNames.end(), "sky"), vecNames.end());
+    Scene_CNode* poStageNode = fnChildNamed(*poRoot, "stage");
+    ASSERT_NE(poStageNode, nullptr);
+    EXPECT_NE(poStageNode->GetObjectByName("whole_ground"), nullptr);
+    EXPECT_NE(poStageNode->GetObjectByName("plain_road"), nullptr);
+    EXPECT_TRUE(oGame.m_fn_bIsPlainScene());
     EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
     CStageData* poStage = StageBuilder_GetStageData(nullptr);

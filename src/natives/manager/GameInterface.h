@@ -95,6 +95,9 @@ public:
     virtual IRC2_CRace_Abstract* m_fn_poGetRaceClient() { return nullptr; }
     // Whether a stage is being built for the race about to be shown.
     virtual bool m_fn_bIsBuildingStage() { return false; }
+    // Whether the stage shown is raced in a plain landscape, its own scene giving no route to
+    // race on.
+    virtual bool m_fn_bIsPlainScene() { return false; }
     // Whether the command line lets the scripts reload the race ("-reloadrace").
     virtual bool m_fn_bReloadRace() { return false; }
     // The client of the race shown, started over the client database, and stopped.

@@ -179,9 +179,10 @@ constexpr VM_SNative g_aoNatives[] = {
     {"IRC_ObserveCyclist", fnObserveCyclist, 2},
     {"IRC_InitSimulationStatusAndOrders", fnInitSimulationStatusAndOrders, 2},
     {"IRC_GetDebugDisplay", fnGetDebugDisplay, 0},
+    {"IRC_IsPlainScene", fnIsPlainScene, 0},
 };
 
-static_assert(std::size(g_aoNatives) == 169, "the race client's library registers 169 natives");
+static_assert(std::size(g_aoNatives) == 170, "the race client's library registers 170 natives");
 
 } // namespace
 

@@ -151,6 +151,15 @@ VM_NATIVE(fnIsClientRunning)
     return true;
 }
 
+// "IRC_IsPlainScene": 1 while the stage shown is raced in a plain landscape, its own scene
+// giving no route to race on.
+VM_NATIVE(fnIsPlainScene)
+{
+    GameManager_IGame* poGame = fnGame(_pContext);
+    _poResult->Set_i32Value(poGame != nullptr && poGame->m_fn_bIsPlainScene() ? 1 : 0);
+    return true;
+}
+
 VM_NATIVE(fnRunInRaceClient)
 {
     if (GameManager_IGame* poGame = fnGame(_pContext))

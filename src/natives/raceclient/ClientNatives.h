@@ -61,7 +61,7 @@ int fnMapAction(int _iActionCode);
 // The natives of each part of the library, in the files that hold them.
 #define IRC_NATIVES_CLIENT(X)                                                                                          \
     X(fnHighlightCyclist) X(fnPickAndSetActiveCyclist) X(fnPickCyclist) X(fnSelectCyclistInWindow)                     \
-    X(fnGetSelectionBitField) X(fnSetSelectionBitField) X(fnIsClientRunning) X(fnRunInRaceClient)                      \
+    X(fnGetSelectionBitField) X(fnSetSelectionBitField) X(fnIsClientRunning) X(fnIsPlainScene) X(fnRunInRaceClient)  \
     X(fnStopInRaceClient) X(fnGetActiveCyclistAIState) X(fnIsAIDebug) X(fnIsScenarioEditor) X(fnGoToNextCyclist)        \
     X(fnGoToPreviousCyclist) X(fnGoToNextCyclistInTeam) X(fnGoToPreviousCyclistInTeam) X(fnSetUserTeam)                \
     X(fnGetNbCyclists) X(fnGetActiveCyclistIndex) X(fnSetActiveCyclistExtern) X(fnGetCyclistIDFromIndex)               \

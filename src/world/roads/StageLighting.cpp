@@ -84,28 +84,51 @@ void StageLighting_fnLightScene(CStageData& _roStage, World_SBuiltStage& _roBuil
     StageRenderHooks_fnGet().SetShadowData(poPreset->m_afShadowData[0], poPreset->m_afShadowData[1], poPreset->m_afShadowData[2]);
 }
 
+bool StageLighting_fnGetPrelightSun(const CStageData& _roStage, StageBuilder_SSun* _poSun)
+{
+    const LightSettings* poPreset = _roStage.fnGetLightPreset();
+    const DomeLight* poDome = poPreset != nullptr ? poPreset->GetDomeLight() : nullptr;
+    if (poDome == nullptr || poDome->m_spLights == nullptr)
+        return false;
+    Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
+    Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
+    poDome->Apply(spLight.get(), spAmbient.get());
+    // The bake gives a vertex what the dome's lights give it where they are drawn: the dome's
+    // sun, and the sky's irradiance at its normal as its ambient (a face in the shade keeps the
+    // light of the sky, never less).
+    *_poSun = StageBuilder_SSun::s_fn_oFromLight(poDome->m_spMainLight ? *poDome->m_spMainLight : *spLight,
+                                                 spAmbient->GetColor() * spAmbient->GetDimmer());
+    _poSun->m_bSkyIrradiance = true;
+    std::copy(&poDome->m_aafConstants[0][0], &poDome->m_aafConstants[0][0] + 28, &_poSun->m_aafSky[0][0]);
+    return true;
+}
+
+void StageLighting_fnApplyFog(const CStageData& _roStage, Scene_CNode* _poRoot)
+{
+    const LightSettings* poPreset = _roStage.fnGetLightPreset();
+    if (poPreset == nullptr || _poRoot == nullptr)
+        return;
+    Scene_SFogParams oFog;
+    for (int i = 0; i < 3; ++i)
+        oFog.m_afColor[i] = poPreset->m_afFogColor[i];
+    oFog.m_fDepth = poPreset->m_fFogDepth;
+    oFog.m_fNear = poPreset->m_fFogNear;
+    oFog.m_fFar = poPreset->m_fFogFar;
+    oFog.m_eFunction = fnFogFunction(poPreset->m_iFogFunction);
+    GFFog::Apply(_poRoot, oFog);
+}
+
 void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
 {
-    LightSettings* poPreset = _roStage.fnGetLightPreset();
     if (!StageLighting_fnIsHardwareSupported())
     {
         Log_fnWriteLine("IsHardwareSupported=false : prelight!");
-        const DomeLight* poDome = poPreset != nullptr ? poPreset->GetDomeLight() : nullptr;
         CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
-        if (poDome == nullptr || poDome->m_spLights == nullptr)
+        StageBuilder_SSun oSun;
+        if (!StageLighting_fnGetPrelightSun(_roStage, &oSun))
             VZ_REPORT("poDomeLight", "no dome light to prelight the roads with: their vertex colours stay as they are");
         else if (poNetwork != nullptr)
         {
-            Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
-            Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
-            poDome->Apply(spLight.get(), spAmbient.get());
-            // The bake gives a vertex what the dome's lights give it where they are drawn: the
-            // dome's sun, and the sky's irradiance at its normal as its ambient (a face in the
-            // shade keeps the light of the sky, never less).
-            StageBuilder_SSun oSun = StageBuilder_SSun::s_fn_oFromLight(poDome->m_spMainLight ? *poDome->m_spMainLight : *spLight,
-                                                                        spAmbient->GetColor() * spAmbient->GetDimmer());
-            oSun.m_bSkyIrradiance = true;
-            std::copy(&poDome->m_aafConstants[0][0], &poDome->m_aafConstants[0][0] + 28, &oSun.m_aafSky[0][0]);
             // A part taken from the cache of built stages was baked when it was built. A part
             // held by another part baked here (the towns' part holds the city, village, street
             // and monument parts) is baked with it, once: a second bake would darken it again.
@@ -125,15 +148,5 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
                     StageBuilder_PrelightNode(poPart, oSun);
         }
     }
-    if (poPreset != nullptr && _poRoot != nullptr)
-    {
-        Scene_SFogParams oFog;
-        for (int i = 0; i < 3; ++i)
-            oFog.m_afColor[i] = poPreset->m_afFogColor[i];
-        oFog.m_fDepth = poPreset->m_fFogDepth;
-        oFog.m_fNear = poPreset->m_fFogNear;
-        oFog.m_fFar = poPreset->m_fFogFar;
-        oFog.m_eFunction = fnFogFunction(poPreset->m_iFogFunction);
-        GFFog::Apply(_poRoot, oFog);
-    }
+    StageLighting_fnApplyFog(_roStage, _poRoot);
 }

@@ -9,6 +9,7 @@
 
 class CStageData;
 class Scene_CNode;
+struct StageBuilder_SSun;
 struct World_SBuiltStage;
 
 // Whether the renderer draws dome lights (the rendering context's flag).
@@ -26,3 +27,9 @@ void StageLighting_fnLightScene(CStageData& _roStage, World_SBuiltStage& _roBuil
 // light that is reported and the colours stay as they are. With a preset, its fog goes on the
 // root.
 void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot);
+
+// The sun a bake of vertex colours takes from the current preset's dome light: its main light
+// and the sky's irradiance as ambient. False, the sun untouched, without a preset or a dome light.
+bool StageLighting_fnGetPrelightSun(const CStageData& _roStage, StageBuilder_SSun* _poSun);
+// The current preset's fog on the root; nothing without a preset.
+void StageLighting_fnApplyFog(const CStageData& _roStage, Scene_CNode* _poRoot);

@@ -49,12 +49,12 @@ protected:
 TEST_F(ClientLibraryTest, TheTableHoldsEveryNativeOnceInTheScriptsOrder)
 {
     const std::span<const VM_SNative> aoNatives = InRaceClient_Library::s_fn_aoGetNatives();
-    ASSERT_EQ(aoNatives.size(), 169u);
+    ASSERT_EQ(aoNatives.size(), 170u);
     std::set<std::string> setNames;
     for (const VM_SNative& roNative : aoNatives)
         EXPECT_TRUE(setNames.insert(roNative.m_szName).second) << roNative.m_szName;
     // Anchors of the order the scripts were written against: the console first, the debug text
-    // last, the geometry and the cameras where they belong.
+    // last but the natives added since, the geometry and the cameras where they belong.
     const std::pair<std::size_t, const char*> aoAnchors[] = {
         {0, "IRC_LoadLevel0"},         {1, "IRC_ConsoleCommand"},       {8, "IRC_IsClientRunning"},
         {60, "IRC_SetViewPort"},       {67, "IRC_GetNbGroups"},         {89, "IRC_GetCyclistFromSprintRank"},
