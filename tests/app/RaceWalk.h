@@ -104,8 +104,9 @@ private:
     Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
 };
 
-// The steps from the title to the race screen with the client showing the player's riders.
-inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun)
+// The steps from the title to the race screen with the client showing the player's riders; a
+// function given runs on the race's preparation, before "Watch in 3D" is pressed.
+inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun, std::function<void(AppTestkit_CProgramHarness&)> _fnBeforeWatch = {})
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vCheck("start-career", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
@@ -135,6 +136,8 @@ inline void fnToTheRace(AppTestkit_CProgramHarness& _roRun)
     _roRun.m_fn_vCheck("watch-usable", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "\"Watch in 3D\" cannot be pressed";
     });
+    if (_fnBeforeWatch)
+        _roRun.m_fn_vDo("before-watch", std::move(_fnBeforeWatch));
     _roRun.m_fn_vClick("watch", "prep.watch");
     _roRun.m_fn_vWaitForState("race-state", g_iStateRace3D);
     _roRun.m_fn_vWaitForScreen("race-screen", "race");

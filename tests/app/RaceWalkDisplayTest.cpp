@@ -3,21 +3,27 @@
 // and a row clicked selects its rider; then the finish's screens come in their order before the
 // results. Screenshots are taken by F12 on the title and in the race, and by the race's button.
 // Each step's frame is kept under the build's artefacts. The debug race rides its stage in its
-// scenery.
+// scenery. A stage file whose scene gives no route is raced in a plain landscape, with a word on
+// the race screen.
 #include "RaceWalk.h"
 
 #include "app/GameVazuvav.h"
+#include "app/GameWorld.h"
 #include "core/file/File.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
+#include "game/StageRace.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "picture/BmpPicture.h"
 #include "raceclient/race/RaceAbstract.h"
 #include "raceclient/world/SplineActor.h"
+#include "scene/Camera.h"
 #include "scene/Pick.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -322,6 +329,300 @@ TEST(RaceWalkDisplay, TheCobbledClassicIsRacedLiveToItsVelodromeLine)
         const float fFinish = poSpline->fnGetSprintDistances().back();
         return fLeader >= fFinish ? "" : "the first rider stopped at " + std::to_string(fLeader) + ", before the line at " + std::to_string(fFinish);
     });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+namespace {
+
+// The channels of a pixel of the frame.
+struct SRgb
+{
+    int m_iR = 0;
+    int m_iG = 0;
+    int m_iB = 0;
+};
+
+SRgb fnRgb(std::uint32_t _uiPixel)
+{
+    return {static_cast<int>((_uiPixel >> 16) & 0xFFu), static_cast<int>((_uiPixel >> 8) & 0xFFu), static_cast<int>(_uiPixel & 0xFFu)};
+}
+
+// Grass: green above red and blue. The road: grey, neither dark as the void nor coloured.
+bool fnIsGrass(const SRgb& _roPixel)
+{
+    return _roPixel.m_iG > _roPixel.m_iR + 6 && _roPixel.m_iG > _roPixel.m_iB + 6;
+}
+
+bool fnIsRoad(const SRgb& _roPixel)
+{
+    const int iHigh = std::max({_roPixel.m_iR, _roPixel.m_iG, _roPixel.m_iB});
+    const int iLow = std::min({_roPixel.m_iR, _roPixel.m_iG, _roPixel.m_iB});
+    return iHigh >= 40 && iHigh <= 120 && iHigh - iLow <= 16;
+}
+
+bool fnIsVoid(const SRgb& _roPixel)
+{
+    return std::max({_roPixel.m_iR, _roPixel.m_iG, _roPixel.m_iB}) < 12;
+}
+
+// The race's view on the frame: between the band of the plain landscape's word (or the race's
+// controls) above and the riders' panel below, the window's width.
+bool fnRaceView(AppTestkit_CProgramHarness& _roRun, AppTestkit_SFrameRect* _poView)
+{
+    AppTestkit_SFrameRect oAbove;
+    AppTestkit_SFrameRect oBelow;
+    if (!_roRun.m_fn_bControlRect("race.riders", &oBelow) ||
+        !(_roRun.m_fn_bControlRect("race.plain", &oAbove) || _roRun.m_fn_bControlRect("race.speeds", &oAbove)))
+        return false;
+    _poView->m_iX = 0;
+    _poView->m_iY = oAbove.m_iY + oAbove.m_iHeight;
+    _poView->m_iWidth = _roRun.m_fn_iGetWidth();
+    _poView->m_iHeight = oBelow.m_iY - _poView->m_iY;
+    return _poView->m_iHeight > 0;
+}
+
+// The window pixel of a world point seen by the race's camera, within 150 of it (further the
+// road is a few pixels wide); false out of the view.
+bool fnOnScreen(AppTestkit_CProgramHarness& _roRun, const Scene_CPoint3& _roPoint, const AppTestkit_SFrameRect& _roView, int* _piX, int* _piY)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    const Scene_CCamera* poCamera = poGame->m_fn_poGetWorld() != nullptr ? poGame->m_fn_poGetWorld()->m_fn_poGetCamera(0) : nullptr;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    if (poCamera == nullptr || (_roPoint - poCamera->GetWorldTranslate()).Length() > 150.0f || !poCamera->WorldPtToScreenPt(_roPoint, fX, fY))
+        return false;
+    *_piX = static_cast<int>(fX * static_cast<float>(_roRun.m_fn_iGetWidth()));
+    *_piY = static_cast<int>((1.0f - fY) * static_cast<float>(_roRun.m_fn_iGetHeight()));
+    return *_piX >= _roView.m_iX + 2 && *_piX < _roView.m_iX + _roView.m_iWidth - 2 && *_piY >= _roView.m_iY + 2 &&
+           *_piY < _roView.m_iY + _roView.m_iHeight - 2;
+}
+
+// The view's lower half: grass and the road, never the void.
+AppTestkit_CProgramHarness::FCheck fnGroundBelowTheView()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oView;
+        if (!fnRaceView(_roRun, &oView))
+            return "no race view between the panels";
+        oView.m_iY += oView.m_iHeight / 2;
+        oView.m_iHeight /= 2;
+        int iGrass = 0;
+        int iVoid = 0;
+        const std::vector<std::uint32_t> auiPixels = _roRun.m_fn_auiGetRegion(oView);
+        for (std::uint32_t uiPixel : auiPixels)
+        {
+            iGrass += fnIsGrass(fnRgb(uiPixel)) ? 1 : 0;
+            iVoid += fnIsVoid(fnRgb(uiPixel)) ? 1 : 0;
+        }
+        const int iAll = static_cast<int>(auiPixels.size());
+        if (iGrass * 4 < iAll)
+            return std::to_string(iGrass) + " of the " + std::to_string(iAll) + " pixels below the horizon are grass";
+        if (iVoid * 50 > iAll)
+            return std::to_string(iVoid) + " of the " + std::to_string(iAll) + " pixels below the horizon are black";
+        return "";
+    };
+}
+
+// The road drawn where the race path runs in sight and no rider stands before it, and the
+// riders in sight drawn.
+AppTestkit_CProgramHarness::FCheck fnRoadAndRiders()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oView;
+        if (!fnRaceView(_roRun, &oView))
+            return "no race view between the panels";
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        IRC2_CRace_Abstract* poClient = poGame->m_fn_poGetInRaceClient();
+        const CStageData* poStage = StageBuilder_GetStageData(nullptr);
+        if (poClient == nullptr || poStage == nullptr)
+            return "no race client or no stage";
+        // The riders in sight, each drawn when around his body above the road a pixel is neither
+        // road nor grass; the box his figure takes on the frame (his feet to 2 above them).
+        std::vector<AppTestkit_SFrameRect> aoFigures;
+        int iRiders = 0;
+        for (int i = 0; i < poClient->m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRC2_CSplineActor* poRider = poClient->m_fn_poGetCyclist(i);
+            if (poRider == nullptr)
+                continue;
+            Scene_CPoint3 oAt;
+            poClient->m_fn_vGetActorWorldPosition(*poRider, &oAt);
+            int iX = 0;
+            int iY = 0;
+            int iFeetX = 0;
+            int iFeetY = 0;
+            int iHeadX = 0;
+            int iHeadY = 0;
+            if (!fnOnScreen(_roRun, oAt + Scene_CPoint3(0.0f, 0.0f, 1.2f), oView, &iX, &iY))
+                continue;
+            if (fnOnScreen(_roRun, oAt, oView, &iFeetX, &iFeetY) && fnOnScreen(_roRun, oAt + Scene_CPoint3(0.0f, 0.0f, 2.0f), oView, &iHeadX, &iHeadY))
+            {
+                const int iTall = std::max(2, std::abs(iFeetY - iHeadY));
+                aoFigures.push_back({iX - iTall * 3 / 4, std::min(iHeadY, iFeetY) - 2, iTall * 3 / 2, iTall + 4});
+            }
+            bool bDrawn = false;
+            for (int iDY = -2; iDY <= 2 && !bDrawn; ++iDY)
+                for (int iDX = -2; iDX <= 2 && !bDrawn; ++iDX)
+                {
+                    const SRgb oPixel = fnRgb(_roRun.m_fn_uiGetPixel(iX + iDX, iY + iDY));
+                    bDrawn = !fnIsRoad(oPixel) && !fnIsGrass(oPixel);
+                }
+            iRiders += bDrawn ? 1 : 0;
+        }
+        if (aoFigures.size() < 10)
+            return std::to_string(aoFigures.size()) + " riders in the view";
+        if (iRiders * 10 < static_cast<int>(aoFigures.size()) * 8)
+            return std::to_string(iRiders) + " of the " + std::to_string(aoFigures.size()) + " riders in the view are drawn";
+        // The path between its pairs, every fifth of a pair, at a quarter and at two fifths of
+        // its width from each edge (its middle line is painted), where no rider's figure is.
+        const auto fnBehindARider = [&aoFigures](int _iX, int _iY) {
+            return std::any_of(aoFigures.begin(), aoFigures.end(), [_iX, _iY](const AppTestkit_SFrameRect& _roBox) {
+                return _iX >= _roBox.m_iX && _iX < _roBox.m_iX + _roBox.m_iWidth && _iY >= _roBox.m_iY && _iY < _roBox.m_iY + _roBox.m_iHeight;
+            });
+        };
+        int iSeen = 0;
+        int iRoad = 0;
+        const std::vector<CSplineSample>& rvecPath = poStage->fnGetSpline();
+        for (std::size_t i = 0; i + 1 < rvecPath.size(); ++i)
+            for (int k = 0; k < 5; ++k)
+                for (float fAcross : {0.25f, 0.4f, 0.6f, 0.75f})
+                {
+                    const float fAlong = static_cast<float>(k) / 5.0f;
+                    const Scene_CPoint3 oLeft = rvecPath[i].m_oLeft * (1.0f - fAlong) + rvecPath[i + 1].m_oLeft * fAlong;
+                    const Scene_CPoint3 oRight = rvecPath[i].m_oRight * (1.0f - fAlong) + rvecPath[i + 1].m_oRight * fAlong;
+                    int iX = 0;
+                    int iY = 0;
+                    if (!fnOnScreen(_roRun, oLeft * fAcross + oRight * (1.0f - fAcross), oView, &iX, &iY) || fnBehindARider(iX, iY))
+                        continue;
+                    ++iSeen;
+                    iRoad += fnIsRoad(fnRgb(_roRun.m_fn_uiGetPixel(iX, iY))) ? 1 : 0;
+                }
+        if (iSeen < 60)
+            return "only " + std::to_string(iSeen) + " points of the race path are in sight";
+        return iRoad * 10 >= iSeen * 8
+                   ? ""
+                   : "the road is drawn at " + std::to_string(iRoad) + " of the " + std::to_string(iSeen) + " points of the race path in sight";
+    };
+}
+
+// In the view's columns, the sky from the top down to the horizon, and below it the ground: grass
+// or road for the most part (riders and vehicles stand on it), and nearly nothing black.
+AppTestkit_CProgramHarness::FCheck fnSkyAboveGroundBelow()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oView;
+        if (!fnRaceView(_roRun, &oView))
+            return "no race view between the panels";
+        const auto fnIsSky = [](const SRgb& _roPixel) { return _roPixel.m_iB > _roPixel.m_iR + 30 && _roPixel.m_iB > 120; };
+        int iSkyColumns = 0;
+        int iSampled = 0;
+        int iVoid = 0;
+        int iGroundAll = 0;
+        int iBelowAll = 0;
+        for (int iX = 8; iX < oView.m_iWidth; iX += oView.m_iWidth / 16)
+        {
+            int iY = oView.m_iY;
+            const int iBottom = oView.m_iY + oView.m_iHeight;
+            while (iY < iBottom && fnIsSky(fnRgb(_roRun.m_fn_uiGetPixel(iX, iY))))
+                ++iY;
+            if (iY == oView.m_iY || iY == iBottom)
+                continue;
+            ++iSkyColumns;
+            const int iHorizon = iY;
+            int iGround = 0;
+            for (; iY < iBottom; ++iY)
+            {
+                const SRgb oPixel = fnRgb(_roRun.m_fn_uiGetPixel(iX, iY));
+                ++iSampled;
+                iVoid += fnIsVoid(oPixel) ? 1 : 0;
+                iGround += fnIsGrass(oPixel) || fnIsRoad(oPixel) ? 1 : 0;
+            }
+            iGroundAll += iGround;
+            iBelowAll += iBottom - iHorizon;
+        }
+        if (iGroundAll * 10 < iBelowAll * 7)
+            return std::to_string(iGroundAll) + " of the " + std::to_string(iBelowAll) + " pixels below the horizon are ground";
+        // The riders' darkest folds aside, nothing is black.
+        if (iVoid * 100 > iSampled)
+            return std::to_string(iVoid) + " of " + std::to_string(iSampled) + " pixels below the horizon are black";
+        return iSkyColumns >= 12 ? "" : "the sky shows above the horizon in " + std::to_string(iSkyColumns) + " columns of the view";
+    };
+}
+
+} // namespace
+
+// A stage file whose scene gives no route to race on (its sprints do not stand on its roads),
+// put in place of the first stage day's own file and raced from "Watch in 3D": the race screen
+// tells the player in a band over the top of the view that leaves the race in sight; the view
+// shows the plain landscape, grass below the horizon where the empty world was a black void, the
+// road drawn where the race path runs, and the riders on it. The frames are kept, and F12 takes
+// the race's screenshot.
+TEST(RaceWalkDisplay, AStageWhoseSceneGivesNoRouteIsRacedInAPlainLandscapeWithAWordOnScreen)
+{
+    ScratchFolder oScratch("plain-race");
+    RealHarnessDisplay oDisplay;
+    AppTestkit_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "plain-race");
+    const std::filesystem::path oRunFolder = oSetup.m_strRunFolder;
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    std::string strReplaced;
+    fnToTheRace(oRun, [&oRunFolder, &strReplaced](AppTestkit_CProgramHarness& _roRun) {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        if (poGame == nullptr || poGame->m_fn_poGetGameManager() == nullptr)
+            return;
+        const std::string strFile =
+            Session_fnGetStageFilePath(poGame->m_fn_poGetServerDatabase(), poGame->m_fn_poGetGameManager()->m_fn_iGetCurrentStageID());
+        std::error_code oError;
+        if (!strFile.empty() && std::filesystem::copy_file(std::filesystem::path(VZV_STAGE_FIXTURES_DIR) / "Douai_Roubaix.xml",
+                                                           oRunFolder / strFile, std::filesystem::copy_options::overwrite_existing, oError))
+            strReplaced = strFile;
+    });
+    oRun.m_fn_vCheck("stage-file-replaced", [&strReplaced](AppTestkit_CProgramHarness&) {
+        return strReplaced.empty() ? std::string("the first stage day's file was not replaced") : std::string();
+    });
+    oRun.m_fn_vCheck("raced-in-the-plain-landscape", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        if (!poGame->m_fn_bIsPlainScene())
+            return "the stage is not raced in the plain landscape";
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("gives no route to race on") != std::string::npos ? "" : "the run log does not report the stage's scene";
+    });
+    oRun.m_fn_vWaitFrames("race-drawn", 20);
+    // The word, drawn, in a band that leaves most of the view to the race.
+    oRun.m_fn_vWaitUntil("word-on-screen", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("race.plain.text");
+        if (strText != "The stage's scenery could not be built: it is raced in a plain landscape.")
+            return "the race screen reads \"" + strText + "\" over the race";
+        if (std::string strFault = fnHoldsText("race.plain.text", 200)(_roRun); !strFault.empty())
+            return strFault;
+        return fnFits()(_roRun);
+    }, 60);
+    oRun.m_fn_vCheck("word-leaves-the-race-in-sight", [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        AppTestkit_SFrameRect oBand;
+        AppTestkit_SFrameRect oControls;
+        AppTestkit_SFrameRect oRiders;
+        if (!_roRun.m_fn_bControlRect("race.plain", &oBand) || !_roRun.m_fn_bControlRect("race.speeds", &oControls) ||
+            !_roRun.m_fn_bControlRect("race.riders", &oRiders))
+            return "no band, race controls or riders' panel";
+        if (oBand.m_iY < oControls.m_iY + oControls.m_iHeight)
+            return "the band lies over the race's controls";
+        if (oBand.m_iHeight * 5 > oRiders.m_iY - oBand.m_iY)
+            return "the band takes " + std::to_string(oBand.m_iHeight) + " of the view's " + std::to_string(oRiders.m_iY - oBand.m_iY) +
+                   " rows";
+        return "";
+    });
+    // The race's first camera, from above the bunch: the road where the race path runs, the
+    // riders on it, grass about it.
+    oRun.m_fn_vCheck("ground-about-the-road", fnGroundBelowTheView());
+    oRun.m_fn_vCheck("road-and-riders", fnRoadAndRiders());
+    // A camera at the riders' height, after them: the sky above the horizon, the ground below it,
+    // the road and the riders. F12 takes its screenshot.
+    oRun.m_fn_vClick("low-camera", "race.camera.5");
+    oRun.m_fn_vWaitFrames("low-camera-drawn", 30);
+    oRun.m_fn_vCheck("sky-above-ground-below-the-horizon", fnSkyAboveGroundBelow());
+    oRun.m_fn_vCheck("low-road-and-riders", fnRoadAndRiders());
+    oRun.m_fn_vKey("race-screenshot", g_iKeyScreenshot);
+    oRun.m_fn_vWaitUntil("race-screenshot-taken", fnScreenshotsTaken(1), 10);
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
