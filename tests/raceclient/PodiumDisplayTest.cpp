@@ -48,7 +48,22 @@ struct SPodiumFrame
     float m_fStepX = 0.0f;
     float m_fStepY = 0.0f;
     std::array<std::pair<float, float>, 2> m_aoHostessChests{};
+    // How each figure faces the podium's first camera point: the cosine between its front (the
+    // rider's, from his bike's rear wheel to its front one; a hostess's, the crowd figures'
+    // front, her model's -y) and the way to the camera, level.
+    float m_fRiderFacing = 0.0f;
+    std::array<float, 2> m_afHostessFacing{};
 };
+
+// The cosine between two directions, level.
+float fnLevelCosine(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB)
+{
+    Scene_CPoint3 oA(_roA.x, _roA.y, 0.0f);
+    Scene_CPoint3 oB(_roB.x, _roB.y, 0.0f);
+    if (oA.Unitize() <= 0.0f || oB.Unitize() <= 0.0f)
+        return 0.0f;
+    return oA.Dot(oB);
+}
 
 void fnDrawPodium(bool _bLit, const std::string& _strShot, SPodiumFrame& _roOut)
 {
@@ -157,6 +172,19 @@ void fnDrawPodium(bool _bLit, const std::string& _strShot, SPodiumFrame& _roOut)
         const Scene_CPoint3 oPlace = poPlace->GetWorldTranslate();
         ASSERT_TRUE(spCamera->WorldPtToScreenPt(Scene_CPoint3(oPlace.x, oPlace.y, 0.5f * oPlace.z) + (spCamera->GetWorldTranslate() - oPlace) * 0.1f,
                                                 _roOut.m_fStepX, _roOut.m_fStepY));
+        // Which way they face.
+        const Scene_CObject* poFrontWheel = poRider->GetObjectByName("RourAvDummy");
+        const Scene_CObject* poRearWheel = poRider->GetObjectByName("RoueArDummy");
+        ASSERT_NE(poFrontWheel, nullptr);
+        ASSERT_NE(poRearWheel, nullptr);
+        _roOut.m_fRiderFacing = fnLevelCosine(poFrontWheel->GetWorldTranslate() - poRearWheel->GetWorldTranslate(),
+                                              spCamera->GetWorldTranslate() - poPlace->GetWorldTranslate());
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            const Scene_CObject* poHostess = vecHostesses[i]->GetModelRoot();
+            _roOut.m_afHostessFacing[i] = fnLevelCosine(poHostess->GetWorldRotate() * Scene_CPoint3(0.0f, -1.0f, 0.0f),
+                                                        spCamera->GetWorldTranslate() - poHostess->GetWorldTranslate());
+        }
         // The hostesses' chests, 1.3 m over their places.
         for (std::size_t i = 0; i < 2; ++i)
         {
@@ -199,6 +227,16 @@ TEST(PodiumDisplay, TheHonouredRiderStandsOnThePodiumInHisShirt)
     EXPECT_TRUE(fnPixelNear(fnAt(oFrame.m_fTorsoX, oFrame.m_fTorsoY), s_uiShirt, 12)) << oFrame.m_fTorsoX << " " << oFrame.m_fTorsoY;
     // Beside the podium the sky shows: the rider is drawn where his place is, not all over.
     EXPECT_TRUE(fnPixelNear(fnAt(0.5f, 0.97f), s_uiPodiumSky, 12));
+}
+
+// The rider and the hostesses face the front of the podium, where the ceremony's cameras stand.
+TEST(PodiumDisplay, TheRiderAndTheHostessesFaceTheCeremonysCameras)
+{
+    SPodiumFrame oFrame;
+    ASSERT_NO_FATAL_FAILURE(fnDrawPodium(true, "podium_facing.tga", oFrame));
+    EXPECT_GT(oFrame.m_fRiderFacing, 0.5f);
+    for (float fFacing : oFrame.m_afHostessFacing)
+        EXPECT_GT(fFacing, 0.5f);
 }
 
 // Lit by the weather and the race's sun, the podium's front, the hostesses' fronts and the rider's
