@@ -210,7 +210,9 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
                                                      _strPath.c_str(), strFault.c_str()));
         m_fn_vClearWorldRoot(poStage);
         Session_fnReleaseStageFile();
+        StageBuild_fnOfferFrame("route without the scene");
         CStageData* poPlain = Session_fnPrepareRaceStage(_strPath, _strWeather);
+        StageBuild_fnOfferFrame("plain landscape");
         if (poPlain != nullptr)
             m_bPlainScene = World_fnBuildPlainScene(*poPlain, m_poWorld->m_fn_roGetBuiltStage(), poRoot, nullptr);
         return poPlain;

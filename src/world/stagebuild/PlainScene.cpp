@@ -14,6 +14,7 @@
 #include "world/scenery/BlocPasses.h"
 #include "world/scenery/BuiltStage.h"
 #include "world/scenery/StageDataSky.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <algorithm>
 #include <array>
@@ -193,12 +194,17 @@ void fnBuildGround(const CPlainGround& _roGround, Scene_CNode* _poParent)
             for (int iX = iTileX - iReach; iX <= iTileX + iReach; ++iX)
                 setTiles.emplace(iX, iY);
     }
+    // The loading screen gets a frame between runs of tiles.
+    constexpr std::size_t uiTilesPerSlice = 64;
+    std::size_t uiTile = 0;
     constexpr int iVerts = g_iCellsPerTile + 1;
     // The heights with a ring around the tile, for the normals at its edges.
     constexpr int iPadded = iVerts + 2;
     std::vector<float> vecHeights(static_cast<std::size_t>(iPadded * iPadded));
     for (const auto& [iTileX, iTileY] : setTiles)
     {
+        if (++uiTile % uiTilesPerSlice == 0)
+            StageBuild_fnOfferFrame("plain landscape ground");
         const float fX0 = static_cast<float>(iTileX) * g_fTile;
         const float fY0 = static_cast<float>(iTileY) * g_fTile;
         for (int j = 0; j < iPadded; ++j)
@@ -372,7 +378,9 @@ bool World_fnBuildPlainScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, 
     const Scene_TPointer<Scene_CNode> spGround = RoadNetworkScene::fnNewNode(World_szPlainGround, spStage.get());
     fnBuildGround(oGround, spGround.get());
     const Scene_TPointer<Scene_CNode> spRoad = RoadNetworkScene::fnNewNode(World_szPlainRoad, spStage.get());
+    StageBuild_fnOfferFrame("plain landscape road");
     fnBuildRoad(rvecPath, oGround, spRoad.get());
+    StageBuild_fnOfferFrame("plain landscape light");
     // Lit as the stage's weather lights it, whatever the renderer draws of dome lights.
     const StageBuilder_SSun oSun = fnPlainSun(_roStage);
     StageBuilder_PrelightNode(spGround.get(), oSun);
