@@ -92,6 +92,7 @@ public:
     // The 3D race: the race client the test shows, the stage build's flag, the world's switches.
     IRC2_CRace_Abstract* m_fn_poGetRaceClient() override { return m_poRaceClient; }
     bool m_fn_bIsBuildingStage() override { return m_bBuildingStage; }
+    bool m_fn_bIsPlainScene() override { return m_bPlainScene; }
     bool m_fn_bHasGameWorld() override { return m_bHasGameWorld; }
     Scene_CNode* m_fn_poGetWorldRoot() override { return m_spWorldRoot.get(); }
     float m_fn_fGetFramesPerSecond() override { return m_fFramesPerSecond; }
@@ -125,6 +126,7 @@ public:
     std::vector<std::string> m_astrLadderChecks;
     IRC2_CRace_Abstract* m_poRaceClient = nullptr;
     bool m_bBuildingStage = false;
+    bool m_bPlainScene = false;
     bool m_bHasGameWorld = false;
     Scene_TPointer<Scene_CNode> m_spWorldRoot;
     float m_fFramesPerSecond = 0.0f;

@@ -23,6 +23,7 @@ const std::set<std::string> g_setWithoutClient = {
     "IRC_IsClientRunning", "IRC_RunInRaceClient",         "IRC_StopInRaceClient",   "IRC_ReloadRace",
     "IRC_IsAIDebug",       "IRC_IsScenarioEditor",        "IRC_GetActiveCyclistAIState", "IRC_SetViewPort",
     "GetFPS",              "IRC_InitSimulationStatusAndOrders", "IRC_LoadLevel0",  "IRC_ConsoleCommand",
+    "IRC_IsPlainScene",
 };
 
 // Every argument of a row as the integer 0.
@@ -90,6 +91,10 @@ TEST_F(ClientLibraryTest, TheClientsSwitchesAnswerWithoutARace)
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsClientRunning"), 1);
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsAIDebug"), 0);
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_ReloadRace"), 0);
+    // Whether the stage is raced in the plain landscape is the game's word.
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsPlainScene"), 0);
+    m_oGame.m_bPlainScene = true;
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsPlainScene"), 1);
     EXPECT_EQ(m_oNatives.m_fn_strCall("IRC_GetActiveCyclistAIState"), "");
     // The frame rate is the 3D world's, 0 without it.
     m_oGame.m_fFramesPerSecond = 42.5f;
@@ -105,6 +110,7 @@ TEST_F(ClientLibraryTest, TheClientsSwitchesAnswerWithoutARace)
     m_oNatives.m_fn_oCall("IRC_RunInRaceClient");
     EXPECT_EQ(m_oGame.m_iClientStarts, 1);
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsClientRunning"), 0);
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsPlainScene"), 0);
     // The simulation's default orders need the client database.
     CRaceReports oReports;
     m_oNatives.m_fn_oCall("IRC_InitSimulationStatusAndOrders", {Net_fnInt(3), Net_fnInt(4)});
