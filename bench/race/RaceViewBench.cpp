@@ -39,6 +39,7 @@
 #include "render/RenderingProcess.h"
 #include "scene/DynamicEffect.h"
 #include "stage/RaceSpline.h"
+#include "stage/StageServices.h"
 #include "support/LiveRace.h"
 #include "support/OffscreenGpu.h"
 #include "support/StageBuildRun.h"
@@ -329,6 +330,28 @@ private:
     int m_iFrames = 1;
 };
 
+// The stage's render hooks as the game answers the two the main pass reads: the shadow colour
+// the stage's light preset gives (without it the maps are drawn and read but darken nothing) and
+// the main light dropped when the stage's lights change.
+class CMainPassHooks : public StageRenderHooks
+{
+public:
+    CMainPassHooks() { StageRenderHooks_fnSet(this); }
+    ~CMainPassHooks() override { StageRenderHooks_fnSet(nullptr); }
+    CMainPassHooks(const CMainPassHooks&) = delete;
+    CMainPassHooks& operator=(const CMainPassHooks&) = delete;
+    void ResetMainLight() override
+    {
+        StageRenderHooks::ResetMainLight();
+        GFRenderingProcess::ResetMainLight();
+    }
+    void SetShadowData(float _fX, float _fY, float _fZ) override
+    {
+        StageRenderHooks::SetShadowData(_fX, _fY, _fZ);
+        GFRenderingProcess::SetShadowData(_fX, _fY, _fZ);
+    }
+};
+
 double fnThreadCpuSeconds()
 {
     timespec oTime{};
@@ -452,6 +475,7 @@ void BM_RaceView(benchmark::State& _roState)
             oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
         GFDictionaries oDictionaries;
+        const CMainPassHooks oHooks;
         CBenchGameWorld oWorld(0.5f * static_cast<float>(s_iHeight) / static_cast<float>(s_iWidth), 5000.0f);
         CStageBuildRun oRun("race-view", true, true);
         const std::filesystem::path oOptions = std::filesystem::temp_directory_path() / "vzv-bench-race-view-options.xml";
