@@ -194,10 +194,28 @@ STourOutcome fnPlayTour(std::uint32_t _uiSeed, int _iStagesToPlay)
 TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
 {
     LogCapture oLog{"Tour"};
-    int iTopClimberLeaders = 0;
-    for (int s = 0; s < g_iTourSeeds; ++s)
+    // To measure the tour over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays those
+    // consecutive seeds in place of the checked ones (every line still checked over them).
+    std::uint32_t uiFirstSeed = g_uiTourFirstSeed;
+    std::uint32_t uiSeedStep = g_uiTourSeedStep;
+    int iSeeds = g_iTourSeeds;
+    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
     {
-        const std::uint32_t uiSeed = g_uiTourFirstSeed + g_uiTourSeedStep * static_cast<std::uint32_t>(s);
+        unsigned int uiFirst = 0;
+        int iCount = 0;
+        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+        {
+            uiFirstSeed = uiFirst;
+            uiSeedStep = 1;
+            iSeeds = iCount;
+        }
+        else
+            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
+    }
+    int iTopClimberLeaders = 0;
+    for (int s = 0; s < iSeeds; ++s)
+    {
+        const std::uint32_t uiSeed = uiFirstSeed + uiSeedStep * static_cast<std::uint32_t>(s);
         const STourOutcome oTour = fnPlayTour(uiSeed, g_iTourStagesPlayed);
         EXPECT_EQ(oTour.m_strFault, "");
         EXPECT_EQ(oTour.m_iTeams, g_iTourTeams) << "seed " << uiSeed;
@@ -221,7 +239,7 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
     }
     if (g_iTourStagesPlayed < 0)
     {
-        EXPECT_GE(100 * iTopClimberLeaders, 70 * g_iTourSeeds) << iTopClimberLeaders << " of " << g_iTourSeeds;
+        EXPECT_GE(100 * iTopClimberLeaders, 70 * iSeeds) << iTopClimberLeaders << " of " << iSeeds;
     }
 }
 
