@@ -2,9 +2,10 @@
 // alone, 20 teams of 8 riders on the real rosters, each stage raced by the stage runner and
 // classified by the manager. The sanitizer build plays its first three stages with one seed;
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
-// looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
-// time cut take the others), and the final leader is one of the field's 10 best climbers in at
-// least 70 % of the tours; its flat stages end in a bunch as often as the same tour's in a season.
+// looks like one: 72 % to 85 % of its 160 riders reach the last stage on average over the seeds
+// (falls, fatigue and the time cut take the others), each tour 62.5 % to 88 %, and the final
+// leader is one of the field's 10 best climbers in at least 70 % of the tours; its flat stages
+// end in a bunch as often as the same tour's in a season.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -213,6 +214,7 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
             ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
     }
     int iTopClimberLeaders = 0;
+    int iLastStageRiders = 0;
     for (int s = 0; s < iSeeds; ++s)
     {
         const std::uint32_t uiSeed = uiFirstSeed + uiSeedStep * static_cast<std::uint32_t>(s);
@@ -230,9 +232,12 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         if (g_iTourStagesPlayed < 0)
         {
             EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
-            EXPECT_GE(oTour.m_iLastStageRiders, 108) << "seed " << uiSeed;
+            // One tour's abandons are a draw of about 37 riders give or take 5 (a hundred
+            // seeds: 111 to 136 at the end); fewer than 100 left is a rule at fault, not bad luck.
+            EXPECT_GE(oTour.m_iLastStageRiders, 100) << "seed " << uiSeed;
             EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
         }
+        iLastStageRiders += oTour.m_iLastStageRiders;
         iTopClimberLeaders += oTour.m_bLeaderTopClimber ? 1 : 0;
         std::printf("tour seed %u: %d riders at the last stage, leader %d%s\n", uiSeed, oTour.m_iLastStageRiders, oTour.m_iLeader,
                     oTour.m_bLeaderTopClimber ? " (one of the 10 best climbers)" : "");
@@ -240,6 +245,10 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
     if (g_iTourStagesPlayed < 0)
     {
         EXPECT_GE(100 * iTopClimberLeaders, 70 * iSeeds) << iTopClimberLeaders << " of " << iSeeds;
+        // On average over the seeds a three-week tour keeps what the sport's keep.
+        const int iStarters = iSeeds * g_iTourTeams * g_iTourRidersPerTeam;
+        EXPECT_GE(100 * iLastStageRiders, 72 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
+        EXPECT_LE(100 * iLastStageRiders, 85 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
     }
 }
 
