@@ -547,9 +547,8 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     fnCreateGenerators();
 
     oClock.fnStep(6, "bloc manager");
-    auto poOwnedManager = std::make_unique<CBlocManager>(&_roStage);
-    CBlocManager& roManager = *poOwnedManager;
-    _roStage.fnSetBlocManager(std::move(poOwnedManager));
+    _roBuilt.m_poBlocManager = std::make_unique<CBlocManager>(&_roStage);
+    CBlocManager& roManager = *_roBuilt.m_poBlocManager;
     RoadBlocLibrary_CManager oLibrary(roManager);
 
     oClock.fnStep(8, "border data");

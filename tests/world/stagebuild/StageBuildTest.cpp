@@ -428,6 +428,22 @@ TEST_F(StageBuildTest, AnOfferFromAnotherThreadDrawsNoFrame)
     EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_mapSlices.count("elsewhere"), 0u);
 }
 
+TEST_F(StageBuildTest, TheBuiltRecordHoldsTheBlocLibrariesAndTheBlocsTheyClonedUntilItGoes)
+{
+    SBuild oBuild = fnBuild(fnSectionsStageText(), "blocs.xml");
+    ASSERT_NE(oBuild.m_oBuilt.m_poBlocManager, nullptr);
+    // The blocs the libraries cloned for the scene hang in it while the record lives...
+    const std::vector<Scene_TPointer<Scene_CNode>> vecCreated = CBlocManager::GetCreatedBlocs();
+    for (const Scene_TPointer<Scene_CNode>& rspBloc : vecCreated)
+        EXPECT_NE(rspBloc->GetParent(), nullptr) << rspBloc->GetName();
+    // ... and leave it with the record, whatever becomes of the stage.
+    oBuild.m_oBuilt = World_SBuiltStage();
+    EXPECT_TRUE(CBlocManager::GetCreatedBlocs().empty());
+    for (const Scene_TPointer<Scene_CNode>& rspBloc : vecCreated)
+        EXPECT_EQ(rspBloc->GetParent(), nullptr) << rspBloc->GetName();
+    EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+}
+
 TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)
 {
     const std::string strOptions = s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml";
