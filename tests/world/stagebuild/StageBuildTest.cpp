@@ -390,6 +390,8 @@ TEST_F(StageBuildTest, AnEntryTheBuildWritesToTheCacheIsTwoSlicesItsBytesThenIts
     SBuild oBuild;
     {
         StageBuild_CFrameRun oRun([&iFrames] { ++iFrames; }, 0.0);
+        // The stops on the clock left out: the slices counted are the entries' own.
+        BuildSlice_fnSetYieldThread(std::thread::id());
         oBuild = fnBuild(fnSectionsStageText(strFinish), "slices.xml");
     }
     // The scenes it wrote (the spectators' records are a buffer, no scene).
