@@ -21,7 +21,8 @@
 // the depth program built for each draw, no sky) with each light's kind built into the fixed
 // pipeline's variants (1) or as before (0), each shadow map's casters kept to those whose shadow
 // can fall into its slice of the view (1) or every caster of the light's box (0), a uniform given
-// the value it holds left alone (1) or handed to the GL again (0).
+// the value it holds left alone (1) or handed to the GL again (0), the compressed textures kept
+// decoded on a renderer that draws on the processor (1) or kept in their blocks (0).
 // VZV_RACE_VIEW_PROFILE=1 (or "all", every draw listed) profiles a frame's draws: time, pixels
 // written, fragments coloured; VZV_RACE_VIEW_PROFILE_FRAMES=<n> profiles n frames and keeps each
 // draw's least time.
@@ -39,6 +40,7 @@
 #include "render/RenderingProcess.h"
 #include "scene/DynamicEffect.h"
 #include "stage/RaceSpline.h"
+#include "stage/StageServices.h"
 #include "support/LiveRace.h"
 #include "support/OffscreenGpu.h"
 #include "support/StageBuildRun.h"
@@ -329,6 +331,28 @@ private:
     int m_iFrames = 1;
 };
 
+// The stage's render hooks as the game answers the two the main pass reads: the shadow colour
+// the stage's light preset gives (without it the maps are drawn and read but darken nothing) and
+// the main light dropped when the stage's lights change.
+class CMainPassHooks : public StageRenderHooks
+{
+public:
+    CMainPassHooks() { StageRenderHooks_fnSet(this); }
+    ~CMainPassHooks() override { StageRenderHooks_fnSet(nullptr); }
+    CMainPassHooks(const CMainPassHooks&) = delete;
+    CMainPassHooks& operator=(const CMainPassHooks&) = delete;
+    void ResetMainLight() override
+    {
+        StageRenderHooks::ResetMainLight();
+        GFRenderingProcess::ResetMainLight();
+    }
+    void SetShadowData(float _fX, float _fY, float _fZ) override
+    {
+        StageRenderHooks::SetShadowData(_fX, _fY, _fZ);
+        GFRenderingProcess::SetShadowData(_fX, _fY, _fZ);
+    }
+};
+
 double fnThreadCpuSeconds()
 {
     timespec oTime{};
@@ -409,6 +433,11 @@ void BM_RaceView(benchmark::State& _roState)
         _roState.SkipWithError("no GL 3.3 core device on this display");
         return;
     }
+    // The tenth argument 0 keeps the compressed textures in their blocks on this renderer, as
+    // before they were kept decoded where the driver draws on the processor.
+    if (_roState.range(9) == 0)
+        poDevice->m_fn_vSetDecodeCompressed(false);
+    _roState.counters["decoded"] = poDevice->m_fn_bDecodesCompressed() ? 1.0 : 0.0;
     // The race kit's files are named from the run folder, as the game runs.
     const std::filesystem::path oWorkingFolder = std::filesystem::current_path();
     std::error_code oError;
@@ -452,6 +481,7 @@ void BM_RaceView(benchmark::State& _roState)
             oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
         GFDictionaries oDictionaries;
+        const CMainPassHooks oHooks;
         CBenchGameWorld oWorld(0.5f * static_cast<float>(s_iHeight) / static_cast<float>(s_iWidth), 5000.0f);
         CStageBuildRun oRun("race-view", true, true);
         const std::filesystem::path oOptions = std::filesystem::temp_directory_path() / "vzv-bench-race-view-options.xml";
@@ -638,19 +668,23 @@ void BM_RaceView(benchmark::State& _roState)
 // seventh: the shadow maps drawn lean and the lights' kinds built into the variants (1, the game's)
 // or as before (0); the eighth: each shadow map's casters kept to those whose shadow can fall into
 // its slice of the view (1, the game's) or every caster of the light's box (0); the ninth: a
-// uniform given the value it holds left alone (1, the game's) or handed to the GL again (0).
+// uniform given the value it holds left alone (1, the game's) or handed to the GL again (0); the
+// tenth: compressed textures kept decoded on a renderer that draws on the processor (1, the
+// game's) or in their blocks (0).
 BENCHMARK(BM_RaceView)
-    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 0})
-    ->Args({10, 1, 1, 1, 1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 1, 1, 1, 0, 1})
-    ->Args({1, 1, 1, 1, 1, 1, 0, 0, 1})
-    ->Args({1, 1, 1, 1, 1, 0, 0, 0, 1})
-    ->Args({1, 1, 1, 1, 0, 1, 1, 1, 1})
-    ->Args({10, 1, 1, 1, 0, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 0, 0, 1, 1, 1, 1})
-    ->Args({1, 1, 0, 0, 0, 1, 1, 1, 1})
-    ->Args({1, 0, 0, 0, 0, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 1, 0, 1})
+    ->Args({10, 1, 1, 1, 1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 1, 0, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 1, 0, 0, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 0, 0, 0, 1, 1})
+    ->Args({1, 1, 1, 1, 0, 1, 1, 1, 1, 1})
+    ->Args({10, 1, 1, 1, 0, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 0, 0, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 0, 0, 0, 1, 1, 1, 1, 1})
+    ->Args({1, 0, 0, 0, 0, 1, 1, 1, 1, 1})
+    ->Args({1, 0, 0, 0, 1, 0, 0, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(90)
     ->UseRealTime();

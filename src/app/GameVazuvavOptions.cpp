@@ -14,6 +14,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/Table.h"
+#include "devices/gl/GpuDevice.h"
 #include "devices/gl/VideoMemory.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -582,16 +582,7 @@ App_SScreenSize App_fnChooseWindowSize(int _iDesktopWidth, int _iDesktopHeight)
     return oChosen;
 }
 
-bool App_fnIsSoftwareRenderer(const std::string& _strRenderer)
-{
-    std::string strName = _strRenderer;
-    for (char& rcChar : strName)
-        rcChar = static_cast<char>(std::tolower(static_cast<unsigned char>(rcChar)));
-    for (const char* szMark : {"llvmpipe", "softpipe", "software"})
-        if (strName.find(szMark) != std::string::npos)
-            return true;
-    return false;
-}
+bool App_fnIsSoftwareRenderer(const std::string& _strRenderer) { return Plat_fnIsSoftwareRenderer(_strRenderer); }
 
 const Plat_SDisplayProbe& Game_Vazuvav::m_fn_roProbeDisplay()
 {

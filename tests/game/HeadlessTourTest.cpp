@@ -2,9 +2,10 @@
 // alone, 20 teams of 8 riders on the real rosters, each stage raced by the stage runner and
 // classified by the manager. The sanitizer build plays its first three stages with one seed;
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
-// looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
-// time cut take the others), and the final leader is one of the field's 10 best climbers in at
-// least 70 % of the tours; its flat stages end in a bunch as often as the same tour's in a season.
+// looks like one: 72 % to 85 % of its 160 riders reach the last stage on average over the seeds
+// (falls, fatigue and the time cut take the others), each tour 62.5 % to 88 %, and the final
+// leader is one of the field's 10 best climbers in at least 70 % of the tours; its flat stages
+// end in a bunch as often as the same tour's in a season.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -194,10 +195,29 @@ STourOutcome fnPlayTour(std::uint32_t _uiSeed, int _iStagesToPlay)
 TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
 {
     LogCapture oLog{"Tour"};
-    int iTopClimberLeaders = 0;
-    for (int s = 0; s < g_iTourSeeds; ++s)
+    // To measure the tour over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays those
+    // consecutive seeds in place of the checked ones (every line still checked over them).
+    std::uint32_t uiFirstSeed = g_uiTourFirstSeed;
+    std::uint32_t uiSeedStep = g_uiTourSeedStep;
+    int iSeeds = g_iTourSeeds;
+    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
     {
-        const std::uint32_t uiSeed = g_uiTourFirstSeed + g_uiTourSeedStep * static_cast<std::uint32_t>(s);
+        unsigned int uiFirst = 0;
+        int iCount = 0;
+        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+        {
+            uiFirstSeed = uiFirst;
+            uiSeedStep = 1;
+            iSeeds = iCount;
+        }
+        else
+            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
+    }
+    int iTopClimberLeaders = 0;
+    int iLastStageRiders = 0;
+    for (int s = 0; s < iSeeds; ++s)
+    {
+        const std::uint32_t uiSeed = uiFirstSeed + uiSeedStep * static_cast<std::uint32_t>(s);
         const STourOutcome oTour = fnPlayTour(uiSeed, g_iTourStagesPlayed);
         EXPECT_EQ(oTour.m_strFault, "");
         EXPECT_EQ(oTour.m_iTeams, g_iTourTeams) << "seed " << uiSeed;
@@ -212,16 +232,23 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         if (g_iTourStagesPlayed < 0)
         {
             EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
-            EXPECT_GE(oTour.m_iLastStageRiders, 108) << "seed " << uiSeed;
+            // One tour's abandons are a draw of about 37 riders give or take 5 (a hundred
+            // seeds: 111 to 136 at the end); fewer than 100 left is a rule at fault, not bad luck.
+            EXPECT_GE(oTour.m_iLastStageRiders, 100) << "seed " << uiSeed;
             EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
         }
+        iLastStageRiders += oTour.m_iLastStageRiders;
         iTopClimberLeaders += oTour.m_bLeaderTopClimber ? 1 : 0;
         std::printf("tour seed %u: %d riders at the last stage, leader %d%s\n", uiSeed, oTour.m_iLastStageRiders, oTour.m_iLeader,
                     oTour.m_bLeaderTopClimber ? " (one of the 10 best climbers)" : "");
     }
     if (g_iTourStagesPlayed < 0)
     {
-        EXPECT_GE(100 * iTopClimberLeaders, 70 * g_iTourSeeds) << iTopClimberLeaders << " of " << g_iTourSeeds;
+        EXPECT_GE(100 * iTopClimberLeaders, 70 * iSeeds) << iTopClimberLeaders << " of " << iSeeds;
+        // On average over the seeds a three-week tour keeps what the sport's keep.
+        const int iStarters = iSeeds * g_iTourTeams * g_iTourRidersPerTeam;
+        EXPECT_GE(100 * iLastStageRiders, 72 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
+        EXPECT_LE(100 * iLastStageRiders, 85 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
     }
 }
 

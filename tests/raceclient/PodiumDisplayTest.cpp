@@ -157,6 +157,18 @@ void fnDrawPodium(bool _bLit, const std::string& _strShot, SPodiumFrame& _roOut)
         const Scene_CPoint3 oPlace = poPlace->GetWorldTranslate();
         ASSERT_TRUE(spCamera->WorldPtToScreenPt(Scene_CPoint3(oPlace.x, oPlace.y, 0.5f * oPlace.z) + (spCamera->GetWorldTranslate() - oPlace) * 0.1f,
                                                 _roOut.m_fStepX, _roOut.m_fStepY));
+        // The rider and the hostesses face the camera: the race kit builds its figures facing
+        // their +y, which the podium's places turn towards the front.
+        const auto fnFacing = [&spCamera](const Scene_CObject& _roFigure) {
+            const Scene_CPoint3 oForward = _roFigure.GetWorldRotate().GetColumn(1);
+            Scene_CPoint3 oToCamera = spCamera->GetWorldTranslate() - _roFigure.GetWorldTranslate();
+            oToCamera.z = 0.0f;
+            oToCamera.Unitize();
+            return oForward.x * oToCamera.x + oForward.y * oToCamera.y;
+        };
+        EXPECT_GT(fnFacing(*poRider), 0.7f) << "the rider turns his back to the camera";
+        for (const Scene_TPointer<Scene_CActorManager>& rspHostess : vecHostesses)
+            EXPECT_GT(fnFacing(*rspHostess->GetModelRoot()), 0.7f) << "a hostess turns her back to the camera";
         // The hostesses' chests, 1.3 m over their places.
         for (std::size_t i = 0; i < 2; ++i)
         {

@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 
 #include <algorithm>
+#include <cctype>
 
 bool Plat_fnCheckGpuTexture(int _iWidth, int _iHeight, const std::uint32_t* _puiPixels, int _iMaxSize)
 {
@@ -56,6 +57,17 @@ bool Plat_fnIsGpuDepthFormat(Plat_EGpuFormat _eFormat)
 bool Plat_fnIsGpuCompressedFormat(Plat_EGpuFormat _eFormat)
 {
     return _eFormat == Plat_EGpuFormat::DXT1 || _eFormat == Plat_EGpuFormat::DXT3 || _eFormat == Plat_EGpuFormat::DXT5;
+}
+
+bool Plat_fnIsSoftwareRenderer(const std::string& _strRenderer)
+{
+    std::string strName = _strRenderer;
+    for (char& rcChar : strName)
+        rcChar = static_cast<char>(std::tolower(static_cast<unsigned char>(rcChar)));
+    for (const char* szMark : {"llvmpipe", "softpipe", "software"})
+        if (strName.find(szMark) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::size_t Plat_fnGpuLevelSize(Plat_EGpuFormat _eFormat, int _iWidth, int _iHeight)

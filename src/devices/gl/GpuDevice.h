@@ -340,6 +340,8 @@ std::size_t Plat_fnGpuLevelSize(Plat_EGpuFormat _eFormat, int _iWidth, int _iHei
 int Plat_fnGpuLevelSide(int _iSide, int _iLevel);
 bool Plat_fnIsGpuDepthFormat(Plat_EGpuFormat _eFormat);
 bool Plat_fnIsGpuCompressedFormat(Plat_EGpuFormat _eFormat);
+// Whether the driver that names itself so (its renderer string) rasterises on the processor.
+bool Plat_fnIsSoftwareRenderer(const std::string& _strRenderer);
 
 class Plat_CGpuDevice
 {

@@ -63,6 +63,12 @@ Scene_CPoint3 fnTilt(const Scene_CPoint3& _roPoint, float _a)
     return {_roPoint.x, _roPoint.y * c - _roPoint.z * s, _roPoint.y * s + _roPoint.z * c};
 }
 
+// The slope of a piece's section: the angle its far end rises by.
+float fnSlope(const RoadSpecialPieces_SFrame& _roFrame)
+{
+    return _roFrame.m_fDistance > 0.0f ? std::atan(_roFrame.m_fClimb / _roFrame.m_fDistance) : 0.0f;
+}
+
 } // namespace
 
 float RoadSpecialPieces::fnGetMonumentSectionLength(int _iKind) { return fnEntry(s_afMonumentLength, _iKind); }
@@ -222,6 +228,17 @@ void RoadSpecialPieces::fnGetMonumentPairs(int _iKind, int _iRoadType, const Roa
             vecBorders.emplace_back(Scene_CPoint3(-W / 2.0f, y, 0.0f), Scene_CPoint3(W / 2.0f, y, 0.0f));
         }
     }
+    // The piece follows its section's climb about its middle, as the roads it joins do at its
+    // ends: laid flat at the middle's height it would stand a step above or below them.
+    const float a = fnSlope(_roFrame);
+    const auto fnTiltPairs = [a](std::vector<RoadBuilder_tdPair>& _rvecPairs) {
+        for (RoadBuilder_tdPair& roPair : _rvecPairs)
+        {
+            roPair.first = fnTilt(roPair.first, a);
+            roPair.second = fnTilt(roPair.second, a);
+        }
+    };
+    fnTiltPairs(vecBorders);
     OrientPoints(_roFrame.m_oMid, _roFrame.m_oDirection, vecBorders);
     _rvecBorders.insert(_rvecBorders.end(), vecBorders.begin(), vecBorders.end());
 
@@ -238,6 +255,7 @@ void RoadSpecialPieces::fnGetMonumentPairs(int _iKind, int _iRoadType, const Roa
         const float y = (1.0f - 2.0f * t) * A;
         vecGround.emplace_back(Scene_CPoint3(M - G / 2.0f, y, 0.0f), Scene_CPoint3(M + G / 2.0f, y, 0.0f));
     }
+    fnTiltPairs(vecGround);
     OrientPoints(_roFrame.m_oMid, _roFrame.m_oDirection, vecGround);
     _rvecGround.insert(_rvecGround.end(), vecGround.begin(), vecGround.end());
 }
@@ -309,9 +327,10 @@ Scene_CPoint3 RoadSpecialPieces::fnGetBridgeOrigin(int _iKind, const RoadSpecial
 
 Scene_CPoint3 RoadSpecialPieces::fnGetMonumentOrigin(int _iKind, const RoadSpecialPieces_SFrame& _roFrame)
 {
-    const Scene_CPoint3& u = _roFrame.m_oDirection;
-    const Scene_CPoint3 oRight(u.y, -u.x, 0.0f);
-    return _roFrame.m_oMid - u * fnGetMonumentAlongOffset(_iKind) - oRight * fnGetMonumentLateralOffset(_iKind);
+    std::vector<RoadBuilder_tdPair> vecOrigin{
+        {fnTilt({-fnGetMonumentLateralOffset(_iKind), -fnGetMonumentAlongOffset(_iKind), 0.0f}, fnSlope(_roFrame)), Scene_CPoint3()}};
+    OrientPoints(_roFrame.m_oMid, _roFrame.m_oDirection, vecOrigin);
+    return vecOrigin.front().first;
 }
 
 std::string RoadSpecialPieces::fnGetMonumentStem(int _iKind) { return fnMonumentStem(_iKind); }

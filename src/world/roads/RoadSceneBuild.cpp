@@ -136,15 +136,20 @@ bool RoadSceneBuild_CPieces::fnPlaceMonument(CStageData& _roStage, const CRoad& 
     spMonument->SetName(strName);
 
     const Scene_CPoint3 oPosition = RoadSpecialPieces::fnGetMonumentOrigin(g, _roSection.m_oFrame);
-    const Scene_CPoint3& u = _roSection.m_oFrame.m_oDirection;
-    const Scene_CMatrix3 oHeading = Scene_CMatrix3::s_fn_oRotationZ(-std::atan2(u.x, u.y));
+    const RoadSpecialPieces_SFrame& roFrame = _roSection.m_oFrame;
+    const Scene_CPoint3& u = roFrame.m_oDirection;
+    // Uphill the far end rises, as its border pairs do: about the road's right by the slope.
+    const float a = roFrame.m_fDistance > 0.0f ? std::atan(roFrame.m_fClimb / roFrame.m_fDistance) : 0.0f;
+    const Scene_CPoint3 oAxis = u.Cross(Scene_CPoint3(0.0f, 0.0f, 1.0f));
+    const Scene_CMatrix3 oTilt = oAxis.Length() > 0.0f ? Scene_CMatrix3::s_fn_oRotation(a, oAxis.UnitVector()) : Scene_CMatrix3();
+    const Scene_CMatrix3 oRotation = oTilt * Scene_CMatrix3::s_fn_oRotationZ(-std::atan2(u.x, u.y));
     for (Scene_CNode* poPiece : {spMonument.get(), spRoad.get(), spBorders.get(), spTown.get()})
     {
         if (poPiece == nullptr)
             continue;
         StageBuilder_CollectInstances(poPiece);
         poPiece->SetTranslate(oPosition);
-        poPiece->SetRotate(oHeading);
+        poPiece->SetRotate(oRotation);
         if (m_poMonumentPart != nullptr)
             m_poMonumentPart->AttachChild(poPiece);
         m_vecPlaced.emplace_back(poPiece);

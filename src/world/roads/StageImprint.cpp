@@ -12,7 +12,9 @@
 #include "world/landscape/Landscape.h"
 #include "world/landscape/TriangleWrapper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -20,6 +22,56 @@ namespace {
 constexpr std::size_t g_uiBorderPointsReserve = 1024;
 
 const Scene_CPoint3 g_oUp(0.0f, 0.0f, 1.0f);
+
+// Whether _roPoint lies inside the closed outline _rvecOutline (even-odd rule, x and y) and
+// farther than _fMargin from each of its sides.
+bool fnIsWellInside(const Scene_CPoint3& _roPoint, const std::vector<Scene_CPoint3>& _rvecOutline, float _fMargin)
+{
+    bool bInside = false;
+    for (std::size_t i = 0, j = _rvecOutline.size() - 1; i < _rvecOutline.size(); j = i++)
+    {
+        const Scene_CPoint3& roA = _rvecOutline[j];
+        const Scene_CPoint3& roB = _rvecOutline[i];
+        if ((roA.y > _roPoint.y) != (roB.y > _roPoint.y) &&
+            _roPoint.x < roA.x + (_roPoint.y - roA.y) * (roB.x - roA.x) / (roB.y - roA.y))
+            bInside = !bInside;
+        // The distance to the side AB.
+        const float fDX = roB.x - roA.x;
+        const float fDY = roB.y - roA.y;
+        const float fLength2 = fDX * fDX + fDY * fDY;
+        float fT = fLength2 > 0.0f ? ((_roPoint.x - roA.x) * fDX + (_roPoint.y - roA.y) * fDY) / fLength2 : 0.0f;
+        fT = std::clamp(fT, 0.0f, 1.0f);
+        if (std::hypot(roA.x + fT * fDX - _roPoint.x, roA.y + fT * fDY - _roPoint.y) <= _fMargin)
+            return false;
+    }
+    return bInside;
+}
+
+// The point that leaves an area's ground open: the centroid of L0, R0 and L1, as long as it
+// lies inside the area's outline (L0 .. Llast, Rlast .. R0). On a short section whose corner
+// flares fold back (a side road's mouth) the first quad turns over and that centroid falls
+// outside, where it would open the ground around the road for as far as the removed quads run;
+// the centroid of Lk, Rk and Lk+1 of the first quad k that lies well inside is taken then. None
+// when no quad's does: the ground stays whole under such an area.
+std::optional<Scene_CPoint3> fnAreaPoint(const std::vector<Scene_CPoint3>& _rvecAreas)
+{
+    const std::size_t uiPairs = _rvecAreas.size() / 2;
+    std::vector<Scene_CPoint3> vecOutline;
+    vecOutline.reserve(2 * uiPairs);
+    for (std::size_t k = 0; k < uiPairs; ++k)
+        vecOutline.push_back(_rvecAreas[2 * k]);
+    for (std::size_t k = uiPairs; k-- > 0;)
+        vecOutline.push_back(_rvecAreas[2 * k + 1]);
+    // Points that close are merged by the triangulation: the point keeps twice that from a side.
+    const float fMargin = 2.0f * TriangleWrapper::s_fMergeDistance;
+    for (std::size_t k = 0; k + 1 < uiPairs; ++k)
+    {
+        const Scene_CPoint3 oCentroid = (_rvecAreas[2 * k] + _rvecAreas[2 * k + 1] + _rvecAreas[2 * k + 2]) * (1.0f / 3.0f);
+        if (fnIsWellInside(oCentroid, vecOutline, fMargin))
+            return oCentroid;
+    }
+    return std::nullopt;
+}
 
 // The landscape's grid and its triangulation, as the imprint uses them.
 class CImprint
@@ -32,7 +84,7 @@ public:
 
     // The ground areas of a section, pairs (left, right) in road order: each quad between pairs
     // k and k + 1 cut along its sides and diagonals, the long sides and both ends kept as edges,
-    // a point inside the first quad.
+    // a point inside the area (see fnAreaPoint).
     void Areas(const std::vector<Scene_CPoint3>& _rvecAreas)
     {
         const std::size_t uiPairs = _rvecAreas.size() / 2;
@@ -53,7 +105,8 @@ public:
         }
         Edge(fnLeft(0), fnRight(0));
         Edge(fnLeft(uiPairs - 1), fnRight(uiPairs - 1));
-        Point((fnLeft(0) + fnRight(0) + fnLeft(1)) * (1.0f / 3.0f));
+        if (const std::optional<Scene_CPoint3> oPoint = fnAreaPoint(_rvecAreas))
+            Point(*oPoint);
     }
 
     // The tops and bottoms of covered pieces, four corners each.

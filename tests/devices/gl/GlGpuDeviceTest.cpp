@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 using namespace gpu_test;
 
@@ -465,7 +466,7 @@ TEST_F(GlGpuDeviceTest, TheThreeDimensionalFrameLeavesEachCheckInItsTarget)
     fnRelease3DFrame(*m_poDevice, oFrame);
 }
 
-TEST_F(GlGpuDeviceTest, CompressedBlocksReadBackAsOurDecoderMakesThem)
+TEST_F(GlGpuDeviceTest, CompressedBlocksReadBackAsOurDecoderMakesThemKeptInBlocksOrDecoded)
 {
     // A DXT1 block of each form, a DXT3 and a DXT5 block. Cards may round the thirds of the
     // four-colour form their own way: its block uses the third that lies toward its first
@@ -476,6 +477,9 @@ TEST_F(GlGpuDeviceTest, CompressedBlocksReadBackAsOurDecoderMakesThem)
         uiIndices |= static_cast<std::uint32_t>((i * 7 + i / 4) % 3) << (2 * i);
     for (int i = 0; i < 4; ++i)
         aui8Four[4 + i] = static_cast<std::uint8_t>(uiIndices >> (8 * i));
+    // Red alone, so that channels read in the wrong order show.
+    std::uint8_t aui8Red[8] = {0x00, 0x18, 0x00, 0x00}; // (24, 0, 0) and black
+    std::copy(aui8Four + 4, aui8Four + 8, aui8Red + 4);
     const std::uint8_t aui8Three[8] = {0x00, 0x00, 0x83, 0x19, 0x27, 0x72, 0x8D, 0xD8}; // swapped: half, transparent
     std::uint8_t aui8Dxt5[16] = {70, 0, 0x88, 0x46, 0x1A, 0xFA, 0xC6, 0x05};
     std::copy(aui8Four, aui8Four + 8, aui8Dxt5 + 8);
@@ -487,23 +491,45 @@ TEST_F(GlGpuDeviceTest, CompressedBlocksReadBackAsOurDecoderMakesThem)
         Pic_EDxt m_eDxt;
         const std::uint8_t* m_pui8Block;
     };
-    for (const SCase& roCase : {SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Four}, SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Three},
-                                SCase{Plat_EGpuFormat::DXT3, Pic_EDxt::DXT3, aui8Dxt3}, SCase{Plat_EGpuFormat::DXT5, Pic_EDxt::DXT5, aui8Dxt5}})
-    {
-        Plat_SGpuTextureDesc oDesc;
-        oDesc.m_eFormat = roCase.m_eFormat;
-        oDesc.m_iWidth = oDesc.m_iHeight = 4;
-        const Plat_HGpuTexture hTexture = m_poDevice->m_fn_hCreateTextureOf(oDesc);
-        ASSERT_NE(hTexture, 0u);
-        const std::size_t uiBytes = Plat_fnGpuLevelSize(roCase.m_eFormat, 4, 4);
-        ASSERT_TRUE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 0, 0, roCase.m_pui8Block, uiBytes));
-        std::array<std::uint32_t, 16> auiExpected{};
-        Pic_fnDecodeDxtBlock(roCase.m_eDxt, roCase.m_pui8Block, auiExpected.data());
-        std::array<std::uint32_t, 16> auiRead{};
-        ASSERT_TRUE(m_poDevice->m_fn_bReadTexture(hTexture, 0, 0, auiRead.data()));
-        EXPECT_EQ(auiRead, auiExpected) << "format " << static_cast<int>(roCase.m_eFormat);
-        m_poDevice->m_fn_vReleaseTexture(hTexture);
-    }
+    // Kept in their blocks or decoded at the upload (a driver that rasterises on the processor
+    // decodes a block for every texel it filters), each level of the mipmap chain reads back the
+    // same: the smaller levels take the top left of their block.
+    const bool bDecodedBefore = m_poDevice->m_fn_bDecodesCompressed();
+    for (const bool bDecoded : {false, true})
+        for (const SCase& roCase : {SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Four}, SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Red},
+                                    SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Three}, SCase{Plat_EGpuFormat::DXT3, Pic_EDxt::DXT3, aui8Dxt3}, SCase{Plat_EGpuFormat::DXT5, Pic_EDxt::DXT5, aui8Dxt5}})
+        {
+            m_poDevice->m_fn_vSetDecodeCompressed(bDecoded);
+            Plat_SGpuTextureDesc oDesc;
+            oDesc.m_eFormat = roCase.m_eFormat;
+            oDesc.m_iWidth = oDesc.m_iHeight = 4;
+            oDesc.m_iLevels = 3;
+            const Plat_HGpuTexture hTexture = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+            ASSERT_NE(hTexture, 0u);
+            EXPECT_EQ(m_poDevice->m_fn_oGetTextureDesc(hTexture).m_eFormat, roCase.m_eFormat);
+            std::array<std::uint32_t, 16> auiBlock{};
+            Pic_fnDecodeDxtBlock(roCase.m_eDxt, roCase.m_pui8Block, auiBlock.data());
+            for (int iLevel = 0; iLevel < 3; ++iLevel)
+            {
+                const int iSide = 4 >> iLevel;
+                const std::size_t uiBytes = Plat_fnGpuLevelSize(roCase.m_eFormat, iSide, iSide);
+                ASSERT_TRUE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 0, iLevel, roCase.m_pui8Block, uiBytes));
+            }
+            for (int iLevel = 0; iLevel < 3; ++iLevel)
+            {
+                const int iSide = 4 >> iLevel;
+                std::vector<std::uint32_t> vecExpected;
+                for (int iY = 0; iY < iSide; ++iY)
+                    for (int iX = 0; iX < iSide; ++iX)
+                        vecExpected.push_back(auiBlock[static_cast<std::size_t>(iY * 4 + iX)]);
+                std::vector<std::uint32_t> vecRead(vecExpected.size());
+                ASSERT_TRUE(m_poDevice->m_fn_bReadTexture(hTexture, 0, iLevel, vecRead.data()));
+                EXPECT_EQ(vecRead, vecExpected) << "format " << static_cast<int>(roCase.m_eFormat) << ", level " << iLevel
+                                                << (bDecoded ? ", decoded" : ", in blocks");
+            }
+            m_poDevice->m_fn_vReleaseTexture(hTexture);
+        }
+    m_poDevice->m_fn_vSetDecodeCompressed(bDecodedBefore);
 }
 
 TEST_F(GlGpuDeviceTest, TheTwoPathsDrawInOneFrame)

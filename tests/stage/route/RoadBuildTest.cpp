@@ -373,6 +373,32 @@ TEST(RoadSpecialPieces, MonumentBordersAreStraightWithoutCurvesAndFollowGoodCurv
     EXPECT_NEAR(fnPairWidth(vecSampled[60]), 8.0f, 1e-3f);
 }
 
+// A monument on a climbing section follows the climb about its middle: its road meets the
+// roads before and after it at their heights (laid flat at the middle's height it stood a step
+// above one and below the other), its ground edges too, and its origin lies on the slope.
+TEST(RoadSpecialPieces, AMonumentFollowsItsSectionsClimb)
+{
+    CReports oReports;
+    // Bruges' section, 268 long northwards, climbing from 10 to 14.
+    const RoadSpecialPieces_SFrame oFrame = RoadSpecialPieces::fnGetFrame({0, -134, 0}, {0, 134, 0}, {{0, 0, 10}, {0, 268, 14}});
+    std::vector<RoadBuilder_tdPair> vecBorders, vecGround;
+    RoadSpecialPieces::fnGetMonumentPairs(1, 1, oFrame, "", vecBorders, vecGround);
+    ASSERT_FALSE(vecBorders.empty());
+    ASSERT_FALSE(vecGround.empty());
+    for (const Scene_CPoint3& roEnd : {vecBorders.front().first, vecBorders.front().second})
+        EXPECT_NEAR(roEnd.z, 10.0f, 0.01f);
+    for (const Scene_CPoint3& roEnd : {vecBorders.back().first, vecBorders.back().second})
+        EXPECT_NEAR(roEnd.z, 14.0f, 0.01f);
+    // The ground runs from the far end (A = 134.1) back to the near one.
+    EXPECT_NEAR(vecGround.front().first.z, 14.0f, 0.01f);
+    EXPECT_NEAR(vecGround.back().second.z, 10.0f, 0.01f);
+    // The origin is the section's start on the slope (Bruges' origin stands 134 before its middle).
+    const Scene_CPoint3 oOrigin = RoadSpecialPieces::fnGetMonumentOrigin(1, oFrame);
+    EXPECT_NEAR(oOrigin.y, -134.0f, 0.05f);
+    EXPECT_NEAR(oOrigin.z, 10.0f, 0.01f);
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+}
+
 TEST(RoadSpecialPieces, BridgesTiltTheirBordersAndOutlineTheirCovers)
 {
     EXPECT_EQ(RoadSpecialPieces::fnGetBridgeFile(2, 2), "Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif");

@@ -7,12 +7,15 @@
 #include "stage/StageData.h"
 #include "stage/route/RoadBuild.h"
 #include "support/LogCapture.h"
+#include "world/landscape/GroundTriangulator.h"
 #include "world/landscape/Landscape.h"
 #include "world/landscape/TriangleWrapper.h"
 #include "world/roads/StageImprint.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +86,60 @@ TEST_F(StageImprint, AMonumentGroundOfTwoPairsIsOneQuadCutAlongSidesAndDiagonals
     ASSERT_EQ(fnPoints().size(), 1u);
     EXPECT_NEAR(fnPoints()[0].x, 270.0f, 1e-3f);
     EXPECT_NEAR(fnPoints()[0].y, 270.0f, 1e-3f);
+}
+
+// A side road's mouth as a stage of the season builds it: a section some 8 long whose left
+// corner flare folds back, so that its first quad turns over and the centroid of L0, R0 and L1
+// falls outside the area. The ground junction of the cell it removes keeps the cell's ground
+// around the area: no more than the area itself is left open.
+TEST_F(StageImprint, AnAreaWhoseFirstQuadFoldsBackLeavesTheGroundAroundItWhole)
+{
+    const std::vector<std::pair<Scene_CPoint3, Scene_CPoint3>> vecPairs = {
+        {{449.49f, 449.57f, 0}, {455.41f, 446.89f, 0}}, {{447.49f, 448.02f, 0}, {455.44f, 447.11f, 0}},
+        {{447.99f, 449.85f, 0}, {455.50f, 447.54f, 0}}, {{448.99f, 452.00f, 0}, {455.56f, 447.65f, 0}},
+        {{450.28f, 453.67f, 0}, {455.77f, 447.87f, 0}}, {{451.15f, 454.47f, 0}, {456.46f, 448.48f, 0}},
+        {{451.89f, 455.12f, 0}, {457.25f, 449.20f, 0}}, {{452.04f, 455.24f, 0}, {458.32f, 450.41f, 0}},
+        {{451.94f, 455.05f, 0}, {459.27f, 452.04f, 0}}, {{452.01f, 455.39f, 0}, {459.77f, 453.45f, 0}},
+        {{453.54f, 455.33f, 0}, {459.84f, 453.76f, 0}}};
+    CRoadSegmentBuild oMouth;
+    for (const auto& [roLeft, roRight] : vecPairs)
+        oMouth.m_vecAreas.insert(oMouth.m_vecAreas.end(), {roLeft, roRight});
+    fnAddRoad({oMouth});
+    fnBuild();
+    ASSERT_EQ(fnRemovedQuads(), 1);
+    ASSERT_NE(m_poLandscape->GetVertexInfo(4, 4).m_ui8QuadRemoved, 0);
+    // The area's outline, L0 .. Llast, Rlast .. R0, and its size (shoelace).
+    std::vector<Scene_CPoint3> vecOutline;
+    for (const auto& roPair : vecPairs)
+        vecOutline.push_back(roPair.first);
+    for (auto it = vecPairs.rbegin(); it != vecPairs.rend(); ++it)
+        vecOutline.push_back(it->second);
+    double dOutline = 0.0;
+    for (std::size_t i = 0, j = vecOutline.size() - 1; i < vecOutline.size(); j = i++)
+        dOutline += static_cast<double>(vecOutline[j].x) * vecOutline[i].y - static_cast<double>(vecOutline[i].x) * vecOutline[j].y;
+    dOutline = std::fabs(dOutline) / 2.0;
+    ASSERT_GT(dOutline, 40.0);
+
+    m_poLandscape->BuildJunctionBorder();
+    TriangleWrapper& roTriangles = *m_poLandscape->GetTriangulator();
+    roTriangles.PreparePoints();
+    GroundTriangulationOutput oOutput;
+    ASSERT_TRUE(GroundTriangulator_fnRun(roTriangles.GetInput(), oOutput));
+    double dKept = 0.0;
+    for (int iTriangle = 0; iTriangle < oOutput.GetNumTriangles(); ++iTriangle)
+    {
+        const auto fnCorner = [&](int _iCorner) {
+            const std::size_t uiPoint = static_cast<std::size_t>(oOutput.m_vecTriangles[3 * static_cast<std::size_t>(iTriangle) + static_cast<std::size_t>(_iCorner)]);
+            return std::pair{oOutput.m_vecPoints[2 * uiPoint], oOutput.m_vecPoints[2 * uiPoint + 1]};
+        };
+        const auto [dAX, dAY] = fnCorner(0);
+        const auto [dBX, dBY] = fnCorner(1);
+        const auto [dCX, dCY] = fnCorner(2);
+        dKept += std::fabs((dBX - dAX) * (dCY - dAY) - (dCX - dAX) * (dBY - dAY)) / 2.0;
+    }
+    // The cell is 100 x 100: its ground but the area's, give or take the folded corner.
+    EXPECT_GT(dKept, 10000.0 - dOutline - 5.0);
+    EXPECT_LT(dKept, 10000.0);
 }
 
 TEST_F(StageImprint, CoveredPiecesComeInGroupsOfFourCorners)

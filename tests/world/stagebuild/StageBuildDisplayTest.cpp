@@ -565,6 +565,30 @@ TEST_F(StageBuildDisplay, AStageStartingOrFinishingAtAMonumentShowsIt)
             ASSERT_EQ(vecWith.size(), vecWithout.size());
             const std::size_t uiChanged = fnChangedPixels(vecWith, vecWithout);
             EXPECT_GT(uiChanged * 100, vecWith.size()) << uiChanged << " pixels of the frame are the monument's";
+            if (bStart)
+            {
+                // Around a start the ground runs on beside the monument's road: drawn without
+                // the sky, no pixel below the horizon (20 rows of margin) shows the clear colour.
+                ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
+                m_oBuilt.m_spSkyNode->SetAppCulled(true);
+                m_spRoot->Update(0.0f);
+                const std::vector<std::uint32_t> vecWithoutSky = m_fn_vecDraw(strShot + "WithoutSky.tga");
+                m_oBuilt.m_spSkyNode->SetAppCulled(false);
+                m_spRoot->Update(0.0f);
+                Scene_CPoint3 oAhead = m_spCamera->GetWorldDirection();
+                oAhead.z = 0.0f;
+                oAhead.Unitize();
+                float fX = 0.0f;
+                float fY = 0.0f;
+                ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(m_spCamera->GetWorldTranslate() + oAhead * 100000.0f, fX, fY));
+                const int iHorizon = static_cast<int>(fY * s_iHeight) - 20;
+                ASSERT_GT(iHorizon, s_iHeight / 2) << "the start camera sees the horizon in its upper half";
+                std::size_t uiOpen = 0;
+                for (int iRow = 0; iRow < iHorizon; ++iRow)
+                    for (int iColumn = 0; iColumn < s_iWidth; ++iColumn)
+                        uiOpen += (vecWithoutSky[static_cast<std::size_t>(iRow * s_iWidth + iColumn)] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
+                EXPECT_EQ(uiOpen, 0u) << uiOpen << " pixels below the horizon show no ground";
+            }
         }
         // The next stage's build starts from nothing of this one.
         m_spRoot = nullptr;

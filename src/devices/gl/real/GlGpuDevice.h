@@ -75,6 +75,13 @@ public:
     // Whether a uniform given the value it already holds is left alone (on by default): each
     // value handed to the GL makes it take the program's constants anew for the next draw.
     void m_fn_vSetSkipSameUniforms(bool _bOn) { m_bSkipSameUniforms = _bOn; }
+    // Whether the textures made from now on in a compressed format keep their texels decoded
+    // (on by default where the driver rasterises on the processor, which decodes a block for
+    // every texel it filters; a card reads the blocks for free). The texels are the driver's own
+    // decoding of the blocks given, so the pictures drawn stay the same; the memory is four
+    // bytes a texel instead of a half or one.
+    void m_fn_vSetDecodeCompressed(bool _bOn) { m_bDecodeCompressed = _bOn; }
+    bool m_fn_bDecodesCompressed() const { return m_bDecodeCompressed; }
     Plat_HGpuTexture m_fn_hCreateTextureOf(const Plat_SGpuTextureDesc& _roDesc) override;
     bool m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, const void* _pvData,
                                   std::size_t _uiBytes) override;
@@ -129,6 +136,8 @@ private:
     {
         unsigned m_uiName;
         Plat_SGpuTextureDesc m_oDesc;
+        // Compressed blocks kept decoded, four bytes a texel (m_fn_vSetDecodeCompressed).
+        bool m_bDecoded = false;
     };
     struct SBuffer
     {
@@ -206,6 +215,7 @@ private:
     Plat_SGpuLimits m_oLimits;
     bool m_bIn3D = false;
     bool m_bSkipSameUniforms = true;
+    bool m_bDecodeCompressed = false;
     bool m_bDebugOutput = false;
     int m_iDebugGroups = 0;
     unsigned m_uiVertexArray3D = 0;

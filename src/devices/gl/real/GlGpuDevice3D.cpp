@@ -152,6 +152,8 @@ void Plat_CGlGpuDevice::m_fn_vInit3D()
     m_oLimits.m_bCompressedS3TC = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     const char* szVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     m_oLimits.m_strVersion = szVersion != nullptr ? szVersion : "";
+    const char* szRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_bDecodeCompressed = Plat_fnIsSoftwareRenderer(szRenderer != nullptr ? szRenderer : "");
 
     glGenVertexArrays(1, &m_uiVertexArray3D);
     glGenFramebuffers(1, &m_uiBlitFramebuffer);
@@ -396,14 +398,16 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTextureOf(const Plat_SGpuTexture
         const GLint aiSwizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
         glTexParameteriv(eTarget, GL_TEXTURE_SWIZZLE_RGBA, aiSwizzle);
     }
-    const SGlFormat oFormat = fnGlFormat(_roDesc.m_eFormat);
+    // Kept decoded, the texture's storage is that of four bytes a texel.
+    const bool bDecoded = m_bDecodeCompressed && Plat_fnIsGpuCompressedFormat(_roDesc.m_eFormat);
+    const SGlFormat oFormat = fnGlFormat(bDecoded ? Plat_EGpuFormat::RGBA8 : _roDesc.m_eFormat);
     const int iFaces = _roDesc.m_eType == Plat_EGpuTextureType::Cube ? 6 : 1;
     for (int iFace = 0; iFace < iFaces; ++iFace)
         for (int iLevel = 0; iLevel < _roDesc.m_iLevels; ++iLevel)
         {
             const int iWidth = Plat_fnGpuLevelSide(_roDesc.m_iWidth, iLevel);
             const int iHeight = Plat_fnGpuLevelSide(_roDesc.m_iHeight, iLevel);
-            if (Plat_fnIsGpuCompressedFormat(_roDesc.m_eFormat))
+            if (Plat_fnIsGpuCompressedFormat(_roDesc.m_eFormat) && !bDecoded)
             {
                 // Storage of zero blocks (the GL takes no empty compressed level).
                 const std::vector<std::uint8_t> vecZero(Plat_fnGpuLevelSize(_roDesc.m_eFormat, iWidth, iHeight), 0);
@@ -415,7 +419,7 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTextureOf(const Plat_SGpuTexture
                              oFormat.m_eFormat, oFormat.m_eType, nullptr);
         }
     const Plat_HGpuTexture hTexture = m_hNextTexture++;
-    m_oTextures[hTexture] = STexture{uiName, _roDesc};
+    m_oTextures[hTexture] = STexture{uiName, _roDesc, bDecoded};
     return hTexture;
 }
 
@@ -431,7 +435,21 @@ bool Plat_CGlGpuDevice::m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int
     const int iWidth = Plat_fnGpuLevelSide(roDesc.m_iWidth, _iLevel);
     const int iHeight = Plat_fnGpuLevelSide(roDesc.m_iHeight, _iLevel);
     const SGlFormat oFormat = fnGlFormat(roDesc.m_eFormat);
-    if (Plat_fnIsGpuCompressedFormat(roDesc.m_eFormat))
+    if (poTexture->m_bDecoded)
+    {
+        // The driver decodes the blocks: given to a scratch texture of their own and read back.
+        std::vector<std::uint32_t> vecTexels(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight));
+        GLuint uiScratch = 0;
+        glGenTextures(1, &uiScratch);
+        glBindTexture(GL_TEXTURE_2D, uiScratch);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, oFormat.m_eInternal, iWidth, iHeight, 0, static_cast<GLsizei>(_uiBytes), _pvData);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, vecTexels.data());
+        glDeleteTextures(1, &uiScratch);
+        glBindTexture(fnTarget(roDesc), poTexture->m_uiName);
+        glTexSubImage2D(fnFaceTarget(roDesc, _iFace), _iLevel, 0, 0, iWidth, iHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        vecTexels.data());
+    }
+    else if (Plat_fnIsGpuCompressedFormat(roDesc.m_eFormat))
         glCompressedTexSubImage2D(fnFaceTarget(roDesc, _iFace), _iLevel, 0, 0, iWidth, iHeight, oFormat.m_eInternal,
                                   static_cast<GLsizei>(_uiBytes), _pvData);
     else
