@@ -486,6 +486,9 @@ private:
     void m_fn_vConnectSlots();
     // The native work of an action that changed the state.
     void m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDatabaseData* _poDatabase);
+    // The calendar's start: its first day, the game initialised, its first and last stages (a
+    // career turning the days up to its first), under the loading screen.
+    void m_fn_vStartCalendar(DBS_CDatabaseData* _poDatabase);
     // Actions 7 and 42: a running race stopped without results, then the databases released.
     void m_fn_vStopGame();
     // Action 26: the current stage resolved without the 3D view. From the race watched in 3D
