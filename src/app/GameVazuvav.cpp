@@ -416,6 +416,8 @@ void Game_Vazuvav::m_fn_vFollowWindowSize()
         m_oServices.m_poGui->m_fn_vFollowScreenSize(iWidth, iHeight);
     if (!m_oWindow.IsFullscreen())
         m_fn_vKeepWindowSize(iWidth, iHeight);
+    // The scripts choose their fonts for the new frame.
+    m_fn_vCallScript("NotifyWindowResized", {});
 }
 
 void Game_Vazuvav::m_fn_vOnWindowClose()

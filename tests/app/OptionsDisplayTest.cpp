@@ -120,6 +120,7 @@ TEST(OptionsDisplay, AWindowThePlayerResizesKeepsItsMenusLaidOutAndItsSizeForThe
         });
         for (const char* szEntry : g_aszMainMenuEntries)
             oRun.m_fn_vCheck(std::string("entry-") + szEntry + "-" + strSize, fnHoldsText(szEntry));
+        oRun.m_fn_vCheck("fits-" + strSize, fnNoOverflow());
         // The background covers the new frame to its far corner: no black band where the old
         // frame ended (each frame starts from black).
         oRun.m_fn_vCheck("covered-" + strSize, [roSize](AppTestkit_CProgramHarness& _roRun) -> std::string {
@@ -152,4 +153,11 @@ TEST(OptionsDisplay, AWindowThePlayerResizesKeepsItsMenusLaidOutAndItsSizeForThe
     });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    // The fonts were chosen at the start and again for each new frame (the main menu built again
+    // with them).
+    const std::string strLog = oRun.m_fn_strGetRunLog();
+    std::size_t uiChoices = 0;
+    for (std::size_t uiAt = strLog.find("[menus] fonts "); uiAt != std::string::npos; uiAt = strLog.find("[menus] fonts ", uiAt + 1))
+        ++uiChoices;
+    EXPECT_EQ(uiChoices, 1 + std::size(aoSizes)) << strLog;
 }
