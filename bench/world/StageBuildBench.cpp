@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,11 +45,13 @@ enum EKind
     eKind_Warm,
     eKind_Twin,
     eKind_First,
+    eKind_Other,
 };
 
 // Arguments: the kind (0 cold: cache off; 1 warm: cache on and filled; 2 the second twin with the
 // cache filled by the first, every build of it the first under its own name; 3 first: the cache
-// on and emptied before each build) and the stage (index in g_aszStages; the twin ignores it).
+// on and emptied before each build; 4 the same after the build of the next stage in g_aszStages,
+// untimed, filled the emptied cache) and the stage (index in g_aszStages; the twin ignores it).
 void BM_StageBuild(benchmark::State& _roState)
 {
     const int iKind = static_cast<int>(_roState.range(0));
@@ -65,7 +68,7 @@ void BM_StageBuild(benchmark::State& _roState)
         oGpu.m_fn_vFinish();
     };
     const char* szStage = iKind == eKind_Twin ? g_szTwinSecond : g_aszStages[_roState.range(1)];
-    static constexpr const char* s_aszLabels[] = {"cold", "warm", "twin", "first"};
+    static constexpr const char* s_aszLabels[] = {"cold", "warm", "twin", "first", "other"};
     auto poRun = std::make_unique<CStageBuildRun>(s_aszLabels[iKind], iKind != eKind_Cold, true);
     if ((iKind == eKind_Warm || iKind == eKind_Twin) && !poRun->m_fn_bBuild(nullptr, iKind == eKind_Twin ? g_szTwinFirst : szStage))
     {
@@ -83,11 +86,13 @@ void BM_StageBuild(benchmark::State& _roState)
     std::map<std::string, double> mapSlices;
     for (auto _ : _roState)
     {
-        if (iKind == eKind_First)
+        if (iKind == eKind_First || iKind == eKind_Other)
         {
             _roState.PauseTiming();
             poRun.reset();
             poRun = std::make_unique<CStageBuildRun>(s_aszLabels[iKind], true, true);
+            if (iKind == eKind_Other)
+                poRun->m_fn_bBuild(nullptr, g_aszStages[(_roState.range(1) + 1) % std::size(g_aszStages)]);
             _roState.ResumeTiming();
         }
         bool bBuilt = false;
@@ -142,7 +147,7 @@ void BM_StageBuild(benchmark::State& _roState)
 }
 BENCHMARK(BM_StageBuild)
     ->ArgNames({"kind", "stage"})
-    ->ArgsProduct({{eKind_Cold, eKind_First, eKind_Warm}, {0, 1, 2}})
+    ->ArgsProduct({{eKind_Cold, eKind_First, eKind_Warm, eKind_Other}, {0, 1, 2}})
     ->Args({eKind_Twin, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(2);

@@ -23,3 +23,8 @@ int App_CWindowManagerGui::m_fn_iSendExternMessage(Net_CMessage* _poMessage)
 {
     return m_roManager.m_fn_iSendExternMessage(_poMessage);
 }
+
+void App_CWindowManagerGui::m_fn_vFollowScreenSize(int _iWidth, int _iHeight)
+{
+    m_roManager.m_fn_vFollowScreenSize(static_cast<float>(_iWidth), static_cast<float>(_iHeight));
+}

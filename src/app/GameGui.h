@@ -24,6 +24,9 @@ public:
                                       Plat_LParam _lParam) = 0;
     // A message to the root component's scripts; their answer (0 without a root).
     virtual int m_fn_iSendExternMessage(Net_CMessage* _poMessage) = 0;
+    // The frame the GUI is drawn on changed size (the player resized the window): the GUI lays
+    // its screen out on the new one.
+    virtual void m_fn_vFollowScreenSize(int _iWidth, int _iHeight) = 0;
 };
 
 class Gui_CWindowManager;
@@ -39,6 +42,7 @@ public:
     int m_fn_iOnWindowMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
                               Plat_LParam _lParam) override;
     int m_fn_iSendExternMessage(Net_CMessage* _poMessage) override;
+    void m_fn_vFollowScreenSize(int _iWidth, int _iHeight) override;
 
 private:
     Gui_CWindowManager& m_roManager;

@@ -228,6 +228,10 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
     if (m_oWindow.Create(Plat_eSW_Show, _uiNumStatusParts, nullptr) == nullptr)
         return false;
     m_bWindowOpen = true;
+    // A window the player may resize and maximise; the screen's frame follows it
+    // (m_fn_vFollowWindowSize).
+    if (!_bFullscreen)
+        Plat_fnAllowWindowResize(m_oWindow.GetHWnd(), s_iLeastWindowWidth, s_iLeastWindowHeight);
     // What the renderer's start connects: the frame's drawing phases, the fixed step, the debug
     // key and the cursor. The game clock runs them after the race's pose and the cameras.
     Reg_fnConnect(GFOnFrameDraw(), &m_oFrameSlot);
@@ -376,9 +380,44 @@ int Game_Vazuvav::m_fn_iLoopTimer()
         Log_fnText("m_fn_vLoopTimer InRaceServerEnded");
         m_fn_vInRaceServerEnded(true, true);
     }
+    m_fn_vFollowWindowSize();
     // Outside the frame and the window's messages: the scripts may be asked about a close.
     m_fn_vAnswerWindowClose();
     return 0;
+}
+
+void Game_Vazuvav::m_fn_vFollowWindowSize()
+{
+    Menu_CEngine* poMenus = m_oServices.m_poMenuEngine;
+    Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
+    const Plat_CGpuDevice* poRenderer = poDevice != nullptr ? poDevice->m_fn_poGetRenderer() : nullptr;
+    if (poMenus == nullptr || !poMenus->m_fn_bIsInitialised() || poRenderer == nullptr)
+        return;
+    // The frame the last swap found (the window's drawable area).
+    const int iWidth = poRenderer->m_fn_iGetWidth();
+    const int iHeight = poRenderer->m_fn_iGetHeight();
+    if (iWidth == poMenus->m_fn_iGetViewportWidth() && iHeight == poMenus->m_fn_iGetViewportHeight())
+        return;
+    // A minimised window's frame of a pixel or so keeps the layout of the last real one.
+    if (iWidth < s_iLeastWindowWidth / 4 || iHeight < s_iLeastWindowHeight / 4)
+        return;
+    Log_fnText(Basic_fnFormat("[game] the window's frame is now %dx%d (was %dx%d)", iWidth, iHeight,
+                              poMenus->m_fn_iGetViewportWidth(), poMenus->m_fn_iGetViewportHeight()));
+    Menu_CViewport oViewport;
+    oViewport.x = 0;
+    oViewport.y = 0;
+    oViewport.m_iWidth = iWidth;
+    oViewport.m_iHeight = iHeight;
+    // The sprite maps refreshed by the reset keep the factors of the frame before, until their
+    // next refresh: a second reset gives them the new frame's.
+    for (int i = 0; i < 2; ++i)
+        poMenus->m_fn_vResetViewport(&oViewport, poMenus->m_fn_iGetTextureFormatMode(), poMenus->m_fn_bGetMultiStage());
+    if (m_oServices.m_poGui != nullptr)
+        m_oServices.m_poGui->m_fn_vFollowScreenSize(iWidth, iHeight);
+    if (!m_oWindow.IsFullscreen())
+        m_fn_vKeepWindowSize(iWidth, iHeight);
+    // The scripts choose their fonts for the new frame.
+    m_fn_vCallScript("NotifyWindowResized", {});
 }
 
 void Game_Vazuvav::m_fn_vOnWindowClose()

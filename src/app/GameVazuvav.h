@@ -118,6 +118,9 @@ public:
     static constexpr int s_iInitialState = App_eGameState_Start;
     // The state of the race watched in 3D.
     static constexpr int s_iRace3DState = App_eGameState_Race3D;
+    // The least window the player may resize to: the least the options take.
+    static constexpr int s_iLeastWindowWidth = 640;
+    static constexpr int s_iLeastWindowHeight = 480;
     // The states the player chooses his team in: a career's, a network game's lobby, a season's
     // and a race game's.
     static constexpr int s_aiTeamChoiceStates[] = {App_eGameState_CareerSetup, App_eGameState_SeasonSetup,
@@ -487,6 +490,9 @@ private:
     void m_fn_vConnectSlots();
     // The native work of an action that changed the state.
     void m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDatabaseData* _poDatabase);
+    // The calendar's start: its first day, the game initialised, its first and last stages (a
+    // career turning the days up to its first), under the loading screen.
+    void m_fn_vStartCalendar(DBS_CDatabaseData* _poDatabase);
     // Actions 7 and 42: a running race stopped without results, then the databases released.
     void m_fn_vStopGame();
     // Action 26: the current stage resolved without the 3D view. From the race watched in 3D
@@ -535,6 +541,11 @@ private:
     bool m_fn_bCallScriptForInt(const char* _szName, int* _piAnswer);
     // The window's close waiting since the last pass, answered (m_fn_vOnWindowClose).
     void m_fn_vAnswerWindowClose();
+    // The frame the renderer draws follows the window the player resized or maximised: the menus'
+    // viewport and the GUI's layout take its size, and a window's size is kept in the options
+    // for the next start.
+    void m_fn_vFollowWindowSize();
+    void m_fn_vKeepWindowSize(int _iWidth, int _iHeight);
     // The GUI message of a named event with its arguments.
     void m_fn_vSendGuiMessage(Net_CMessage& _roMessage);
 

@@ -347,6 +347,22 @@ int Game_Vazuvav::m_fn_iOnPopOptions()
     return 0;
 }
 
+void Game_Vazuvav::m_fn_vKeepWindowSize(int _iWidth, int _iHeight)
+{
+    if (static_cast<int>(m_fn_fGetOption(eOption_Width)) == _iWidth && static_cast<int>(m_fn_fGetOption(eOption_Height)) == _iHeight)
+        return;
+    m_fn_vSetOption(eOption_Width, static_cast<float>(_iWidth));
+    m_fn_vSetOption(eOption_Height, static_cast<float>(_iHeight));
+    // The options the options screen set aside while it is open keep the new size too: leaving
+    // it with "Cancel" does not take the window back to a size it no longer has.
+    DBS_CDatabaseData* poLocal = m_oServices.m_poLocalDatabase;
+    if (!fnHasTable(poLocal, GAM_option))
+        return;
+    for (const int iOption : {eOption_Width, eOption_Height})
+        DBS_CAccessor(poLocal, GAM_option_gene_f_saved_value).fSet(EROW_Key, iOption, m_fn_fGetOption(iOption));
+    m_fn_vWriteOptions();
+}
+
 void Game_Vazuvav::m_fn_vPushOptions()
 {
     fnCopyOptions(m_oServices.m_poLocalDatabase, GAM_option_gene_f_value, GAM_option_gene_sz_text,

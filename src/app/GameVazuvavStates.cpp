@@ -1,7 +1,7 @@
 // The game's state machine: the table of the states each action leads to (made from the game's
 // state table, data/flow/states.tsv), the step of an action (the scripts told of the state left
-// and entered and of the action), the native work of the actions, and the state written into
-// the game table for the clients.
+// and entered and of the action), the native work of the actions (the calendar's start under
+// the loading screen), and the state written into the game table for the clients.
 #include "app/GameVazuvav.h"
 #include "app/GameTables.h"
 
@@ -10,15 +10,20 @@
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/value/NetMessage.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "platform/Clock.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "rules/ManagerSignals.h"
+#include "world/stagebuild/StageBuild.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -148,16 +153,7 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDataba
         break;
     case App_eGameAction_StartCalendar:
         if (VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to start the calendar of"))
-        {
-            const int iYear = DBS_CAccessor(_poDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
-            m_poGameManager->m_fn_vSelectStartDate(1, 1, iYear);
-            m_poGameManager->m_fn_vInit();
-            // A career's or a season's calendar then holds its first and last stages, as the
-            // headless game makes them: once, for they invite the first race's teams.
-            const int iMode = DBS_CAccessor(_poDatabase, GAM_config_gene_i_game_mode).iGet(EROW_Index, 0);
-            if (iMode == GM2_eGameMode_Career || iMode == GM2_eGameMode_Season)
-                m_poGameManager->m_fn_vUpdateFirstAndLastStage();
-        }
+            m_fn_vStartCalendar(_poDatabase);
         break;
     case App_eGameAction_QuickStage:
         RegFire1(SelectStage(), g_iQuickStage);
@@ -181,4 +177,79 @@ void Game_Vazuvav::m_fn_vStopGame()
         m_fn_vInRaceServerEnded(false, false);
     }
     m_fn_vReleaseServerDatabases();
+}
+
+// ---- The start of the calendar ----------------------------------------------------------------
+
+namespace {
+
+// The days from 1 January to a date of the same year.
+int fnDayOfYear(int _iYear, int _iMonth, int _iDay)
+{
+    using namespace std::chrono;
+    const year_month_day oDate{year(_iYear), month(static_cast<unsigned>(_iMonth)), day(static_cast<unsigned>(_iDay))};
+    if (!oDate.ok())
+        return 0;
+    return (sys_days(oDate) - sys_days(year(_iYear) / January / 1)).count();
+}
+
+} // namespace
+
+void Game_Vazuvav::m_fn_vStartCalendar(DBS_CDatabaseData* _poDatabase)
+{
+    const double dStart = Plat_fnGetSeconds();
+    // A career turns every day from 1 January to its first stage, which takes longer than a
+    // frame: the loading screen is drawn between the days, its bar at the part of the days
+    // turned (the step's text, which the menus gave, kept).
+    std::optional<StageBuild_CFrameRun> oFrames;
+    int iDaysToFirstStage = 0;
+    if (m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr)
+        oFrames.emplace([this, _poDatabase, &iDaysToFirstStage] {
+            float fDone = 0.0f;
+            if (iDaysToFirstStage > 0 && m_poGameManager != nullptr)
+                fDone = std::clamp(static_cast<float>(m_poGameManager->m_fn_roGetCurrentDate().m_fn_iGetYDay()) /
+                                       static_cast<float>(iDaysToFirstStage),
+                                   0.0f, 1.0f);
+            Net_CMessage oMessage;
+            oMessage.m_fn_vAddString("LoadProgress");
+            oMessage.m_fn_vAddString("");
+            oMessage.m_fn_vAddFloat(fDone);
+            oMessage.m_fn_vAddInt(-1);
+            oMessage.m_fn_vAddInt(-1);
+            m_fn_vSendGuiMessage(oMessage);
+            m_fn_vDrawLoadingFrame();
+        });
+    else
+        oFrames.emplace();
+    const int iYear = DBS_CAccessor(_poDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
+    m_poGameManager->m_fn_vSelectStartDate(1, 1, iYear);
+    m_poGameManager->m_fn_vInit();
+    StageBuild_fnOfferFrame("first and last stages");
+    // A career's or a season's calendar then holds its first and last stages, as the headless
+    // game makes them: once, for they invite the first race's teams.
+    const int iMode = DBS_CAccessor(_poDatabase, GAM_config_gene_i_game_mode).iGet(EROW_Index, 0);
+    if (iMode == GM2_eGameMode_Career || iMode == GM2_eGameMode_Season)
+    {
+        // The first stage of the calendar, the earliest date of the stages, is where the days
+        // turned end.
+        DBS_CAccessor oDay(_poDatabase, STA_stage_gene_i_day);
+        DBS_CAccessor oMonth(_poDatabase, STA_stage_gene_i_month);
+        int iFirst = 0;
+        for (int i = 0; i < oDay.GetNumRows(); ++i)
+        {
+            const int iDays = fnDayOfYear(iYear, oMonth.iGet(EROW_Index, i), oDay.iGet(EROW_Index, i));
+            if (iDays > 0 && (iFirst == 0 || iDays < iFirst))
+                iFirst = iDays;
+        }
+        iDaysToFirstStage = iFirst;
+        m_poGameManager->m_fn_vUpdateFirstAndLastStage();
+    }
+    oFrames.reset();
+    // The loading screen closes before the calendar's screen is built.
+    Net_CMessage oEnd;
+    oEnd.m_fn_vAddString("EndProgress");
+    m_fn_vSendGuiMessage(oEnd);
+    const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
+    Log_fnText(Basic_fnFormat("[game] calendar started in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")",
+                              Plat_fnGetSeconds() - dStart, roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
 }

@@ -167,6 +167,7 @@ public:
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
     const Session_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
     const Session_CStageRunner& m_fn_roGetStageRunner() const { return m_oStageRunner; }
+    Session_CStageRunner& m_fn_roGetStageRunner() { return m_oStageRunner; }
 
 private:
     void m_fn_vStartSeason();

@@ -45,6 +45,8 @@ void Session_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
         poRace = m_oDay.m_fn_poResolve(_roManager, poDatabase);
     else
         oLive = m_oDay.m_fn_oRaceLive(poDatabase, iStage);
+    if (m_fnRaceWatcher && poRace != nullptr)
+        m_fnRaceWatcher(*poRace);
     if (m_bLive && poRace != nullptr && Session_fnRunLiveRace(*poRace))
     {
         const Session_SLiveTally oTally = Session_fnTallyStarters(*poRace, poDatabase);

@@ -13,9 +13,11 @@
 
 #include "game/StageDay.h"
 
+#include <functional>
 #include <vector>
 
 class GM2_CGameManager_Abstract;
+class IRS2_CAbstractRace;
 class IRS2_CSprintList;
 
 // One checkpoint of a raced stage as the race recorded it: its sprint type and the riders
@@ -48,6 +50,10 @@ public:
     int m_fn_iGetLiveStarters() const { return m_iLiveStarters; }
     int m_fn_iGetLiveUnaccounted() const { return m_iLiveUnaccounted; }
 
+    // Shown each race of a stage once it is built, before it runs (live) or as it was resolved
+    // (simulation-only): what a tool or a test looks at of the race the game made.
+    void m_fn_vSetRaceWatcher(std::function<void(IRS2_CAbstractRace&)> _fnWatcher) { m_fnRaceWatcher = std::move(_fnWatcher); }
+
     // The rules of the last race raced (the built-in rule before any).
     const GM2_CBonusSprint& m_fn_roGetSprintBonus() const { return m_oDay.m_fn_roGetSprintBonus(); }
     // The checkpoints of the last stage run, the arrival last; empty when it ended without
@@ -63,6 +69,7 @@ private:
     void m_fn_vKeepCheckpoints(const IRS2_CSprintList& _roSprints);
 
     bool m_bLive = false;
+    std::function<void(IRS2_CAbstractRace&)> m_fnRaceWatcher;
     int m_iLiveStages = 0;
     int m_iLiveStarters = 0;
     int m_iLiveUnaccounted = 0;

@@ -187,6 +187,9 @@ public:
     virtual void m_fn_vResetPosition();
     virtual void m_fn_vSetRelativePosition(float _fX, float _fY);
     virtual void m_fn_vTranslate(float _fDX, float _fDY);
+    // Place and size multiplied by the factors (the screen it lies on changed size): applied to
+    // every component of a tree, each stays where its parent's place and its own say.
+    void m_fn_vScaleGeometry(float _fFactorX, float _fFactorY);
     // Whether the point lies inside the rectangle: left and top inclusive, the far edges not.
     bool m_fn_bContains(float _fX, float _fY) const;
     // Whether this component or one of its ancestors clips its drawing.

@@ -59,6 +59,17 @@ void Gui_CComponent::m_fn_vTranslate(float _fDX, float _fDY)
     m_fn_vInvalidateClip();
 }
 
+void Gui_CComponent::m_fn_vScaleGeometry(float _fFactorX, float _fFactorY)
+{
+    m_fX *= _fFactorX;
+    m_fY *= _fFactorY;
+    m_fRelX *= _fFactorX;
+    m_fRelY *= _fFactorY;
+    m_fn_vSetWidth(m_fWidth * _fFactorX);
+    m_fn_vSetHeight(m_fHeight * _fFactorY);
+    m_fn_vInvalidateClip();
+}
+
 bool Gui_CComponent::m_fn_bContains(float _fX, float _fY) const
 {
     return m_fX <= _fX && _fX < m_fX + m_fWidth && m_fY <= _fY && _fY < m_fY + m_fHeight;

@@ -68,6 +68,18 @@ void Gui_CManager::m_fn_vInit(Menu_CEngine* _poMenuEngine, Plat_HWindow _hWindow
     m_fn_vBuildTemplates();
 }
 
+void Gui_CManager::m_fn_vFollowScreenSize(float _fWidth, float _fHeight)
+{
+    const float fOldWidth = m_oScreenRect.m_fRight - m_oScreenRect.m_fLeft;
+    const float fOldHeight = m_oScreenRect.m_fBottom - m_oScreenRect.m_fTop;
+    if (!VZ_CHECK(_fWidth > 0.0f && _fHeight > 0.0f, "Gui : a screen of no size"))
+        return;
+    if (fOldWidth > 0.0f && fOldHeight > 0.0f)
+        for (const std::unique_ptr<Gui_CComponent>& rpoComponent : m_apoComponents)
+            rpoComponent->m_fn_vScaleGeometry(_fWidth / fOldWidth, _fHeight / fOldHeight);
+    m_oScreenRect = Gui_SRect{0.0f, 0.0f, _fWidth, _fHeight};
+}
+
 int Gui_CManager::m_fn_iGetKeyState(int /*_iKey: the base reads no keyboard*/)
 {
     return 0;

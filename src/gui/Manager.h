@@ -29,6 +29,10 @@ public:
     // Takes the GUI area from the menu engine's viewport (else the window's client area) and
     // makes the templates afresh.
     virtual void m_fn_vInit(Menu_CEngine* _poMenuEngine, Plat_HWindow _hWindow);
+    // The GUI area becomes a frame of that size (the window was resized): every component's place
+    // and size scale with it, so that the screen shown, its dialogs and what was typed in them
+    // keep their layout on the new frame.
+    void m_fn_vFollowScreenSize(float _fWidth, float _fHeight);
     // 1 while the key is down; the base knows no keys.
     virtual int m_fn_iGetKeyState(int _iKey);
     // The frame: Loop, with the milliseconds since the previous frame, to the root.

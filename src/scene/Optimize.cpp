@@ -1,6 +1,7 @@
 // The scene optimiser's passes.
 #include "scene/Optimize.h"
 
+#include "core/signal/BuildSlice.h"
 #include "scene/Node.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
@@ -389,13 +390,20 @@ void Scene_fnCollapseDuplicateVertices(Scene_CTriShape* _poShape)
 
 void Scene_fnOptimizeTree(Scene_CObject* _poObject)
 {
+    // A stage build may stop for a frame between the passes.
     Scene_fnRemoveExtraUVSets(_poObject);
+    BuildSlice_fnYield();
     Scene_fnRemoveDuplicateProperties(_poObject);
+    BuildSlice_fnYield();
     Scene_fnRemoveBadTexturingProperties(_poObject);
+    BuildSlice_fnYield();
     if (_poObject == nullptr || _poObject->AsNode() == nullptr)
         return;
     Scene_fnRemoveChildlessNodes(_poObject);
+    BuildSlice_fnYield();
     Scene_fnRemoveSingleChildNodes(_poObject);
+    BuildSlice_fnYield();
     Scene_fnMergeSiblingNodes(_poObject);
+    BuildSlice_fnYield();
     Scene_fnSortByTexturingProperty(_poObject);
 }

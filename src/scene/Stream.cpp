@@ -35,6 +35,7 @@ constexpr std::size_t g_uiSliceObjects = 2048;
 
 void fnEndSlice(std::size_t _uiDone, const char* _szWork)
 {
+    BuildSlice_fnYield();
     if (_uiDone % g_uiSliceObjects == 0)
         RegFire1(BuildSlice(), _szWork);
 }
@@ -420,7 +421,17 @@ bool Scene_CStream::SaveToMemory(std::vector<std::uint8_t>& _rvecBytes)
     m_fn_vWrite(oSave, oPrepared);
     const auto* pBytes = static_cast<const std::uint8_t*>(oSave.m_fn_pGetMemory());
     if (pBytes != nullptr)
-        _rvecBytes.assign(pBytes, pBytes + oSave.m_fn_iGetSize());
+    {
+        // Copied in pieces: a stage build may stop for a frame between them.
+        const std::size_t uiSize = static_cast<std::size_t>(oSave.m_fn_iGetSize());
+        constexpr std::size_t uiPiece = std::size_t(1) << 20;
+        _rvecBytes.reserve(uiSize);
+        for (std::size_t uiDone = 0; uiDone < uiSize; uiDone += uiPiece)
+        {
+            _rvecBytes.insert(_rvecBytes.end(), pBytes + uiDone, pBytes + std::min(uiSize, uiDone + uiPiece));
+            BuildSlice_fnYield();
+        }
+    }
     oSave.vCloseFile();
     return pBytes != nullptr;
 }

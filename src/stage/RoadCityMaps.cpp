@@ -7,7 +7,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"
-#include "stage/BlocManager.h"
+#include "stage/CityMaps.h"
 #include "stage/Road.h"
 #include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
@@ -275,7 +275,7 @@ void CRoad::fnBuildCityMap(CStageData& _roStage, std::vector<Scene_TPointer<CRoa
             k = poMatch->fnGetCity();
             f = poMatch->fnGetCityMap();
         }
-        const char* szKind = CBlocManagerBase::GetCityKindName(k);
+        const char* szKind = Stage_fnGetCityKindName(k);
         if (!VZ_CHECK(szKind != nullptr, Basic_fnFormat("unknown city kind %d at road point %d", k, P.fnGetID())))
             continue;
 

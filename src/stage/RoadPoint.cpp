@@ -5,7 +5,7 @@
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"
 #include "core/xml/XmlDocument.h"
-#include "stage/BlocManager.h"
+#include "stage/CityMaps.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageXml.h"
 
@@ -83,7 +83,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
 {
     if (_szCityXml != nullptr && fnIsPlainFileName(_szCityXml))
     {
-        const char* szKind = CBlocManagerBase::GetCityKindName(m_iCity);
+        const char* szKind = Stage_fnGetCityKindName(m_iCity);
         const std::string strPath =
             StageBuilder_GetDataPath() + "Blocs/CityMap/" + (szKind != nullptr ? szKind : "") + "/" + _szCityXml;
         TiXmlDocument oCityMap;
@@ -94,7 +94,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
         }
     }
     // A missing map is replaced by one of its kind drawn at random.
-    const std::vector<std::string> vecMaps = CBlocManagerBase::GetCityMaps(m_iCity);
+    const std::vector<std::string> vecMaps = Stage_fnGetCityMaps(m_iCity);
     m_strCityMap = vecMaps.empty() ? std::string() : vecMaps[static_cast<std::size_t>(Basic_fnRand()) % vecMaps.size()];
 }
 

@@ -6,7 +6,6 @@
 #include "core/basic/Format.h"
 #include "core/file/InstallationFiles.h"
 #include "core/xml/XmlDocument.h"
-#include "stage/BlocManager.h"
 #include "stage/Landscape.h"
 #include "stage/Monument.h"
 #include "stage/MountainRidge.h"
@@ -132,7 +131,6 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
 {
     if (&_roOther == this)
         return;
-    m_poBlocManager = std::move(_roOther.m_poBlocManager);
     m_poLandscape = std::move(_roOther.m_poLandscape);
     m_poLandscape->fnSetOwner(this);
     // The other object keeps a landscape of its own, empty.
@@ -159,8 +157,6 @@ void CStageData::fnSetSprints(std::vector<Scene_TPointer<CStageSprint>> _vecRace
     m_vecSprint = std::move(_vecRace);
     m_vecProfileSprint = std::move(_vecOneLap);
 }
-
-void CStageData::fnSetBlocManager(std::unique_ptr<CBlocManagerBase> _poBlocManager) { m_poBlocManager = std::move(_poBlocManager); }
 
 float CStageData::fnGetStartMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iStartMonument); }
 

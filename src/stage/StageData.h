@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-class CBlocManagerBase;
 class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
@@ -99,8 +98,6 @@ public:
     CRiverNetwork* fnGetRiverNetwork() const { return m_poRiverNetwork.get(); }
     CMountainRidgeNetwork* fnGetMountainRidgeNetwork() const { return m_poMountainRidgeNetwork.get(); }
     CLandscapeSettings* fnGetLandscape() const { return m_poLandscape.get(); }
-    CBlocManagerBase* fnGetBlocManager() const { return m_poBlocManager.get(); }
-    void fnSetBlocManager(std::unique_ptr<CBlocManagerBase> _poBlocManager);
     const std::vector<Scene_TPointer<CWaypoint>>& fnGetWaypoints() const { return m_vecWaypoints; }
     void fnAddWaypoint(CWaypoint* _poWaypoint) { m_vecWaypoints.emplace_back(_poWaypoint); }
     const std::vector<Scene_TPointer<CStageSound>>& fnGetSounds() const { return m_vecSound; }
@@ -409,7 +406,6 @@ private:
     float m_fStartLengthWithoutMonument = 0.0f;
     int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
-    std::unique_ptr<CBlocManagerBase> m_poBlocManager;
     std::vector<CSplineSample> m_vecSpline;
     std::vector<std::vector<CSplineSample>> m_vecRoundaboutSpline;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;

@@ -104,6 +104,10 @@ public:
         return 0;
     }
     void m_fn_vCallback() override { m_fn_vTrace("GUI record"); }
+    void m_fn_vFollowScreenSize(int _iWidth, int _iHeight) override
+    {
+        m_fn_vTrace(("GUI frame " + std::to_string(_iWidth) + "x" + std::to_string(_iHeight)).c_str());
+    }
 
     struct SMessage
     {

@@ -8,12 +8,16 @@
 #include "MenuWalk.h"
 
 #include "app/GameVazuvav.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "services/ResourceManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -457,6 +462,105 @@ void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
     return iTurns;
 }
 
+// The days a career turns at its calendar's start, watched at each report of a day turn: the
+// frames shown meanwhile, with the loading screen's step and, on the real devices, its bar's
+// fill in each. The first report waits long enough for a frame to be due, and so does the first
+// report after that frame, so that two frames fall on different days whatever the machine.
+class CCalendarStartWatch
+{
+public:
+    explicit CCalendarStartWatch(AppTestkit_CProgramHarness& _roRun) : m_roRun(_roRun)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CCalendarStartWatch::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    ~CCalendarStartWatch() { Reg_fnDisconnect(UpdateProgress(), &m_oSlot); }
+    CCalendarStartWatch(const CCalendarStartWatch&) = delete;
+    CCalendarStartWatch& operator=(const CCalendarStartWatch&) = delete;
+
+    // "" when the loading screen was shown, its step kept and its bar moving, while the days
+    // turned; else what was seen.
+    std::string m_fn_strCheck() const
+    {
+        if (m_iReports == 0)
+            return "no day was turned at the calendar's start";
+        std::string strSeen = std::to_string(m_astrSteps.size()) + " frames shown while the days turned (" + std::to_string(m_iReports) +
+                              " reports); steps:";
+        for (const std::string& rstrStep : m_astrSteps)
+            strSeen += " \"" + rstrStep + "\"";
+        strSeen += "; fills:";
+        for (int iFill : m_aiFills)
+            strSeen += " " + std::to_string(iFill);
+        if (m_astrSteps.size() < 2)
+            return strSeen;
+        for (const std::string& rstrStep : m_astrSteps)
+            if (rstrStep.empty() || rstrStep != m_astrSteps.front())
+                return "the loading screen's step is missing or changes: " + strSeen;
+        if (!m_aiFills.empty())
+        {
+            for (std::size_t i = 1; i < m_aiFills.size(); ++i)
+                if (m_aiFills[i] < m_aiFills[i - 1])
+                    return "the loading bar went back: " + strSeen;
+            if (m_aiFills.back() <= m_aiFills.front() || m_aiFills.front() < 0)
+                return "the loading bar did not move: " + strSeen;
+        }
+        return "";
+    }
+
+private:
+    int m_fn_iUpdate(int, int, float, float, const char*)
+    {
+        Game_Vazuvav* poGame = m_roRun.m_fn_roGetParts().m_poGame;
+        if (poGame == nullptr)
+            return 0;
+        ++m_iReports;
+        const int iFrames = poGame->m_fn_iGetFramesPresented();
+        const bool bNewFrame = m_iLast >= 0 && iFrames > m_iLast;
+        if (bNewFrame)
+            m_fn_vReadFrame();
+        const bool bWait = m_iLast < 0 || (bNewFrame && m_astrSteps.size() == 1);
+        m_iLast = iFrames;
+        if (bWait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return 0;
+    }
+
+    // The frame last shown: the loading screen's step, and the columns of its bar that differ
+    // from the track's colour at its right end (-1 without a bar).
+    void m_fn_vReadFrame()
+    {
+        m_astrSteps.push_back(m_roRun.m_fn_poFindControl("loading.bar") != nullptr ? m_roRun.m_fn_strControlText("loading.text") : "");
+        AppTestkit_SFrameRect oBar;
+        if (!m_roRun.m_fn_bIsReal())
+            return;
+        if (!m_roRun.m_fn_bControlRect("loading.bar", &oBar))
+        {
+            m_aiFills.push_back(-1);
+            return;
+        }
+        const int iY = oBar.m_iY + oBar.m_iHeight / 2;
+        const std::uint32_t uiTrack = m_roRun.m_fn_uiGetPixel(oBar.m_iX + oBar.m_iWidth - 6, iY);
+        int iFill = 0;
+        for (int iX = oBar.m_iX + 4; iX < oBar.m_iX + oBar.m_iWidth - 6; ++iX)
+        {
+            const std::uint32_t uiPixel = m_roRun.m_fn_uiGetPixel(iX, iY);
+            int iDifference = 0;
+            for (int iShift : {0, 8, 16})
+                iDifference = std::max(iDifference, std::abs(static_cast<int>((uiPixel >> iShift) & 0xFFu) -
+                                                             static_cast<int>((uiTrack >> iShift) & 0xFFu)));
+            iFill += iDifference > 24 ? 1 : 0;
+        }
+        m_aiFills.push_back(iFill);
+    }
+
+    AppTestkit_CProgramHarness& m_roRun;
+    int m_iLast = -1;
+    int m_iReports = 0;
+    std::vector<std::string> m_astrSteps;
+    std::vector<int> m_aiFills;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
+
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
 // the desk and its team's roster, the calendar and its first screen.
 [[maybe_unused]] void fnAddCareerWalk(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
@@ -485,8 +589,22 @@ void fnAddFirstHub(AppTestkit_CProgramHarness& _roRun, SNewGame* _poGame)
     });
     _roRun.m_fn_vClick("desk-home", "section.home");
     _roRun.m_fn_vWaitForControl("desk-again", "desk.team");
+    // The days turned from 1 January to the first stage show the loading screen over the desk,
+    // its bar moving; the first hub shows uncovered.
+    auto ppoStartWatch = std::make_shared<std::unique_ptr<CCalendarStartWatch>>();
+    _roRun.m_fn_vDo("watch-the-start", [ppoStartWatch](AppTestkit_CProgramHarness& _roHarness) {
+        *ppoStartWatch = std::make_unique<CCalendarStartWatch>(_roHarness);
+    });
     fnAddStart(_roRun, g_iStateCalendar, 1);
+    _roRun.m_fn_vCheck("start-under-the-loading-screen", [ppoStartWatch](AppTestkit_CProgramHarness&) -> std::string {
+        const std::string strProblem = *ppoStartWatch != nullptr ? (*ppoStartWatch)->m_fn_strCheck() : "the start was not watched";
+        ppoStartWatch->reset();
+        return strProblem;
+    });
     fnAddFirstHub(_roRun, _poGame);
+    _roRun.m_fn_vCheck("first-hub-uncovered", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_poFindControl("loading.bar") == nullptr ? "" : "the loading screen stays over the first hub";
+    });
 }
 
 } // namespace

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int g_iStateLeaving = 2;
+constexpr int g_iStateTitle = 4;
+constexpr int g_iStateMainMenu = 6;
 constexpr int g_iStateLoadGame = 9;
 constexpr int g_iStateRacePreparation = 28;
 constexpr int g_iStateCalendar = 29;
@@ -179,6 +181,51 @@ TEST(SaveLoad, TheHeadlessCareersSaveGoesOnFromItsOwnDay)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     const std::string strLog = oRun.m_fn_strGetRunLog();
     EXPECT_NE(strLog.find("[menus] save loaded: career7"), std::string::npos) << strLog;
+}
+
+// Saves the index knows nothing of (copied into the folder, or left by an index that was lost)
+// are listed with what their files say: the career's row names the player's team and keeps its
+// mode and date; a file that is no game stays nameless.
+TEST(SaveLoad, ASaveFoundInTheFolderIsListedWithItsOwnTeam)
+{
+    DBS_CDatabaseData oSave(nullptr);
+    ASSERT_TRUE(oSave.Load(g_szCareerSave));
+    const int iTeam = oSave.GetIntData("GAM_user.fkIDteam", EROW_Index, 0);
+    const std::string strTeam = oSave.GetStringData("DYN_team.gene_sz_name", EROW_Key, iTeam);
+    ASSERT_FALSE(strTeam.empty()) << "the career's team " << iTeam;
+    const int iDate = oSave.GetIntData("GAM_config.gene_i_current_date", EROW_Index, 0);
+    fs::create_directories("files");
+    std::ofstream("files/a-damaged.cdb", std::ios::binary) << "not a database at all";
+    NullHarnessDisplay oDisplay;
+    AppTestkit_SHarnessSetup oSetup = fnSaveSetup("found");
+    const std::string strSaves = "UserHome/MyDoc/Database/Solo/";
+    oSetup.m_aoInstallFiles = {{"files/a-damaged.cdb", strSaves + "a-damaged.cdb"}, {g_szCareerSave, strSaves + "b-career.cdb"}};
+    AppTestkit_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vKey("title-key", 0x0D);
+    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_vClick("load-game", "main.load_game");
+    oRun.m_fn_vWaitForScreen("load-screen", "load_game");
+    oRun.m_fn_vCheck("rows-read", [&](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const int iCareer = fnIndexRow(_roRun, "b-career");
+        const int iDamaged = fnIndexRow(_roRun, "a-damaged");
+        if (iCareer < 0 || iDamaged < 0)
+            return "the index lists " + std::to_string(_roRun.m_fn_iLocalRows("GAT_games")) + " saves";
+        std::string strWrong;
+        const std::string strShown = _roRun.m_fn_strControlText("load.table.r" + std::to_string(iCareer) + ".c1");
+        if (strShown != strTeam)
+            strWrong += "the career's row shows the team \"" + strShown + "\", not \"" + strTeam + "\"; ";
+        if (_roRun.m_fn_iLocalInt("GAT_games.fkIDgamemode", iCareer) != g_iModeCareer ||
+            _roRun.m_fn_iLocalInt("GAT_games.gene_i_game_date", iCareer) != iDate)
+            strWrong += "the career's row keeps mode " + std::to_string(_roRun.m_fn_iLocalInt("GAT_games.fkIDgamemode", iCareer)) +
+                        " and date " + std::to_string(_roRun.m_fn_iLocalInt("GAT_games.gene_i_game_date", iCareer)) + "; ";
+        const std::string strDamaged = _roRun.m_fn_strControlText("load.table.r" + std::to_string(iDamaged) + ".c1");
+        if (!strDamaged.empty())
+            strWrong += "the damaged file's row names the team \"" + strDamaged + "\"";
+        return strWrong;
+    });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
 TEST(SaveLoad, SavesThatAreNoSoundGameAreRefusedTheMenusKept)

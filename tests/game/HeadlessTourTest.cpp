@@ -17,6 +17,7 @@
 #include "core/signal/Slot.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "race/quicksim/TourWithdrawals.h"
+#include "race/server/kinds/TimeTrialRace.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,92 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         EXPECT_GE(100 * iLastStageRiders, 72 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
         EXPECT_LE(100 * iLastStageRiders, 85 * iStarters) << iLastStageRiders << " of " << iStarters << " starters at the last stage";
     }
+}
+
+// The tour's time trials as the game's stage day builds them and races them live: the prologue
+// sends the teams wave by wave (each team's first rider in the last wave); a later time trial
+// sends the riders in the reverse order of the general classification the rules kept before it,
+// its leader last. The tour is played up to its first time trial after the first stage, which is
+// raced live.
+TEST(HeadlessTourTest, TheTimeTrialsStartTheirRidersInTheOrderOfTheRules)
+{
+    constexpr int g_iStageTimeTrial = 2;
+    SGameInstallation oInstallation(VZV_GAME_DIR, "tour_start_order", g_uiTourFirstSeed);
+    ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+    DBS_CAccessor(poDatabase, STA_race_gene_i_riders_per_team).iSet(EROW_Key, g_iTourRace, g_iTourRidersPerTeam);
+    Session_CHeadlessGame oGame(Session_eGame_Race, poDatabase, -1, g_iTourRace);
+    ASSERT_TRUE(oGame.m_fn_bStart());
+    // Each time trial's stage number, the general classification before it and its start list
+    // (rider ids, first starter first).
+    struct STimeTrial
+    {
+        int m_iNumber = 0;
+        std::vector<int> m_aiClassification;
+        std::vector<int> m_aiStarters;
+    };
+    std::vector<STimeTrial> aoTimeTrials;
+    oGame.m_fn_roGetStageRunner().m_fn_vSetRaceWatcher([&aoTimeTrials](IRS2_CAbstractRace& _roRace) {
+        auto* poTimeTrial = dynamic_cast<IRS2_CTimeTrialRace*>(&_roRace);
+        if (poTimeTrial == nullptr)
+            return;
+        STimeTrial& roTrial = aoTimeTrials.back();
+        for (int k = 0; k < poTimeTrial->m_fn_iGetNumStarters(); ++k)
+        {
+            const IRS2_CAbstractCyclist* poRider =
+                poTimeTrial->m_fn_roGetTimeTrialCyclistManager().m_fn_poGetCyclist(poTimeTrial->m_fn_iGetStarter(k));
+            roTrial.m_aiStarters.push_back(poRider != nullptr ? poRider->m_fn_iGetID() : -1);
+        }
+    });
+    while (!oGame.m_fn_bIsOver())
+    {
+        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
+        const int iStage = poManager->m_fn_iGetCurrentStageID();
+        const bool bTimeTrial = poManager->m_fn_bIsStageDay() != 0 &&
+                                DBS_CAccessor(poDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, iStage) == g_iStageTimeTrial;
+        if (bTimeTrial)
+        {
+            STimeTrial oTrial;
+            oTrial.m_iNumber = DBS_CAccessor(poDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Key, iStage);
+            oTrial.m_aiClassification = fnTourRanked(poDatabase, false, g_iTourRace);
+            aoTimeTrials.push_back(oTrial);
+        }
+        // The later time trials are raced as a player watches them; the other stages resolved.
+        oGame.m_fn_vSetLiveRaces(bTimeTrial && !aoTimeTrials.empty() && aoTimeTrials.back().m_iNumber > 1);
+        oGame.m_fn_bStep();
+        // The first time trial after the first stage is the last one needed.
+        if (bTimeTrial && aoTimeTrials.back().m_iNumber > 1)
+            break;
+    }
+    ASSERT_FALSE(aoTimeTrials.empty()) << "the tour has no time trial";
+    bool bLaterSeen = false;
+    for (const STimeTrial& roTrial : aoTimeTrials)
+    {
+        SCOPED_TRACE("time trial of stage " + std::to_string(roTrial.m_iNumber));
+        ASSERT_FALSE(roTrial.m_aiStarters.empty());
+        if (roTrial.m_iNumber == 1)
+        {
+            // Wave by wave: the last wave holds one rider of each team.
+            ASSERT_GE(roTrial.m_aiStarters.size(), static_cast<std::size_t>(g_iTourTeams));
+            const std::set<int> setiLastWave(roTrial.m_aiStarters.end() - g_iTourTeams, roTrial.m_aiStarters.end());
+            std::set<int> setiTeams;
+            for (int iRider : setiLastWave)
+                setiTeams.insert(DBS_CAccessor(poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, iRider));
+            EXPECT_EQ(setiTeams.size(), static_cast<std::size_t>(g_iTourTeams)) << "the last wave is not one rider of each team";
+            continue;
+        }
+        bLaterSeen = true;
+        std::vector<int> aiReversed(roTrial.m_aiClassification.rbegin(), roTrial.m_aiClassification.rend());
+        ASSERT_FALSE(aiReversed.empty()) << "no general classification before the stage";
+        const auto oDiffer = std::mismatch(roTrial.m_aiStarters.begin(), roTrial.m_aiStarters.end(), aiReversed.begin(), aiReversed.end());
+        EXPECT_TRUE(oDiffer.first == roTrial.m_aiStarters.end() && oDiffer.second == aiReversed.end())
+            << roTrial.m_aiStarters.size() << " starters for " << aiReversed.size() << " riders classified; starter "
+            << (oDiffer.first - roTrial.m_aiStarters.begin()) << " is rider "
+            << (oDiffer.first != roTrial.m_aiStarters.end() ? *oDiffer.first : 0) << " where the classification gives "
+            << (oDiffer.second != aiReversed.end() ? *oDiffer.second : 0);
+        EXPECT_EQ(roTrial.m_aiStarters.back(), roTrial.m_aiClassification.front()) << "the leader does not start last";
+    }
+    EXPECT_TRUE(bLaterSeen) << "no time trial after the first stage was raced";
 }
 
 // A race game needs a race: without one it does not start, and says so.

@@ -1,6 +1,6 @@
 // The road model: the `roads` element read and written, what a reading does to the roads
 // (post-processing, linking to waypoints and to each other), city maps and copies.
-#include "stage/BlocManager.h"
+#include "stage/CityMaps.h"
 #include "stage/RoadNetwork.h"
 
 #include "core/tools/Random.h"
@@ -214,7 +214,7 @@ TEST(Roads, MissingOrOutsideCityMapsGetADefaultMapOfTheirKind)
     fnWriteTextFile("Blocs/CityMap/Village/broken.xml", "<citymap>");
     fnWriteTextFile("Blocs/CityMap/x.xml", "<citymap/>");
     fnWriteTextFile("Blocs/x.xml", "<citymap/>");
-    ASSERT_EQ(CBlocManagerBase::GetCityMaps(2), (std::vector<std::string>{"a.xml", "b.xml", "broken.xml"}));
+    ASSERT_EQ(Stage_fnGetCityMaps(2), (std::vector<std::string>{"a.xml", "b.xml", "broken.xml"}));
 
     struct SCase
     {
@@ -236,7 +236,7 @@ TEST(Roads, MissingOrOutsideCityMapsGetADefaultMapOfTheirKind)
     for (const SCase& roCase : aoCases)
     {
         Basic_fnSRand(17);
-        const std::vector<std::string> vecMaps = CBlocManagerBase::GetCityMaps(2);
+        const std::vector<std::string> vecMaps = Stage_fnGetCityMaps(2);
         const std::string strDrawn = vecMaps[static_cast<std::size_t>(Basic_fnRand()) % vecMaps.size()];
         Basic_fnSRand(17);
         CRoadNetwork oNetwork;

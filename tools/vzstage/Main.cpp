@@ -242,6 +242,17 @@ SStageFigures fnBuildStage(const std::filesystem::path& _roStage, const std::str
         fTotal += roTime.m_fSeconds;
     }
     std::printf("build: %.3f s, %d reports\n", fTotal, oFigures.m_iReports);
+    // The work between the build's stops, by label, the longest in total first.
+    std::vector<std::pair<double, std::string>> vecSlices;
+    for (const auto& [rstrLabel, roSlices] : StageBuild_fnGetLastFrameTimes().m_mapSlices)
+        vecSlices.emplace_back(roSlices.m_fTotal, rstrLabel);
+    std::sort(vecSlices.rbegin(), vecSlices.rend());
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, vecSlices.size()); ++i)
+    {
+        const StageBuild_SSliceTimes& roSlices = StageBuild_fnGetLastFrameTimes().m_mapSlices.at(vecSlices[i].second);
+        std::printf("slices %-40s %6d %8.3f s, longest %.3f s\n", vecSlices[i].second.c_str(), roSlices.m_iCount, roSlices.m_fTotal,
+                    roSlices.m_fLongest);
+    }
     return oFigures;
 }
 

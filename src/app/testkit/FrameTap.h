@@ -19,6 +19,10 @@ public:
     // The last frame read back: 0xAARRGGBB pixels, bottom row first; its number of swaps (0:
     // none read yet).
     const std::vector<std::uint32_t>& m_fn_rauiGetFrame() const { return m_auiFrame; }
+    // The size of that frame: the device's when it was drawn (a window resized since changes the
+    // device's at the swap).
+    int m_fn_iGetFrameWidth() const { return m_iFrameWidth; }
+    int m_fn_iGetFrameHeight() const { return m_iFrameHeight; }
     int m_fn_iGetFrameNumber() const { return m_iFrameNumber; }
     int m_fn_iGetSwaps() const { return m_iSwaps; }
 
@@ -73,5 +77,7 @@ private:
     bool m_bReading = true;
     std::vector<std::uint32_t> m_auiFrame;
     int m_iFrameNumber = 0;
+    int m_iFrameWidth = 0;
+    int m_iFrameHeight = 0;
     int m_iSwaps = 0;
 };

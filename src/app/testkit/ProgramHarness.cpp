@@ -719,12 +719,16 @@ std::string AppTestkit_CProgramHarness::m_fn_strCurrentScreen()
 
 int AppTestkit_CProgramHarness::m_fn_iGetWidth() const
 {
-    return m_poTap != nullptr ? m_poTap->m_fn_iGetWidth() : 0;
+    if (m_poTap == nullptr)
+        return 0;
+    return m_poTap->m_fn_iGetFrameNumber() > 0 ? m_poTap->m_fn_iGetFrameWidth() : m_poTap->m_fn_iGetWidth();
 }
 
 int AppTestkit_CProgramHarness::m_fn_iGetHeight() const
 {
-    return m_poTap != nullptr ? m_poTap->m_fn_iGetHeight() : 0;
+    if (m_poTap == nullptr)
+        return 0;
+    return m_poTap->m_fn_iGetFrameNumber() > 0 ? m_poTap->m_fn_iGetFrameHeight() : m_poTap->m_fn_iGetHeight();
 }
 
 const std::vector<std::uint32_t>& AppTestkit_CProgramHarness::m_fn_rauiGetFrame() const

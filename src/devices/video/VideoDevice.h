@@ -48,6 +48,9 @@ public:
     virtual void m_fn_vSetWindowTitle(Plat_HWindow _hWindow, const char* _szTitle) = 0;
     virtual void m_fn_vSetWindowSize(Plat_HWindow _hWindow, int _iWidth, int _iHeight) = 0;
     virtual void m_fn_vShowWindow(Plat_HWindow _hWindow, bool _bShow) = 0;
+    // Lets the player resize and maximise a top-level window, down to the least size given; its
+    // new sizes come as size messages. A display without a desktop keeps its windows' sizes.
+    virtual void m_fn_vAllowResize(Plat_HWindow, int /*_iLeastWidth*/, int /*_iLeastHeight*/) {}
 
     // Reads the input that waits and hands it to Plat_fnPostInputMessage, in order.
     virtual void m_fn_vPumpInput() = 0;

@@ -361,6 +361,16 @@ bool Plat_fnValidateWindow(Plat_HWindow _hWindow)
     return true;
 }
 
+bool Plat_fnAllowWindowResize(Plat_HWindow _hWindow, int _iLeastWidth, int _iLeastHeight)
+{
+    Plat_SWindow* poWindow = fnFind(_hWindow);
+    if (poWindow == nullptr || poWindow->m_hParent != nullptr)
+        return false;
+    if (Plat_CVideoDevice* poDevice = Plat_fnGetVideoDevice())
+        poDevice->m_fn_vAllowResize(_hWindow, _iLeastWidth, _iLeastHeight);
+    return true;
+}
+
 bool Plat_fnMoveWindow(Plat_HWindow _hWindow, int _iX, int _iY, int _iWidth, int _iHeight, bool _bRepaint)
 {
     Plat_SWindow* poWindow = fnFind(_hWindow);

@@ -46,6 +46,9 @@ bool Plat_fnValidateWindow(Plat_HWindow _hWindow);
 // Moves a window (child: in its parent's client coordinates) and sends it the size message
 // when its size changed.
 bool Plat_fnMoveWindow(Plat_HWindow _hWindow, int _iX, int _iY, int _iWidth, int _iHeight, bool _bRepaint);
+// Lets the player resize and maximise a top-level window, not below the least size; each new size
+// comes as its size message. False for a window that is not top-level.
+bool Plat_fnAllowWindowResize(Plat_HWindow _hWindow, int _iLeastWidth, int _iLeastHeight);
 bool Plat_fnGetClientRect(Plat_HWindow _hWindow, Plat_SRect* _poRect);
 bool Plat_fnGetWindowRect(Plat_HWindow _hWindow, Plat_SRect* _poRect);
 // The outer rectangle of a window of that style for the client rectangle: the same, as

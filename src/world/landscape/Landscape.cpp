@@ -348,6 +348,8 @@ float CLandscape::GetMaxSlope(int _iX, int _iY) const
 
 float CLandscape::PickHeight(const Scene_CPoint3& _roPosition, Scene_CPoint3* _poNormal) const
 {
+    // The builders pick heights by the thousand: a stop for the loading screen when one is due.
+    BuildSlice_fnYield();
     if (m_spJunctionNode != nullptr)
     {
         Scene_CPick oPick;

@@ -5,6 +5,7 @@
 #include "world/landscape/Landscape.h"
 
 #include "core/basic/Assert.h"
+#include "core/signal/BuildSlice.h"
 #include "scene/Geometry.h"
 #include "stage/Constraints.h"
 #include "stage/River.h"
@@ -47,6 +48,7 @@ void CLandscape::ComputeCityPositions()
 
 void CLandscape::m_fn_vMarkCityCells(Scene_CObject& _roObject)
 {
+    BuildSlice_fnYield();
     if (Scene_CGeometry* poGeometry = _roObject.AsGeometry(); poGeometry != nullptr && poGeometry->GetVertexCount() > 0)
     {
         const Scene_CPoint3& roCentre = poGeometry->GetWorldBound().GetCenter();

@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/BuildSlice.h"
 #include "scene/Lines.h"
 #include "scene/LinesData.h"
 #include "scene/Optimize.h"
@@ -209,13 +210,17 @@ Scene_TPointer<Scene_CNode> TriangleWrapper::Triangulate()
     }
     // A point the crossings added takes the height and normal of the input point nearest it.
     for (int iPoint = m_oInput.GetNumPoints(); iPoint < ioOut.GetNumPoints(); ++iPoint)
+    {
+        BuildSlice_fnYield();
         ioOut.m_vecMarkers[static_cast<std::size_t>(iPoint)] = m_fn_iNearestInput(
             ioOut.m_vecPoints[2 * static_cast<std::size_t>(iPoint)], ioOut.m_vecPoints[2 * static_cast<std::size_t>(iPoint) + 1]);
+    }
 
     std::vector<QuadTreeItem> vecItems;
     vecItems.reserve(static_cast<std::size_t>(iNumTriangles));
     for (int iTriangle = 0; iTriangle < iNumTriangles; ++iTriangle)
     {
+        BuildSlice_fnYield();
         double dX = 0.0;
         double dY = 0.0;
         for (int iCorner = 0; iCorner < 3; ++iCorner)

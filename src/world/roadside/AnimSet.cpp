@@ -250,6 +250,7 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
                         if (rspProperty->GetType() != Scene_CProperty::eTexturing)
                             spFrame->AttachProperty(rspProperty.get());
                     spFrame->AttachChild(poShape);
+                    BuildSlice_fnYield();
                     Variants& rvecVariants = rvecFrames[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)];
                     for (int t = 0; t < iNumVariants; ++t)
                     {

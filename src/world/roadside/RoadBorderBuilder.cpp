@@ -594,6 +594,7 @@ bool RoadBorderBuilder::PlaceAudience(const RoadBorderObject& _roObject, const R
     m_fSmoothedDensity = -1.0f;
     for (float c = 0.0f; c < fBorderLength; c += 10.0f)
     {
+        BuildSlice_fnYield();
         float fSignedSlope = 0.0f;
         oField.SetLocalDensity(ComputeAudienceDensity(c, fSignedSlope));
         if (!oField.PreCompute(c, std::min(c + 10.0f, fBorderLength)))
@@ -640,6 +641,7 @@ bool RoadBorderBuilder::PlaceAudience(const RoadBorderObject& _roObject, const R
 bool RoadBorderBuilder::m_fn_bInstantiate(RoadBorderObjectTemplate& _roTemplate, float _fPosition, float _fLateral, bool _bTurn,
                                           float _fRankOffset)
 {
+    BuildSlice_fnYield();
     Scene_TPointer<Scene_CObject> spClonedNode;
     if (_roTemplate.m_spModel != nullptr)
         spClonedNode = _roTemplate.m_spModel->Clone();

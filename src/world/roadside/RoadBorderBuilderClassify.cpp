@@ -3,6 +3,7 @@
 // the collisions with copies already decided.
 #include "world/roadside/RoadBorderBuilder.h"
 
+#include "core/signal/BuildSlice.h"
 #include "stage/Spline.h"
 #include "world/roadside/RoadBorderData.h"
 
@@ -241,6 +242,7 @@ bool RoadBorderBuilder::IsObjectExcluded(const RoadBorderObject& _roObject) cons
 bool RoadBorderBuilder::IsEntryAccepted(const RoadBorderObject& _roObject, float _fPosition, const RoadBorderSectionEntry& _roEntry,
                                         int _iRank) const
 {
+    BuildSlice_fnYield();
     using O = RoadBorderObject;
     const std::uint32_t uiTerrain = _roEntry.GetTerrainClass();
     if (_roObject.HasConstraint(O::eConstraint_MountainOnly) && uiTerrain != RoadBorderSectionEntry::s_uiSteepSlope)

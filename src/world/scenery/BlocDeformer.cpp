@@ -1,6 +1,7 @@
 #include "world/scenery/BlocDeformer.h"
 
 #include "core/basic/Assert.h"
+#include "core/signal/BuildSlice.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
 #include "scene/ValueExtraData.h"
@@ -176,8 +177,13 @@ void BlocDeformer::DeformGeometry(Scene_CGeometry& _roGeometry)
         const bool bNormals = poData->m_vecNormals.size() == uiCount;
         const bool bFrames = bNormals && poData->m_vecBinormals.size() == uiCount && poData->m_vecTangents.size() == uiCount;
         for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            // A long object bent along its road is many vertices: a stage build may stop among them.
+            if (i % 256 == 0)
+                BuildSlice_fnYield();
             Deform(poData->m_vecPositions[i], bNormals ? &poData->m_vecNormals[i] : nullptr,
                    bFrames ? &poData->m_vecBinormals[i] : nullptr, bFrames ? &poData->m_vecTangents[i] : nullptr);
+        }
         poData->UpdateBound();
         poData->MarkAsChanged(Scene_CGeometryData::ePositions | Scene_CGeometryData::eNormals |
                               Scene_CGeometryData::eBinormalsTangents);

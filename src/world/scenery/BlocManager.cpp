@@ -183,7 +183,7 @@ void CBlocManager::FlattenLibrary(Scene_CNode* _poRoot)
 
 // ---- Construction ---------------------------------------------------------------------------
 
-CBlocManager::CBlocManager(CStageData* _poStage) : m_poStage(_poStage)
+CBlocManager::CBlocManager(CStageData* _poStage)
 {
     m_fn_vLoadRoads();
     m_fn_vLoadBorders();
@@ -191,8 +191,8 @@ CBlocManager::CBlocManager(CStageData* _poStage) : m_poStage(_poStage)
     m_fn_vLoadSprints();
     m_fn_vLoadStreets(s_szStreetLibrary, "Blocs/Roads/bloc_streets.nif", m_oStreetIndex);
     m_fn_vLoadStreets(s_szVillageStreetLibrary, "Blocs/Roads/bloc_streets_villages.nif", m_oVillageStreetIndex);
-    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City) != 0 && m_poStage != nullptr)
-        LoadTownLibraries(m_poStage->fnGetKit());
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City) != 0 && _poStage != nullptr)
+        LoadTownLibraries(_poStage->fnGetKit());
 }
 
 void CBlocManager::m_fn_vLoadRoads()

@@ -7,7 +7,6 @@
 
 #include "core/tools/Random.h"
 #include "scene/Node.h"
-#include "stage/BlocManager.h"
 #include "world/scenery/DDSTexturePalette.h"
 
 #include <array>
@@ -21,7 +20,7 @@ class CStageData;
 class Scene_CTriShape;
 class GFHardDriveCache;
 
-class CBlocManager : public CBlocManagerBase
+class CBlocManager
 {
 public:
     // An ordered multimap from naming prefix to the blocs indexed under it.
@@ -57,7 +56,9 @@ public:
 
     // Loads and prepares every library (the stage gives the kit of its village and city blocs).
     explicit CBlocManager(CStageData* _poStage);
-    ~CBlocManager() override;
+    ~CBlocManager();
+    CBlocManager(const CBlocManager&) = delete;
+    CBlocManager& operator=(const CBlocManager&) = delete;
 
     // The bloc of a road type (0 to 6), or of the cobbles with the pavement flag; null when absent.
     Scene_TPointer<Scene_CNode> GetPaveBloc(int _iRoadType, bool _bPavement);
@@ -199,8 +200,6 @@ private:
     // The city file for a city size of 3 to 5 drawn by the buildings' or the corners' odds.
     int m_fn_iDrawCityFile(int _iCitySize, bool _bCorners);
     Scene_CNode* m_fn_poFindInIndex(const BlocIndex& _roIndex, const std::string& _strKey) const;
-
-    CStageData* m_poStage;
 };
 
 // Splits the bank pieces of a bloc into the quarters "berge_XY", "berge_xy", "berge_xY" and

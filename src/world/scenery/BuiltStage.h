@@ -1,7 +1,8 @@
 // What the view made of a stage: the scene state a stage build fills beside the stage file's
-// model (the podium, the sky, the summary lights, the isolated buildings' node, the animated
-// nodes, the crossings' ground, the spectators' controller, the parts waiting for the disk cache,
-// the blocs to optimise, the ground the terrain modeller takes). The game's world holds it while
+// model (the bloc libraries the scene was built from, the podium, the sky, the summary lights, the
+// isolated buildings' node, the animated nodes, the crossings' ground, the spectators' controller,
+// the parts waiting for the disk cache, the blocs to optimise, the ground the terrain modeller
+// takes). The game's world holds it while
 // the stage is shown, and empties it before the stage goes.
 #pragma once
 
@@ -10,8 +11,10 @@
 #include "scene/RefObject.h"
 #include "scene/TimeController.h"
 #include "stage/StageScene.h"
+#include "world/scenery/BlocManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,10 @@ struct World_SBuiltStage
         Scene_TPointer<Scene_CObject> m_spObject;
     };
 
+    // The bloc libraries the build placed its blocs from, with the town variants it cloned (none
+    // before the build). The scene keeps them while it stands: they go with this record, declared
+    // first so that when it is destroyed everything else it holds goes before them.
+    std::unique_ptr<CBlocManager> m_poBlocManager;
     // The podium placed at the finish (none before the build, or when no podium file loads).
     Scene_TPointer<Scene_CNode> m_spPodiumNode;
     // The node the sky hangs in, and the controller that keeps the loaded sky centred on the

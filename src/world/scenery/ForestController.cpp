@@ -165,6 +165,7 @@ std::vector<std::unique_ptr<ForestTreeGroup>> ForestTreeGroup::s_fn_vecBuildBloc
     };
     for (const QuadTreeItem& roItem : _rvecItems)
     {
+        BuildSlice_fnYield();
         if (roItem.m_uiIndex >= _rvecPositions.size())
             continue;
         const Scene_CPoint3& roPosition = _rvecPositions[roItem.m_uiIndex];
@@ -198,6 +199,7 @@ std::vector<std::unique_ptr<ForestTreeGroup>> ForestTreeGroup::s_fn_vecBuildBloc
     std::vector<std::unique_ptr<ForestTreeGroup>> vecGroups;
     for (auto& rpairBlock : vecBlocks)
     {
+        BuildSlice_fnYield();
         SCards& roCards = rpairBlock.second;
         auto poGroup = std::make_unique<ForestTreeGroup>();
         poGroup->m_vecPositions = std::move(roCards.m_vecTrees);

@@ -216,6 +216,7 @@ void StageBuilder_MergeStaticShapes(Scene_CNode* _poNode, bool _bByCell)
 
     for (int i = 0; i < _poNode->GetChildCount(); ++i)
     {
+        BuildSlice_fnYield();
         Scene_TPointer<Scene_CTriShape> spFirst = fnCandidate(i);
         if (spFirst == nullptr)
             continue;
@@ -223,6 +224,7 @@ void StageBuilder_MergeStaticShapes(Scene_CNode* _poNode, bool _bByCell)
         std::vector<int> vecIndices{i};
         for (int j = i + 1; j < _poNode->GetChildCount(); ++j)
         {
+            BuildSlice_fnYield();
             Scene_CTriShape* poOther = fnCandidate(j);
             if (poOther == nullptr || (_bByCell && fnCell(*poOther) != fnCell(*spFirst)) ||
                 poOther->GetAppCulled() != spFirst->GetAppCulled() || !StageBuilder_CanMergeShapes(*spFirst, *poOther))
@@ -240,6 +242,7 @@ void StageBuilder_MergeStaticShapes(Scene_CNode* _poNode, bool _bByCell)
         int iVertices = 0;
         int iTriangles = 0;
         auto fnStore = [&]() {
+            BuildSlice_fnYield();
             Scene_CTriShape* poMerged = StageBuilder_MergeShapes(vecBatch);
             // The group's first shape is still in its slot (setting it again would move it).
             const int iSlot = vecIndices[uiNumBatches++];

@@ -137,9 +137,10 @@ public:
         StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
         return 0;
     }
+    // A stop without text (a clock-bounded yield) goes on with the slice under way.
     int m_fn_iSlice(const char* _szText)
     {
-        StageBuild_fnOfferFrame(_szText != nullptr ? _szText : "");
+        StageBuild_fnOfferFrame(_szText);
         return 0;
     }
 
@@ -377,6 +378,8 @@ StageBuild_CFrameRun::StageBuild_CFrameRun(StageBuild_tdfnPresentFrame _fnPresen
     roRun.m_strSlice = "start";
     roRun.m_oTimes = StageBuild_SFrameTimes();
     roRun.m_poOffers = std::make_unique<CProgressFrames>();
+    // The long loops' yields stop this thread's work on the clock while the run lives.
+    BuildSlice_fnSetYieldThread(roRun.m_oThread);
 }
 
 StageBuild_CFrameRun::~StageBuild_CFrameRun()
@@ -392,6 +395,7 @@ StageBuild_CFrameRun::~StageBuild_CFrameRun()
     fnLastFrameTimes() = roRun.m_oTimes;
     roRun.m_fnPresent = nullptr;
     roRun.m_poOffers.reset();
+    BuildSlice_fnSetYieldThread(std::thread::id());
 }
 
 void StageBuild_fnOfferFrame(const char* _szLabel)
@@ -413,7 +417,8 @@ void StageBuild_fnOfferFrame(const char* _szLabel)
         // The frame's own drawing is no slice's work.
         roRun.m_fLastOffer = fShown;
     }
-    roRun.m_strSlice = _szLabel != nullptr ? _szLabel : "";
+    if (_szLabel != nullptr)
+        roRun.m_strSlice = _szLabel;
 }
 
 const StageBuild_SFrameTimes& StageBuild_fnGetLastFrameTimes() { return fnLastFrameTimes(); }
@@ -547,9 +552,8 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     fnCreateGenerators();
 
     oClock.fnStep(6, "bloc manager");
-    auto poOwnedManager = std::make_unique<CBlocManager>(&_roStage);
-    CBlocManager& roManager = *poOwnedManager;
-    _roStage.fnSetBlocManager(std::move(poOwnedManager));
+    _roBuilt.m_poBlocManager = std::make_unique<CBlocManager>(&_roStage);
+    CBlocManager& roManager = *_roBuilt.m_poBlocManager;
     RoadBlocLibrary_CManager oLibrary(roManager);
 
     oClock.fnStep(8, "border data");

@@ -89,8 +89,9 @@ const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns();
 // alone, only times the slices). Offers come from each step of the build and, while the run
 // lives, from each report of progress and each end of a slice a long step signals (BuildSlice);
 // at each the presenter draws a frame when the last one shown is at least the period old. The
-// slices between two offers are kept short, so that a frame never waits long. A presenter never
-// runs inside itself.
+// slices between two offers are kept short, so that a frame never waits long; inside the long
+// loops the offers come on the clock (BuildSlice_fnYield), so that a thread the machine starves
+// offers after less work. A presenter never runs inside itself.
 using StageBuild_tdfnPresentFrame = std::function<void()>;
 class StageBuild_CFrameRun
 {
@@ -104,8 +105,8 @@ public:
 private:
     bool m_bOuter = false;
 };
-// A point where the build may stop for a frame; the label names the slice that starts there.
-// Nothing happens outside a run.
+// A point where the build may stop for a frame; the label names the slice that starts there
+// (null: the slice under way goes on). Nothing happens outside a run.
 void StageBuild_fnOfferFrame(const char* _szLabel);
 
 // The slices of one label in a run: how many, their longest and their sum, in seconds.

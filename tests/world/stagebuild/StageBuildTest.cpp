@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -389,6 +390,8 @@ TEST_F(StageBuildTest, AnEntryTheBuildWritesToTheCacheIsTwoSlicesItsBytesThenIts
     SBuild oBuild;
     {
         StageBuild_CFrameRun oRun([&iFrames] { ++iFrames; }, 0.0);
+        // The stops on the clock left out: the slices counted are the entries' own.
+        BuildSlice_fnSetYieldThread(std::thread::id());
         oBuild = fnBuild(fnSectionsStageText(strFinish), "slices.xml");
     }
     // The scenes it wrote (the spectators' records are a buffer, no scene).
@@ -426,6 +429,55 @@ TEST_F(StageBuildTest, AnOfferFromAnotherThreadDrawsNoFrame)
         EXPECT_EQ(iFrames, 1);
     }
     EXPECT_EQ(StageBuild_fnGetLastFrameTimes().m_mapSlices.count("elsewhere"), 0u);
+}
+
+TEST_F(StageBuildTest, ALongLoopsYieldsOfferFramesOnTheClockWithinTheSliceUnderWay)
+{
+    int iFrames = 0;
+    {
+        StageBuild_CFrameRun oRun([&iFrames] { ++iFrames; }, 0.0);
+        StageBuild_fnOfferFrame("long loop");
+        iFrames = 0;
+        // Another thread's yields offer nothing.
+        std::thread([] {
+            const auto oEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(3.0 * BuildSlice_s_fYieldPeriod);
+            while (std::chrono::steady_clock::now() < oEnd)
+                BuildSlice_fnYield();
+        }).join();
+        EXPECT_EQ(iFrames, 0);
+        const auto oEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(10.0 * BuildSlice_s_fYieldPeriod);
+        while (std::chrono::steady_clock::now() < oEnd)
+            BuildSlice_fnYield();
+    }
+    // Each yield that stopped drew a frame (period 0) and went on with the slice's label.
+    EXPECT_GE(iFrames, 1);
+    const std::map<std::string, StageBuild_SSliceTimes>& rmapSlices = StageBuild_fnGetLastFrameTimes().m_mapSlices;
+    ASSERT_EQ(rmapSlices.count("long loop"), 1u);
+    EXPECT_EQ(rmapSlices.at("long loop").m_iCount, iFrames + 1);
+    EXPECT_EQ(rmapSlices.count(""), 0u);
+
+    // The run over, the thread's yields stop nothing.
+    CSliceCount oSlices;
+    const auto oEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(3.0 * BuildSlice_s_fYieldPeriod);
+    while (std::chrono::steady_clock::now() < oEnd)
+        BuildSlice_fnYield();
+    EXPECT_EQ(oSlices.m_iSlices, 0);
+}
+
+TEST_F(StageBuildTest, TheBuiltRecordHoldsTheBlocLibrariesAndTheBlocsTheyClonedUntilItGoes)
+{
+    SBuild oBuild = fnBuild(fnSectionsStageText(), "blocs.xml");
+    ASSERT_NE(oBuild.m_oBuilt.m_poBlocManager, nullptr);
+    // The blocs the libraries cloned for the scene hang in it while the record lives...
+    const std::vector<Scene_TPointer<Scene_CNode>> vecCreated = CBlocManager::GetCreatedBlocs();
+    for (const Scene_TPointer<Scene_CNode>& rspBloc : vecCreated)
+        EXPECT_NE(rspBloc->GetParent(), nullptr) << rspBloc->GetName();
+    // ... and leave it with the record, whatever becomes of the stage.
+    oBuild.m_oBuilt = World_SBuiltStage();
+    EXPECT_TRUE(CBlocManager::GetCreatedBlocs().empty());
+    for (const Scene_TPointer<Scene_CNode>& rspBloc : vecCreated)
+        EXPECT_EQ(rspBloc->GetParent(), nullptr) << rspBloc->GetName();
+    EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
 }
 
 TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)

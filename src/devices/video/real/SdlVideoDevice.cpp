@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -140,6 +141,15 @@ void Plat_CSdlVideoDevice::m_fn_vSetWindowSize(Plat_HWindow _hWindow, int _iWidt
 {
     if (SDL_Window* poWindow = m_fn_poGetNativeWindow(_hWindow))
         SDL_SetWindowSize(poWindow, _iWidth > 0 ? _iWidth : 1, _iHeight > 0 ? _iHeight : 1);
+}
+
+void Plat_CSdlVideoDevice::m_fn_vAllowResize(Plat_HWindow _hWindow, int _iLeastWidth, int _iLeastHeight)
+{
+    if (SDL_Window* poWindow = m_fn_poGetNativeWindow(_hWindow))
+    {
+        SDL_SetWindowMinimumSize(poWindow, std::max(_iLeastWidth, 1), std::max(_iLeastHeight, 1));
+        SDL_SetWindowResizable(poWindow, SDL_TRUE);
+    }
 }
 
 void Plat_CSdlVideoDevice::m_fn_vShowWindow(Plat_HWindow _hWindow, bool _bShow)

@@ -33,6 +33,7 @@ public:
     void m_fn_vSetWindowTitle(Plat_HWindow _hWindow, const char* _szTitle) override;
     void m_fn_vSetWindowSize(Plat_HWindow _hWindow, int _iWidth, int _iHeight) override;
     void m_fn_vShowWindow(Plat_HWindow _hWindow, bool _bShow) override;
+    void m_fn_vAllowResize(Plat_HWindow _hWindow, int _iLeastWidth, int _iLeastHeight) override;
     void m_fn_vPumpInput() override;
     void m_fn_vWarpPointer(Plat_HWindow _hWindow, int _iX, int _iY) override;
     void m_fn_vSetPointer(const Plat_SCursor* _poCursor) override;

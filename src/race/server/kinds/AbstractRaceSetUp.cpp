@@ -24,6 +24,7 @@
 #include "stage/StageData.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,7 @@ void IRS2_CAbstractRace::m_fn_vReadClassificationTable(DBS_CDatabaseData& _roDat
     DBS_CAccessor oKind(&_roDatabase, DYN_classification_race_vab5_fkIDclassification);
     DBS_CAccessor oState(&_roDatabase, DYN_classification_race_vab5_fkIDclassification_state);
     DBS_CAccessor oValue(&_roDatabase, DYN_classification_race_vab5_gene_i_value);
+    DBS_CAccessor oRank(&_roDatabase, DYN_classification_race_vab5_gene_i_rank);
     DBS_CAccessor oCyclist(&_roDatabase, DYN_classification_race_vab5_fkIDcyclist);
     DBS_CAccessor oTeam(&_roDatabase, DYN_classification_race_vab5_fkIDteam);
     DBS_CAccessor oWithdrawal(&_roDatabase, DYN_cyclist_race_b_withdrawal);
@@ -195,8 +197,15 @@ void IRS2_CAbstractRace::m_fn_vReadClassificationTable(DBS_CDatabaseData& _roDat
     for (const int iKind : s_aiKinds)
     {
         // The rows in the classification (of riders still in the race), by value, the lowest
-        // first, equal values in storage order.
-        std::vector<std::pair<int, int>> aoRows; // value, rider or team
+        // first; equal values (riders on the same time) in the order of the ranks the rules gave
+        // them, as the standings show them, then the rows without a rank in storage order.
+        struct SRow
+        {
+            int m_iValue;
+            int m_iRank;
+            int m_iKey; // rider or team
+        };
+        std::vector<SRow> aoRows;
         for (int iKey : aiRaceRows)
         {
             if (oRace.iGet(EROW_Key, iKey) != m_iRaceID || oKind.iGet(EROW_Key, iKey) != iKind ||
@@ -204,23 +213,29 @@ void IRS2_CAbstractRace::m_fn_vReadClassificationTable(DBS_CDatabaseData& _roDat
                 continue;
             if (iKind == IRS2_eClassificationKind_Team)
             {
-                aoRows.emplace_back(oValue.iGet(EROW_Key, iKey), oTeam.iGet(EROW_Key, iKey));
+                aoRows.push_back({oValue.iGet(EROW_Key, iKey), oRank.iGet(EROW_Key, iKey), oTeam.iGet(EROW_Key, iKey)});
                 continue;
             }
             const int iCyclist = oCyclist.iGet(EROW_Key, iKey);
             if (oWithdrawal.IsKey(iCyclist) && oWithdrawal.iGet(EROW_Key, iCyclist) == 0)
-                aoRows.emplace_back(oValue.iGet(EROW_Key, iKey), iCyclist);
+                aoRows.push_back({oValue.iGet(EROW_Key, iKey), oRank.iGet(EROW_Key, iKey), iCyclist});
         }
-        std::stable_sort(aoRows.begin(), aoRows.end(),
-                         [](const std::pair<int, int>& _roA, const std::pair<int, int>& _roB) { return _roA.first < _roB.first; });
+        std::stable_sort(aoRows.begin(), aoRows.end(), [](const SRow& _roA, const SRow& _roB) {
+            if (_roA.m_iValue != _roB.m_iValue)
+                return _roA.m_iValue < _roB.m_iValue;
+            // A rank below 1 is none: such rows come after the ranked ones.
+            const int iRankA = _roA.m_iRank > 0 ? _roA.m_iRank : INT_MAX;
+            const int iRankB = _roB.m_iRank > 0 ? _roB.m_iRank : INT_MAX;
+            return iRankA < iRankB;
+        });
         const int iNumRows = std::min(static_cast<int>(aoRows.size()), IRS2_CClassificationTable::s_iMaxEntries);
         for (int i = 0; i < iNumRows; ++i)
         {
-            float fValue = static_cast<float>(aoRows[static_cast<std::size_t>(i)].first);
+            float fValue = static_cast<float>(aoRows[static_cast<std::size_t>(i)].m_iValue);
             // Times are kept in milliseconds and read in seconds.
             if (iKind == IRS2_eClassificationKind_Time || iKind == IRS2_eClassificationKind_Team)
                 fValue /= 1000.0f;
-            m_oClassificationTable.m_fn_vAddEntry(iKind, aoRows[static_cast<std::size_t>(i)].second, fValue);
+            m_oClassificationTable.m_fn_vAddEntry(iKind, aoRows[static_cast<std::size_t>(i)].m_iKey, fValue);
         }
     }
 }

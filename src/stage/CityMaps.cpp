@@ -1,5 +1,5 @@
 // The city-map files of each city kind.
-#include "stage/BlocManager.h"
+#include "stage/CityMaps.h"
 
 #include "core/file/FileIterator.h"
 #include "stage/StageBuilder.h"
@@ -11,15 +11,15 @@ constexpr int g_iNumCityKinds = 6;
 
 } // namespace
 
-const char* CBlocManagerBase::GetCityKindName(int _iCityKind)
+const char* Stage_fnGetCityKindName(int _iCityKind)
 {
     return _iCityKind >= 0 && _iCityKind < g_iNumCityKinds ? g_aszCityKindNames[_iCityKind] : nullptr;
 }
 
-std::vector<std::string> CBlocManagerBase::GetCityMaps(int _iCityKind)
+std::vector<std::string> Stage_fnGetCityMaps(int _iCityKind)
 {
     std::vector<std::string> vecFiles;
-    const char* szKind = GetCityKindName(_iCityKind);
+    const char* szKind = Stage_fnGetCityKindName(_iCityKind);
     if (szKind == nullptr)
         return vecFiles;
     const FileIterator oFiles((StageBuilder_GetDataPath() + "Blocs/CityMap/" + szKind + "/*.xml").c_str(), FileIterator_eKind_Files);
