@@ -227,8 +227,8 @@ AppTestkit_CProgramHarness::FCheck fnShowsGameDate(const std::string& _strContro
 
 // The team choice: the list holds the teams a player may run; the last of them (in a race game,
 // the last that rides its race), clicked, shows its jersey and its riders; chosen, the game's
-// user runs it. In a race game, a team its race did not invite is said not to ride it and is
-// refused when chosen.
+// user runs it. In a race game, the list marks the teams its race invited; a team it did not
+// invite is said not to ride it and is refused when chosen.
 void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
@@ -250,6 +250,15 @@ void fnAddTeamChoice(AppTestkit_CProgramHarness& _roRun, int _iState, SNewGame* 
             for (const int iTeam : fnPlayableTeams(_roHarness))
                 iRiding += fnRidesRace(_roHarness, iTeam, iRace) ? 1 : 0;
             return iRiding > 0 ? "" : "race " + std::to_string(iRace) + " invited no team a player may run";
+        });
+        // The list marks the teams the race invited, and only those.
+        _roRun.m_fn_vCheck("race-invites-marked", [](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+            const int iRace = fnGameRace(_roHarness);
+            int iRiding = 0;
+            for (const int iTeam : fnPlayableTeams(_roHarness))
+                iRiding += fnRidesRace(_roHarness, iTeam, iRace) ? 1 : 0;
+            const int iMarked = _roHarness.m_fn_iCallScript("UiTest_TeamsMarkedInvited");
+            return iMarked == iRiding ? "" : std::to_string(iMarked) + " teams marked invited, " + std::to_string(iRiding) + " ride the race";
         });
         // A team the race did not invite, when there is one: said, then refused.
         auto piOutsider = std::make_shared<int>(0);
