@@ -8,6 +8,7 @@
 // of one season and checks what each stage must hold; the plausibility build (VZV_FULL_GAMES)
 // plays five seasons whole and checks the shares.
 #include "GameInstallation.h"
+#include "ResultSeeds.h"
 #include "StageOutcome.h"
 #include "game/HeadlessGame.h"
 #include "game/StageRunner.h"
@@ -365,22 +366,9 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     SResultSeasons oSeasons;
     // To measure the simulation over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays
     // those seasons in place of the checked ones (the shares are still checked over them).
-    std::uint32_t uiFirstSeed = g_uiResultFirstSeed;
-    int iSeasons = g_iResultSeasons;
-    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
-    {
-        unsigned int uiFirst = 0;
-        int iCount = 0;
-        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
-        {
-            uiFirstSeed = uiFirst;
-            iSeasons = iCount;
-        }
-        else
-            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
-    }
-    for (int s = 0; s < iSeasons; ++s)
-        fnPlayResultSeason(uiFirstSeed + static_cast<std::uint32_t>(s), &oSeasons);
+    const SResultSeeds oSeeds = fnResultSeeds({g_uiResultFirstSeed, g_iResultSeasons, 1});
+    for (int s = 0; s < oSeeds.m_iCount; ++s)
+        fnPlayResultSeason(oSeeds.m_fn_uiSeed(s), &oSeasons);
     std::string strFaults;
     for (const std::string& strFault : oSeasons.m_astrFaults)
         strFaults += strFault + "\n";
@@ -406,6 +394,7 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     EXPECT_EQ(oSeasons.m_oCloseTours.m_iHits, 0) << oSeasons.m_oCloseTours.m_fn_strText() << " tours won by less than 30 s";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
     // In four seasons of five.
+    const int iSeasons = oSeeds.m_iCount;
     EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, iSeasons - iSeasons / 5);
     EXPECT_GE(oSeasons.m_iMountainClimberSeasons, iSeasons - iSeasons / 5);
     double dFinishers = 0.0;

@@ -7,6 +7,7 @@
 // leader is one of the field's 10 best climbers in at least 70 % of the tours; its flat stages
 // end in a bunch as often as the same tour's in a season.
 #include "GameInstallation.h"
+#include "ResultSeeds.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
 #include "database/Accessor.h"
@@ -196,29 +197,15 @@ STourOutcome fnPlayTour(std::uint32_t _uiSeed, int _iStagesToPlay)
 TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
 {
     LogCapture oLog{"Tour"};
-    // To measure the tour over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays those
-    // consecutive seeds in place of the checked ones (every line still checked over them).
-    std::uint32_t uiFirstSeed = g_uiTourFirstSeed;
-    std::uint32_t uiSeedStep = g_uiTourSeedStep;
-    int iSeeds = g_iTourSeeds;
-    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
-    {
-        unsigned int uiFirst = 0;
-        int iCount = 0;
-        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
-        {
-            uiFirstSeed = uiFirst;
-            uiSeedStep = 1;
-            iSeeds = iCount;
-        }
-        else
-            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
-    }
+    // VZV_RESULT_SEEDS="<first> <count>" plays other seeds in place of the checked ones (every
+    // line still checked over them).
+    const SResultSeeds oSeeds = fnResultSeeds({g_uiTourFirstSeed, g_iTourSeeds, g_uiTourSeedStep});
+    const int iSeeds = oSeeds.m_iCount;
     int iTopClimberLeaders = 0;
     int iLastStageRiders = 0;
     for (int s = 0; s < iSeeds; ++s)
     {
-        const std::uint32_t uiSeed = uiFirstSeed + uiSeedStep * static_cast<std::uint32_t>(s);
+        const std::uint32_t uiSeed = oSeeds.m_fn_uiSeed(s);
         const STourOutcome oTour = fnPlayTour(uiSeed, g_iTourStagesPlayed);
         EXPECT_EQ(oTour.m_strFault, "");
         EXPECT_EQ(oTour.m_iTeams, g_iTourTeams) << "seed " << uiSeed;
@@ -532,24 +519,14 @@ STourBunches fnPlayTourBunches(Session_EGame _eGame, std::uint32_t _uiSeed, std:
 TEST(HeadlessTourTest, TheToursFlatStagesEndInABunchAsOftenInARaceGameAsInASeason)
 {
     LogCapture oLog{"TourBunches"};
-    std::uint32_t uiFirstSeed = g_uiBunchFirstSeed;
-    int iSeeds = g_iBunchSeeds;
-    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
-    {
-        unsigned int uiFirst = 0;
-        int iCount = 0;
-        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
-        {
-            uiFirstSeed = uiFirst;
-            iSeeds = iCount;
-        }
-    }
+    const SResultSeeds oSeeds = fnResultSeeds({g_uiBunchFirstSeed, g_iBunchSeeds, 1});
+    const int iSeeds = oSeeds.m_iCount;
     STourBunches aoGames[2];
     const Session_EGame aeGames[2] = {Session_eGame_Race, Session_eGame_Season};
     for (int s = 0; s < iSeeds; ++s)
         for (int g = 0; g < 2; ++g)
         {
-            const std::uint32_t uiSeed = uiFirstSeed + static_cast<std::uint32_t>(s);
+            const std::uint32_t uiSeed = oSeeds.m_fn_uiSeed(s);
             std::string strFault;
             const STourBunches oGame = fnPlayTourBunches(aeGames[g], uiSeed, &strFault);
             EXPECT_EQ(strFault, "") << "seed " << uiSeed << (g == 0 ? ", race game" : ", season");
