@@ -229,9 +229,11 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
         return false;
     m_bWindowOpen = true;
     // A window the player may resize and maximise; the screen's frame follows it
-    // (m_fn_vFollowWindowSize).
+    // (m_fn_vFollowWindowSize). A window opened smaller than the least size keeps its own as
+    // its least: a least size above it would grow it at once.
     if (!_bFullscreen)
-        Plat_fnAllowWindowResize(m_oWindow.GetHWnd(), s_iLeastWindowWidth, s_iLeastWindowHeight);
+        Plat_fnAllowWindowResize(m_oWindow.GetHWnd(), std::min(s_iLeastWindowWidth, static_cast<int>(_uiWidth)),
+                                 std::min(s_iLeastWindowHeight, static_cast<int>(_uiHeight)));
     // What the renderer's start connects: the frame's drawing phases, the fixed step, the debug
     // key and the cursor. The game clock runs them after the race's pose and the cameras.
     Reg_fnConnect(GFOnFrameDraw(), &m_oFrameSlot);
