@@ -157,23 +157,26 @@ TEST_F(TimeTrialRaceTest, OnALaterStageTheLeaderStartsLast)
 
 TEST_F(TimeTrialRaceTest, ATourCountsTheFirstTenOfItsClassificationAsContendersWithAFormOfTheDay)
 {
-    // The first stage has no classification yet: nobody rides with a form of the day. On the
-    // second the first ten, and they alone, ride with one of at most 4 points either way, on
-    // the time-trial value as on the climbs.
-    // The game ranks the classification's rows (the world's rows hold times only): by time.
-    DBS_CDatabaseData& roDatabase = m_fn_roDatabase();
-    DBS_CAccessor oKind(&roDatabase, DYN_classification_race_vab5_fkIDclassification);
-    DBS_CAccessor oValue(&roDatabase, DYN_classification_race_vab5_gene_i_value);
-    std::vector<std::pair<int, int>> aoTimes; // time, row
-    for (int r = 0; r < oKind.GetNumRows(); ++r)
-        if (oKind.iGet(EROW_Index, r) == IRS2_eClassificationKind_Time)
-            aoTimes.emplace_back(oValue.iGet(EROW_Index, r), r);
-    std::stable_sort(aoTimes.begin(), aoTimes.end(), [](const auto& _roA, const auto& _roB) { return _roA.first < _roB.first; });
-    for (std::size_t i = 0; i < aoTimes.size(); ++i)
-        DBS_CAccessor(&roDatabase, DYN_classification_race_vab5_gene_i_rank).iSet(EROW_Index, aoTimes[i].second, static_cast<int>(i) + 1);
+    // The first stage has no ranked classification yet: nobody rides with a form of the day.
+    // On the second the first ten, and they alone, ride with one of at most 4 points either
+    // way, on the time-trial value as on the climbs.
     for (const int iStage : {FIRST_STAGE, SECOND_STAGE})
     {
         SCOPED_TRACE(iStage);
+        if (iStage == SECOND_STAGE)
+        {
+            // The game ranks the classification's rows (the world's rows hold times only): by time.
+            DBS_CDatabaseData& roDatabase = m_fn_roDatabase();
+            DBS_CAccessor oKind(&roDatabase, DYN_classification_race_vab5_fkIDclassification);
+            DBS_CAccessor oValue(&roDatabase, DYN_classification_race_vab5_gene_i_value);
+            std::vector<std::pair<int, int>> aoTimes; // time, row
+            for (int r = 0; r < oKind.GetNumRows(); ++r)
+                if (oKind.iGet(EROW_Index, r) == IRS2_eClassificationKind_Time)
+                    aoTimes.emplace_back(oValue.iGet(EROW_Index, r), r);
+            std::stable_sort(aoTimes.begin(), aoTimes.end(), [](const auto& _roA, const auto& _roB) { return _roA.first < _roB.first; });
+            for (std::size_t i = 0; i < aoTimes.size(); ++i)
+                DBS_CAccessor(&roDatabase, DYN_classification_race_vab5_gene_i_rank).iSet(EROW_Index, aoTimes[i].second, static_cast<int>(i) + 1);
+        }
         CTestTimeTrialRace& roRace = m_fn_roMake(1200.0f, iStage);
         ASSERT_EQ(roRace.m_fn_iGetRaceRuleType(), eAIRuleType_Race_Tour);
         int iWithForm = 0;
