@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,8 @@ struct SStageRaceStage
     std::map<int, int> m_mapTimeRankRead;
     // Climbing characteristic, by rider.
     std::map<int, float> m_mapMountain;
+    // The form of the day on the climbs the race gave each rider (points), by rider.
+    std::map<int, float> m_mapClimbingForm;
     std::vector<std::string> m_vecTacticsReports;
     // The first rider over the line, 0 when nobody arrived.
     int m_iWinner = 0;
@@ -219,6 +222,7 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
             oStage.m_mapTimeRead[poRider->m_fn_iGetID()] = poTime ? poTime->m_fValue : 0.0f;
             oStage.m_mapTimeRankRead[poRider->m_fn_iGetID()] = poTime ? poTime->m_iRank : 0;
             oStage.m_mapMountain[poRider->m_fn_iGetID()] = poRider->m_fn_roGetCharacs().m_fMountain;
+            oStage.m_mapClimbingForm[poRider->m_fn_iGetID()] = poRider->m_fn_fGetFormOfTheDay();
         }
         oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         for (int iFrame = 0; iFrame < STAGE_RACE_MAX_FRAMES && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
@@ -313,6 +317,25 @@ TEST_P(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
                 << oStage.m_vecUnaccounted.size() << " starters neither arrived once nor withdrawn";
             EXPECT_TRUE(oStage.m_vecTacticsReports.empty()) << oStage.m_vecTacticsReports.front();
 
+            // On the hilly and the mountain stage the first ten of the classification, and they
+            // alone, ride with a form of the day on the climbs, at most 4 points either way; the
+            // flat stage gives none.
+            int iWithForm = 0;
+            for (const auto& [iRider, fForm] : oStage.m_mapClimbingForm)
+            {
+                const int iRank = oStage.m_mapTimeRankRead.at(iRider);
+                const bool bContender = iStage > 1 && iRank >= 1 && iRank <= 10;
+                EXPECT_LE(std::fabs(fForm), 4.0f) << iRider;
+                if (!bContender)
+                {
+                    EXPECT_EQ(fForm, 0.0f) << iRider << " ranked " << iRank;
+                }
+                iWithForm += fForm != 0.0f ? 1 : 0;
+            }
+            if (iStage > 1)
+            {
+                EXPECT_GE(iWithForm, 5) << "the contenders ride without a form of the day";
+            }
             if (iStage == 1)
             {
                 // Nobody has a time yet: no race leader.

@@ -157,6 +157,11 @@ public:
     // --- Characteristics, day form and checkpoints -------------------------------------------
     // Draws the day feeling from the manager and scales the twelve effective values by it.
     void m_fn_vApplyDayFeelings();
+    // A contender's form of the day: points over or under his own values for this stage, on the
+    // climbs (hill and mountain) and, in a time trial, on the whole course (time trial and
+    // plain too); what was given is kept for reading.
+    void m_fn_vApplyFormOfTheDay(float _fPoints, bool _bTimeTrial);
+    float m_fn_fGetFormOfTheDay() const { return m_fFormOfTheDay; }
     // A fall hurt the rider: the handicap row of the injury replaces some of his values from
     // now on, and the rider table keeps it.
     void m_fn_vApplyInjury(int _iLevel);
@@ -550,6 +555,7 @@ private:
     IRS2_CAbstractRace* m_poRace = nullptr;
     AbstractCyclistPhysio* m_poPhysio = nullptr;
     int m_iDayFeelings = 0;
+    float m_fFormOfTheDay = 0.0f;
     int m_iShownDayFeeling = 0;
     float m_fRevealIndicator = 0.0f;
     int m_iRevealThreshold = 25;

@@ -339,6 +339,11 @@ protected:
     // rider's and team's race index written back, the riders' bodies set up, the valid teams
     // listed. The race kinds call it once their managers exist.
     void m_fn_vInitCyclistsAndTeams();
+    // A tour's contenders (the general classification's first riders) ride each stage that can
+    // decide it with a form of the day: on a hilly or mountain road stage on the climbs, in an
+    // individual time trial on the whole course. The race kinds call it once their riders are
+    // set up; other races and stages keep their riders as they are.
+    void m_fn_vDrawContendersForm();
     // Turns the race into a tutorial mission of a name and loads its scenario.
     void m_fn_vStartTutorialMission(const char* _szMissionName);
     // The mission's step timer, by unscaled frame time; nothing outside a mission.
