@@ -2,7 +2,8 @@
 // first and on a later stage, the start intervals, the lanes of riders who come close, the
 // pacing left to the players, the countdown, and a whole race run headless to Stopped; built
 // simulation-only it resolves its stage at once; its packets show a client every rider and
-// vehicle; a tour's contenders ride it with a form of the day.
+// vehicle; a tour's contenders ride it with a form of the day, and on its final decisive
+// time trial those close to the lead race for it.
 #include "LocalRaceClient.h"
 #include "RaceHarness.h"
 
@@ -13,6 +14,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/quicksim/QuickSimulation.h"
+#include "race/server/kinds/DecisiveStages.h"
 #include "race/server/kinds/QuickSimulator.h"
 #include "race/server/events/RaceEvent.h"
 #include "race/server/kinds/TimeTrialRace.h"
@@ -194,6 +196,57 @@ TEST_F(TimeTrialRaceTest, ATourCountsTheFirstTenOfItsClassificationAsContendersW
         }
         EXPECT_EQ(iWithForm > 0, iStage == SECOND_STAGE) << iWithForm << " riders with a form of the day";
     }
+}
+
+TEST_F(TimeTrialRaceTest, OnAFinalDecisiveStageTheContendersCloseToTheLeadRaceForIt)
+{
+    // The tour's flat time trial (stage 4) has no decisive stage after it. The first three of
+    // the classification stand within two minutes of each other, the fourth 150 s down, the
+    // others further: the best time-triallist of the three on the day keeps his form, the two
+    // others crack by 2 to 6 points of their time-trial value; nobody else cracks.
+    constexpr int FINAL_TIME_TRIAL = 4;
+    DBS_CDatabaseData& roDatabase = m_fn_roDatabase();
+    ASSERT_TRUE(IRS2_fnIsFinalDecisiveStage(&roDatabase, FINAL_TIME_TRIAL));
+    DBS_CAccessor oKind(&roDatabase, DYN_classification_race_vab5_fkIDclassification);
+    DBS_CAccessor oValue(&roDatabase, DYN_classification_race_vab5_gene_i_value);
+    DBS_CAccessor oRank(&roDatabase, DYN_classification_race_vab5_gene_i_rank);
+    static const int s_aiBehindMs[] = {0, 30000, 90000, 150000};
+    int iRank = 0;
+    for (int r = 0; r < oKind.GetNumRows(); ++r)
+        if (oKind.iGet(EROW_Index, r) == IRS2_eClassificationKind_Time)
+        {
+            oRank.iSet(EROW_Index, r, ++iRank);
+            oValue.iSet(EROW_Index, r, 36000000 + (iRank <= 4 ? s_aiBehindMs[iRank - 1] : 600000 + iRank * 1000));
+        }
+    ASSERT_GE(iRank, 10);
+    m_fn_roMake(1200.0f, FINAL_TIME_TRIAL);
+    std::vector<IRS2_CAbstractCyclist*> vecClose;
+    for (int i = 0; i < m_fn_roManager().m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetManagedCyclist(i);
+        const int iRiderRank = poRider->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_iRank;
+        if (iRiderRank >= 1 && iRiderRank <= 3)
+            vecClose.push_back(poRider);
+        else
+            EXPECT_EQ(poRider->m_fn_fGetCrack(), 0.0f) << poRider->m_fn_iGetID() << " ranked " << iRiderRank;
+    }
+    ASSERT_EQ(vecClose.size(), 3u);
+    int iUncracked = 0;
+    for (IRS2_CAbstractCyclist* poRider : vecClose)
+    {
+        const float fCrack = poRider->m_fn_fGetCrack();
+        if (fCrack != 0.0f)
+        {
+            EXPECT_GE(fCrack, 2.0f) << poRider->m_fn_iGetID();
+            EXPECT_LE(fCrack, 6.0f) << poRider->m_fn_iGetID();
+            continue;
+        }
+        ++iUncracked;
+        for (IRS2_CAbstractCyclist* poOther : vecClose)
+            EXPECT_GE(poRider->m_fn_roGetCharacs().m_fTimeTrial, poOther->m_fn_roGetCharacs().m_fTimeTrial + poOther->m_fn_fGetCrack())
+                << poRider->m_fn_iGetID() << " over " << poOther->m_fn_iGetID();
+    }
+    EXPECT_EQ(iUncracked, 1);
 }
 
 TEST_F(TimeTrialRaceTest, TheClassificationOrderTakesOnlyThisRacesRidersOnce)

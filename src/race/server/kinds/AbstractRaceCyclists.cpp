@@ -9,6 +9,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
+#include "race/server/kinds/DecisiveStages.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
@@ -25,6 +26,13 @@ constexpr int CONTENDERS_RANKS = 10;
 constexpr float CONTENDERS_FORM = 4.0f;
 constexpr int CONTENDERS_RELIEF_HILLY = 2;
 constexpr int CONTENDERS_RELIEF_MOUNTAIN = 4;
+// On the tour's final decisive stages the contenders still within this much (s) of the lead
+// race each other for it: the best of them on the day (his value on the deciding terrain with
+// his form of the day) keeps his form, each other cracks and rides the stage this many points
+// lower again (drawn between the two figures), so that the lead is not decided by seconds.
+constexpr float CONTENDERS_CLOSE = 120.0f;
+constexpr float CONTENDERS_LEAST_CRACK = 2.0f;
+constexpr float CONTENDERS_MOST_CRACK = 6.0f;
 // Mixed into the race's seed for the contenders' own generator.
 constexpr std::uint32_t CONTENDERS_SALT = 0x6A09E667u;
 
@@ -37,13 +45,10 @@ void IRS2_CAbstractRace::m_fn_vDrawContendersForm()
         m_fn_iGetPerCyclistSetup() != 0)
         return;
     const bool bTimeTrial = m_fn_iGetRaceKind() == IRS2_eRaceKind_TimeTrial;
-    if (!bTimeTrial)
-    {
-        const int iRelief = poDatabase->Join(STA_stage_fkIDrelief)->iGet(EROW_Key, m_fn_iGetStageID());
-        if (m_fn_iGetRaceKind() != IRS2_eRaceKind_Normal ||
-            (iRelief != CONTENDERS_RELIEF_HILLY && iRelief != CONTENDERS_RELIEF_MOUNTAIN))
-            return;
-    }
+    const int iRelief = poDatabase->Join(STA_stage_fkIDrelief)->iGet(EROW_Key, m_fn_iGetStageID());
+    if (!bTimeTrial && (m_fn_iGetRaceKind() != IRS2_eRaceKind_Normal ||
+                        (iRelief != CONTENDERS_RELIEF_HILLY && iRelief != CONTENDERS_RELIEF_MOUNTAIN)))
+        return;
     // The contenders by their rank, each drawing from a generator of their own seeded from the
     // race's (itself salted with the stage), so that the race's own draws do not move.
     IRS2_CAbstractCyclist* apoContenders[CONTENDERS_RANKS] = {};
@@ -61,6 +66,37 @@ void IRS2_CAbstractRace::m_fn_vDrawContendersForm()
         const float fForm = oRandom.m_fn_fGetFloatRange(-CONTENDERS_FORM, CONTENDERS_FORM);
         if (poCyclist)
             poCyclist->m_fn_vApplyFormOfTheDay(fForm, bTimeTrial);
+    }
+    if (!apoContenders[0] || !IRS2_fnIsFinalDecisiveStage(poDatabase, m_fn_iGetStageID()))
+        return;
+    // The race for the lead: the contenders within reach of the leader, the best of them on
+    // the day's deciding terrain (climbing on a mountain stage or time trial, the hills on a
+    // hilly stage, the time-trial value in a flat time trial).
+    auto fnStrength = [&](const IRS2_CAbstractCyclist* _poCyclist)
+    {
+        const IRS2_SCyclistCharacs& roCharacs = _poCyclist->m_fn_roGetCharacs();
+        if (iRelief == CONTENDERS_RELIEF_MOUNTAIN)
+            return roCharacs.m_fMountain;
+        return bTimeTrial ? roCharacs.m_fTimeTrial : roCharacs.m_fHill;
+    };
+    const float fLeaderTime = apoContenders[0]->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue;
+    IRS2_CAbstractCyclist* apoClose[CONTENDERS_RANKS] = {};
+    int iClose = 0;
+    IRS2_CAbstractCyclist* poBest = nullptr;
+    for (IRS2_CAbstractCyclist* poCyclist : apoContenders)
+    {
+        if (!poCyclist ||
+            poCyclist->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue - fLeaderTime >= CONTENDERS_CLOSE)
+            continue;
+        apoClose[iClose++] = poCyclist;
+        if (!poBest || fnStrength(poCyclist) > fnStrength(poBest))
+            poBest = poCyclist;
+    }
+    for (int i = 0; i < iClose && iClose > 1; ++i)
+    {
+        const float fCrack = oRandom.m_fn_fGetFloatRange(CONTENDERS_LEAST_CRACK, CONTENDERS_MOST_CRACK);
+        if (apoClose[i] != poBest)
+            apoClose[i]->m_fn_vApplyCrack(fCrack, bTimeTrial);
     }
 }
 
