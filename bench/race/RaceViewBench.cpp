@@ -523,6 +523,7 @@ void BM_RaceView(benchmark::State& _roState)
             double dServerCpu = 0.0;
             double dRaceSeconds = 0.0;
             double dSubmitCpu = 0.0;
+            double dUpdateCpu = 0.0;
             int iDraws = 0;
             const auto fnFrame = [&] {
                 const double dStart = fnWallSeconds();
@@ -538,6 +539,7 @@ void BM_RaceView(benchmark::State& _roState)
                 fClock += s_fFrameStep;
                 const double dSubmitStart = fnThreadCpuSeconds();
                 poRoot->Update(fClock);
+                dUpdateCpu += fnThreadCpuSeconds() - dSubmitStart;
                 oRenderer.BeginFrame();
                 oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
                 oProcess.Render(&oWorld.m_fn_roGetCamera(), oContext);
@@ -562,7 +564,7 @@ void BM_RaceView(benchmark::State& _roState)
             poRace->m_fn_vSetRaceSpeed(fRaceSpeed);
             for (int i = 0; i < s_iWarmUpFrames; ++i)
                 fnFrame();
-            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = dSubmitCpu = 0.0;
+            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = dSubmitCpu = dUpdateCpu = 0.0;
             // The software renderer's worker threads rasterise and colour the pixels: their CPU
             // time (the process's less this thread's, which also waits for them) is the pixels'
             // work, which the other programs of a busy machine do not inflate.
@@ -581,6 +583,8 @@ void BM_RaceView(benchmark::State& _roState)
             // sorting, and the calls, in which the software renderer shades the vertices and
             // bins the triangles (the wait for the workers left out).
             _roState.counters["submit_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dSubmitCpu / dFrames : 0.0;
+            // Of which the scene's update (its controllers, world transforms and bounds).
+            _roState.counters["update_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dUpdateCpu / dFrames : 0.0;
             const double dTotal = dServer + dClient + dDraw;
             _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
             _roState.counters["share_server"] = dTotal > 0.0 ? dServer / dTotal : 0.0;
