@@ -340,9 +340,9 @@ protected:
     // listed. The race kinds call it once their managers exist.
     void m_fn_vInitCyclistsAndTeams();
     // A tour's contenders (the general classification's first riders) ride each stage that can
-    // decide it with a form of the day: on a hilly or mountain road stage on the climbs, in an
-    // individual time trial on the whole course. The race kinds call it once their riders are
-    // set up; other races and stages keep their riders as they are.
+    // decide it with a form of the day (hilly and mountain road stages on the climbs, individual
+    // time trials on the whole course), and on its final decisive stages those close to the lead
+    // crack but the best of them on the day. Called by the race kinds once their riders are set up.
     void m_fn_vDrawContendersForm();
     // Turns the race into a tutorial mission of a name and loads its scenario.
     void m_fn_vStartTutorialMission(const char* _szMissionName);
