@@ -242,9 +242,15 @@ TEST_F(TimeTrialRaceTest, OnAFinalDecisiveStageTheContendersCloseToTheLeadRaceFo
             continue;
         }
         ++iUncracked;
+        // (A crack is clamped at 0: an emptied value says nothing of what it was.)
         for (IRS2_CAbstractCyclist* poOther : vecClose)
-            EXPECT_GE(poRider->m_fn_roGetCharacs().m_fTimeTrial, poOther->m_fn_roGetCharacs().m_fTimeTrial + poOther->m_fn_fGetCrack())
-                << poRider->m_fn_iGetID() << " over " << poOther->m_fn_iGetID();
+        {
+            if (poOther->m_fn_roGetCharacs().m_fTimeTrial > 0.0f)
+            {
+                EXPECT_GE(poRider->m_fn_roGetCharacs().m_fTimeTrial, poOther->m_fn_roGetCharacs().m_fTimeTrial + poOther->m_fn_fGetCrack())
+                    << poRider->m_fn_iGetID() << " over " << poOther->m_fn_iGetID();
+            }
+        }
     }
     EXPECT_EQ(iUncracked, 1);
 }

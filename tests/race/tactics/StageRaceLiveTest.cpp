@@ -371,8 +371,14 @@ TEST_P(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
                 if (fCrack == 0.0f)
                 {
                     ++iUncracked;
+                    // (A crack is clamped at 0: an emptied value says nothing of what it was.)
                     for (int iOther : vecClose)
-                        EXPECT_GE(rmapStrength.at(iRider), rmapStrength.at(iOther) + oStage.m_mapCrack.at(iOther)) << iRider << " over " << iOther;
+                    {
+                        if (rmapStrength.at(iOther) > 0.0f)
+                        {
+                            EXPECT_GE(rmapStrength.at(iRider), rmapStrength.at(iOther) + oStage.m_mapCrack.at(iOther)) << iRider << " over " << iOther;
+                        }
+                    }
                     continue;
                 }
                 ++iCracked;
