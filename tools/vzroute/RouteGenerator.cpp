@@ -404,9 +404,9 @@ int fnDayOfYear(int _iDay, int _iMonth)
 // town (an uphill one to a range close by); each stage starts where the one before finished
 // (after a summit, in a town below the range), save the first, one after a rest day (a
 // transfer day) and, where no way through the race keeps to that, a stage whose leg carries
-// the transfer, no longer than a day's without a rest day before the stage. The range of each stage's climbs is the one its profile draws (_vRanges, empty
-// for a stage without climbs): a summit finish lies on it, and a hilly or flat stage rides
-// past it where its towns allow.
+// the transfer, no longer than a day's without a rest day before the stage. The range of each
+// stage's climbs is the one its profile draws (_vRanges, empty for a stage without climbs): a
+// summit finish lies on it, and a hilly or flat stage rides past it where its towns allow.
 class CLayout
 {
 public:
