@@ -882,8 +882,8 @@ TEST(RouteMap, AStageThatCannotStartWhereTheLastFinishedFollowsATransfer)
 }
 
 // The summit finishes of a stage race: two on consecutive days climb ranges within the field's
-// reach of each other, so that no transfer longer than a day's carries it between them; a rest
-// day between them frees the second. Two ranges at the two ends of the country, whatever the
+// reach of each other, so that no transfer longer than a day's carries it between them, and do
+// not finish on one pass where the range has another; a rest day between them frees the second. Two ranges at the two ends of the country, whatever the
 // seed; the season drawn without the map climbs the same passes.
 TEST(RouteMap, SummitFinishesOnConsecutiveDaysClimbRangesWithinTheFieldsReach)
 {
@@ -897,6 +897,7 @@ TEST(RouteMap, SummitFinishesOnConsecutiveDaysClimbRangesWithinTheFieldsReach)
         // Each range with a valley town below it, some 80 and 40 km away by road.
         std::ofstream("map/places.tsv", std::ios::app) << "3\ttown\tGap\t44.56\t6.08\n3\ttown\tCharleville\t49.77\t4.72\n"
                                                         << "3\trange\tAlpes\t44.00\t6.20\n3\tclimb\tCol Sud\t12.0\t7.0\tAlpes\n"
+                                                        << "3\tclimb\tCol Haut\t14.0\t7.5\tAlpes\n"
                                                         << "3\trange\tNord\t50.00\t4.50\n3\tclimb\tMont Nord\t8.0\t7.5\tNord\n";
         Vzr_SCalendar oCalendar;
         std::string strError;
@@ -911,8 +912,9 @@ TEST(RouteMap, SummitFinishesOnConsecutiveDaysClimbRangesWithinTheFieldsReach)
                 ASSERT_TRUE(Vzr_fnGenerate(oCalendar, uiSeed, oTeams, "out", &strError, bMap)) << strError;
                 std::vector<std::string> vThese;
                 for (const auto& roRow : fnReadTable("out/STA_stage.txt"))
-                    if (roRow.at(5).find("Col Sud") != std::string::npos || roRow.at(5).find("Mont Nord") != std::string::npos)
-                        vThese.push_back(roRow.at(5).find("Col Sud") != std::string::npos ? "Col Sud" : "Mont Nord");
+                    for (const char* szSummit : {"Col Sud", "Col Haut", "Mont Nord"})
+                        if (roRow.at(5).find(szSummit) != std::string::npos)
+                            vThese.push_back(szSummit);
                 ASSERT_EQ(vThese.size(), 2u);
                 if (bMap)
                 {
@@ -929,11 +931,17 @@ TEST(RouteMap, SummitFinishesOnConsecutiveDaysClimbRangesWithinTheFieldsReach)
                     EXPECT_EQ(vThese, vSummits);
                 }
             }
+            // The same range, and on it another pass where it has one (the Alpes two).
+            const auto fnNorth = [](const std::string& _strSummit) { return _strSummit == "Mont Nord"; };
             if (!bRestDay)
             {
-                EXPECT_EQ(vSummits.front(), vSummits.back());
+                EXPECT_EQ(fnNorth(vSummits.front()), fnNorth(vSummits.back()));
+                if (std::string(szStages) == "M150 M150")
+                {
+                    EXPECT_TRUE(fnNorth(vSummits.front()) || vSummits.front() != vSummits.back());
+                }
             }
-            iRestDayMoves += vSummits.front() != vSummits.back() ? 1 : 0;
+            iRestDayMoves += fnNorth(vSummits.front()) != fnNorth(vSummits.back()) ? 1 : 0;
         }
     }
     // After the rest day the second summit is drawn among both ranges.

@@ -936,6 +936,8 @@ private:
     // map draws the same climbs.
     std::string m_strSummitRange;
     double m_dSummitReachKm = 0.0;
+    // The passes the race's mountain stages made so far finish on.
+    std::set<std::string> m_setSummitsFinished;
 };
 
 const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError) const
@@ -1072,10 +1074,19 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         }
         fnShuffle(m_oStageRandom, vClimbs);
         vClimbs.resize(std::min<std::size_t>(vClimbs.size(), static_cast<std::size_t>(bCobbled ? 0 : _roOutline.m_iClimbs)));
-        // The hardest climb last: a mountain stage finishes on its top.
+        // The hardest climb last: a mountain stage finishes on its top; on the hardest the race
+        // has not finished on yet where it climbs one, so that a race whose summit finishes
+        // keep to one range does not finish on one pass day after day.
         std::stable_sort(vClimbs.begin(), vClimbs.end(), [](const Vzr_SClimb* a, const Vzr_SClimb* b) {
             return a->m_iLength * a->m_fGradient < b->m_iLength * b->m_fGradient;
         });
+        if (bMountain)
+        {
+            const auto itNew = std::find_if(vClimbs.rbegin(), vClimbs.rend(),
+                                            [&](const Vzr_SClimb* _poClimb) { return m_setSummitsFinished.count(_poClimb->m_strName) == 0; });
+            if (itNew != vClimbs.rend())
+                std::rotate(std::prev(itNew.base()), itNew.base(), vClimbs.end());
+        }
         const auto fnFixed = [&] {
             int iFixed = 0;
             for (std::size_t i = 0; i < vClimbs.size(); ++i)
@@ -1238,6 +1249,8 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         _poStage->m_strFinishTown = bMountain ? std::string() : strFinish;
         _poStage->m_strDrawnFinish = bMountain ? std::string() : strDrawnFinish;
         _poStage->m_strClimbRange = vClimbs.empty() ? std::string() : vClimbs.front()->m_strRange;
+        if (bMountain)
+            m_setSummitsFinished.insert(strFinishName);
         _poStage->m_fUphillSprint = bHilly ? fnDrawFloat(m_oStageRandom, 0.3f, 0.5f) : 0.0f;
         if (bHilly)
             _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
@@ -1575,6 +1588,7 @@ bool CRoutes::m_fn_bMakeRace(const Vzr_SRaceOutline& _roRace, const std::vector<
 {
     std::string strStart;
     m_strSummitRange.clear();
+    m_setSummitsFinished.clear();
     for (std::size_t i = 0; i < _roRace.m_vStages.size(); ++i)
     {
         const Vzr_SStageOutline& roOutline = _roRace.m_vStages[i];
