@@ -797,3 +797,47 @@ TEST_F(GlGpuDeviceTest, AUniformGivenAgainKeepsItsValueAndEachProgramItsOwn)
         m_poDevice->m_fn_vReleaseProgram(hProgram);
     m_poDevice->m_fn_vReleaseBuffer(hVertices);
 }
+
+TEST_F(GlGpuDeviceTest, HeldFramesShowTheOwnersLastFrameWithAMovingMarkerAndLeaveTheOwnersStateAlone)
+{
+    m_poDevice->m_fn_vHoldFrames(0.05);
+    // The owner's frame: top half red, bottom half blue, then it is busy for a second without
+    // a call to the device.
+    m_fn_vBlackFrame();
+    const int iHalf = s_iFrameSide / 2;
+    for (int x = 0; x < s_iFrameSide; x += iHalf)
+    {
+        ASSERT_TRUE(fnDrawSquare(*m_poDevice, x, 0, iHalf, 0xFFFF0000));
+        ASSERT_TRUE(fnDrawSquare(*m_poDevice, x, iHalf, iHalf, 0xFF0000FF));
+    }
+    m_poDevice->m_fn_vSwap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The offscreen surface keeps what was shown last: the keeper's frame, taken over by the
+    // owner's read.
+    const std::vector<std::uint32_t> auiHeld = m_fn_auiReadBack();
+    EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 16), 255, 0, 0));
+    EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 40), 0, 0, 255));
+    int iMarked = 0;
+    for (int x = 0; x < s_iFrameSide; ++x)
+        iMarked += ((fnPixel(auiHeld, x, s_iFrameSide - 5) >> 16) & 0xFF) > 150 ? 1 : 0;
+    EXPECT_GT(iMarked, 0) << "no marker along the foot of the held frame";
+
+    // The owner draws on with the state it set: plain colour, untextured, opaque.
+    m_fn_vBlackFrame();
+    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 8, 8, 8, 0xFF00FF00));
+    const std::vector<std::uint32_t> auiOwner = m_fn_auiReadBack();
+    EXPECT_TRUE(fnNear(fnPixel(auiOwner, 10, 10), 0, 255, 0));
+    EXPECT_TRUE(fnNear(fnPixel(auiOwner, 40, 40), 0, 0, 0));
+    m_poDevice->m_fn_vSwap();
+
+    const Plat_SGpuHeldFrames oHeld = m_poDevice->m_fn_oReleaseFrames();
+    EXPECT_EQ(oHeld.m_iOwnerFrames, 2);
+    EXPECT_GE(oHeld.m_iHeldFrames, 2);
+    // Frames kept coming while the owner was busy for a second.
+    EXPECT_LT(oHeld.m_fLongestGap, 0.9);
+    EXPECT_GE(oHeld.m_fSeconds, 1.0);
+    // Released: the device draws on its owner's thread alone, and a second release says nothing.
+    EXPECT_EQ(m_poDevice->m_fn_oReleaseFrames().m_iHeldFrames, 0);
+    fnDrawTestFrame(*m_poDevice);
+    EXPECT_TRUE(fnNear(fnPixel(m_fn_auiReadBack(), 8, 8), 255, 0, 0));
+}
