@@ -800,6 +800,19 @@ TEST_F(GlGpuDeviceTest, AUniformGivenAgainKeepsItsValueAndEachProgramItsOwn)
 
 TEST_F(GlGpuDeviceTest, HeldFramesShowTheOwnersLastFrameWithAMovingMarkerAndLeaveTheOwnersStateAlone)
 {
+    // A frame of the menus' ways of drawing first (a picture and a plain colour, blended), as
+    // the game's menus draw before a build: the software rasteriser has them ready.
+    const std::vector<std::uint32_t> auiWhite = fnPicture(8, 0xFFFFFFFF);
+    const Plat_HGpuTexture hWhite = m_poDevice->m_fn_hCreateTexture(8, 8, auiWhite.data());
+    m_fn_vBlackFrame();
+    m_poDevice->m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
+    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 0, 0, 8, 0x80FFFFFF));
+    m_poDevice->m_fn_vSetTexture(hWhite);
+    m_poDevice->m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
+    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 8, 0, 8, 0xFFFFFFFF));
+    m_poDevice->m_fn_vSwap();
+    m_poDevice->m_fn_vReleaseTexture(hWhite);
+
     m_poDevice->m_fn_vHoldFrames(0.05);
     // The owner's frame: top half red, bottom half blue, then it is busy for a second without
     // a call to the device.

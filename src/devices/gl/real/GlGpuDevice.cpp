@@ -735,8 +735,10 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
         std::vector<std::uint32_t> vecRows(m_vecHeldPixels.size());
         const std::size_t uiRow = static_cast<std::size_t>(m_iHeldWidth);
         for (int y = 0; y < m_iHeldHeight; ++y)
-            std::copy_n(m_vecHeldPixels.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(y)), uiRow,
-                        vecRows.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(m_iHeldHeight - 1 - y)));
+            std::transform(m_vecHeldPixels.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(y)),
+                           m_vecHeldPixels.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(y + 1)),
+                           vecRows.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(m_iHeldHeight - 1 - y)),
+                           [](std::uint32_t _uiPixel) { return _uiPixel | 0xFF000000u; });
         if (m_hHeldTexture != 0)
             m_fn_vReleaseTexture(m_hHeldTexture);
         m_hHeldTexture = m_iHeldWidth <= m_iMaxTextureSize && m_iHeldHeight <= m_iMaxTextureSize
@@ -756,11 +758,13 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
                                            {_fLeft, _fBottom, 0.0f, 1.0f, _uiColor, 0.0f, 1.0f}};
         m_fn_bDrawTriangles(aoQuad, 4, s_auwQuad, 0, 2);
     };
+    // The menus' own ways of drawing (a picture modulated and blended, a plain colour blended),
+    // which a software rasteriser has ready: a new one would be compiled first.
+    m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
     if (m_hHeldTexture != 0)
     {
-        m_fn_vSetBlend(Plat_EGpuBlend::Opaque);
         m_fn_vSetTexture(m_hHeldTexture);
-        m_fn_vSetStage(Plat_EGpuStageOp::SelectTexture, Plat_EGpuStageOp::SelectTexture);
+        m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
         fnQuad(-0.5f, -0.5f, static_cast<float>(m_iHeldWidth) - 0.5f, static_cast<float>(m_iHeldHeight) - 0.5f, 0xFFFFFFFFu);
     }
     // The marker crosses the frame's foot in 1.6 s, on the machine's clock.
@@ -770,7 +774,6 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
     const float fMarkerHeight = std::max(3.0f, static_cast<float>(iHeight) / 120.0f);
     const float fLeft = fPhase * (static_cast<float>(iWidth) + fMarkerWidth) - fMarkerWidth;
     const float fBottom = static_cast<float>(iHeight) - fMarkerHeight;
-    m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
     m_fn_vSetTexture(0);
     m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
     fnQuad(fLeft - 0.5f, fBottom - fMarkerHeight - 0.5f, fLeft + fMarkerWidth - 0.5f, fBottom - 0.5f, 0xC0FFFFFFu);
