@@ -14,7 +14,7 @@
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "devices/gl/DisplayProbe.h"
-#include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 #include "game/StageDay.h"
 #include "scene/TimeController.h"
 

@@ -162,9 +162,9 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // group's geometry, a triangulation): while it runs, the GPU device shows the loading
     // screen's last frame again on a clock of its own whenever the build shows none.
     m_oStageBuildFrames = Plat_SGpuHeldFrames();
-    Plat_CGpuDevice* poHeld = m_fn_poGetWorldRoot() != nullptr && m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr
-                                  ? m_oServices.m_poDrawDevice->m_fn_poGetRenderer()
-                                  : nullptr;
+    Plat_IGpuHeldFrames* poHeld = m_fn_poGetWorldRoot() != nullptr && m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr
+                                      ? dynamic_cast<Plat_IGpuHeldFrames*>(m_oServices.m_poDrawDevice->m_fn_poGetRenderer())
+                                      : nullptr;
     if (poHeld != nullptr)
     {
         poHeld->m_fn_vHoldFrames(s_dHeldFramePeriod);

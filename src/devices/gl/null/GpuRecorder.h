@@ -5,13 +5,14 @@
 #pragma once
 
 #include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 
 #include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
-class Plat_CGpuRecorder : public Plat_CGpuDevice
+class Plat_CGpuRecorder : public Plat_CGpuDevice, public Plat_IGpuHeldFrames
 {
 public:
     Plat_CGpuRecorder(int _iWidth, int _iHeight, int _iMaxTextureSize = 4096);

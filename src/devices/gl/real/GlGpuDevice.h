@@ -21,6 +21,7 @@
 #pragma once
 
 #include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 
 #include <atomic>
 #include <map>
@@ -33,7 +34,7 @@
 struct SDL_Window;
 using Plat_HGlContext = void*;
 
-class Plat_CGlGpuDevice : public Plat_CGpuDevice
+class Plat_CGlGpuDevice : public Plat_CGpuDevice, public Plat_IGpuHeldFrames
 {
 public:
     // Makes a GL 3.3 core context on the window and the device over it. Answers null after a
