@@ -14,6 +14,7 @@
 #include "database/DatabaseData.h"
 #include "game/StageRace.h"
 #include "gamedata/Schema.h"
+#include "gui/device/GameDevice.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"

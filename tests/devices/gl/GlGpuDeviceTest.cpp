@@ -800,40 +800,45 @@ TEST_F(GlGpuDeviceTest, AUniformGivenAgainKeepsItsValueAndEachProgramItsOwn)
 
 TEST_F(GlGpuDeviceTest, HeldFramesShowTheOwnersLastFrameWithAMovingMarkerAndLeaveTheOwnersStateAlone)
 {
-    // A frame of the menus' ways of drawing first (a picture and a plain colour, blended), as
-    // the game's menus draw before a build: the software rasteriser has them ready.
-    const std::vector<std::uint32_t> auiWhite = fnPicture(8, 0xFFFFFFFF);
-    const Plat_HGpuTexture hWhite = m_poDevice->m_fn_hCreateTexture(8, 8, auiWhite.data());
-    m_fn_vBlackFrame();
-    m_poDevice->m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
-    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 0, 0, 8, 0x80FFFFFF));
-    m_poDevice->m_fn_vSetTexture(hWhite);
-    m_poDevice->m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
-    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 8, 0, 8, 0xFFFFFFFF));
+    // The owner's frame: top half red, bottom half blue. Drawn once before frames are held, as
+    // the menus draw before a build (a software rasteriser compiles its ways of drawing once).
+    const auto fnOwnerFrame = [this] {
+        m_fn_vBlackFrame();
+        const int iHalf = s_iFrameSide / 2;
+        for (int x = 0; x < s_iFrameSide; x += iHalf)
+        {
+            EXPECT_TRUE(fnDrawSquare(*m_poDevice, x, 0, iHalf, 0xFFFF0000));
+            EXPECT_TRUE(fnDrawSquare(*m_poDevice, x, iHalf, iHalf, 0xFF0000FF));
+        }
+    };
+    fnOwnerFrame();
     m_poDevice->m_fn_vSwap();
-    m_poDevice->m_fn_vReleaseTexture(hWhite);
 
+    // Held: the owner shows its frame, then is busy for 1.5 s without a call to the device.
     m_poDevice->m_fn_vHoldFrames(0.05);
-    // The owner's frame: top half red, bottom half blue, then it is busy for a second without
-    // a call to the device.
-    m_fn_vBlackFrame();
-    const int iHalf = s_iFrameSide / 2;
-    for (int x = 0; x < s_iFrameSide; x += iHalf)
-    {
-        ASSERT_TRUE(fnDrawSquare(*m_poDevice, x, 0, iHalf, 0xFFFF0000));
-        ASSERT_TRUE(fnDrawSquare(*m_poDevice, x, iHalf, iHalf, 0xFF0000FF));
-    }
+    fnOwnerFrame();
     m_poDevice->m_fn_vSwap();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // The offscreen surface keeps what was shown last: the keeper's frame, taken over by the
     // owner's read.
     const std::vector<std::uint32_t> auiHeld = m_fn_auiReadBack();
     EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 16), 255, 0, 0));
     EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 40), 0, 0, 255));
-    int iMarked = 0;
-    for (int x = 0; x < s_iFrameSide; ++x)
-        iMarked += ((fnPixel(auiHeld, x, s_iFrameSide - 5) >> 16) & 0xFF) > 150 ? 1 : 0;
-    EXPECT_GT(iMarked, 0) << "no marker along the foot of the held frame";
+    // The marker along the foot, in that frame or in one held a little later (it enters from
+    // the left edge once a turn).
+    const auto fnMarked = [](const std::vector<std::uint32_t>& _rauiFrame) {
+        int iMarked = 0;
+        for (int x = 0; x < s_iFrameSide; ++x)
+            iMarked += ((fnPixel(_rauiFrame, x, s_iFrameSide - 5) >> 16) & 0xFF) > 150 ? 1 : 0;
+        return iMarked;
+    };
+    int iMarked = fnMarked(auiHeld);
+    if (iMarked == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        iMarked = fnMarked(m_fn_auiReadBack());
+    }
+    EXPECT_GT(iMarked, 0) << "no marker along the foot of the held frames";
 
     // The owner draws on with the state it set: plain colour, untextured, opaque.
     m_fn_vBlackFrame();
@@ -846,9 +851,9 @@ TEST_F(GlGpuDeviceTest, HeldFramesShowTheOwnersLastFrameWithAMovingMarkerAndLeav
     const Plat_SGpuHeldFrames oHeld = m_poDevice->m_fn_oReleaseFrames();
     EXPECT_EQ(oHeld.m_iOwnerFrames, 2);
     EXPECT_GE(oHeld.m_iHeldFrames, 2);
-    // Frames kept coming while the owner was busy for a second.
-    EXPECT_LT(oHeld.m_fLongestGap, 0.9);
-    EXPECT_GE(oHeld.m_fSeconds, 1.0);
+    // Frames kept coming while the owner was busy.
+    EXPECT_LT(oHeld.m_fLongestGap, 1.2);
+    EXPECT_GE(oHeld.m_fSeconds, 1.5);
     // Released: the device draws on its owner's thread alone, and a second release says nothing.
     EXPECT_EQ(m_poDevice->m_fn_oReleaseFrames().m_iHeldFrames, 0);
     fnDrawTestFrame(*m_poDevice);

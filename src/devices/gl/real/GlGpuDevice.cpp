@@ -180,6 +180,24 @@ Plat_CGlGpuDevice::Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hCo
     m_oState.m_aiViewport[2] = m_iWidth;
     m_oState.m_aiViewport[3] = m_iHeight;
     m_fn_vApplyState(true);
+    // A held frame drawn once and cleared: a driver that compiles its ways of drawing when it
+    // first meets them (a software rasteriser) has them ready before frames are ever held.
+    const SState oInitial = m_oState;
+    // The picture has the frame's sides: the rasteriser's ways differ with a texture's kind of
+    // sides (powers of two or not).
+    Plat_HGpuTexture hPicture = 0;
+    if (m_iWidth <= m_iMaxTextureSize && m_iHeight <= m_iMaxTextureSize)
+    {
+        const std::vector<std::uint32_t> vecBlack(static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight), 0xFF000000u);
+        hPicture = m_fn_hCreateTexture(m_iWidth, m_iHeight, vecBlack.data());
+    }
+    m_fn_vDrawHeldFrame(hPicture, 0.5f);
+    m_fn_vFlush();
+    if (hPicture != 0)
+        m_fn_vReleaseTexture(hPicture);
+    m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_oState = oInitial;
+    m_oStatistics = Plat_SGpuStatistics();
 }
 
 Plat_CGlGpuDevice::~Plat_CGlGpuDevice()
@@ -727,8 +745,6 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
     const Plat_HGpuTarget hOwnerTarget = m_hTarget;
     if (hOwnerTarget != 0)
         m_fn_vSetTarget(0);
-    const int iWidth = m_iWidth;
-    const int iHeight = m_iHeight;
     // The owner's last frame as a texture, rows from the top.
     if (m_bHeldChanged && !m_vecHeldPixels.empty())
     {
@@ -746,37 +762,9 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
                              : 0;
         m_bHeldChanged = false;
     }
-    m_fn_vSetViewport(0, 0, iWidth, iHeight);
-    m_fn_vClear(true, 0xFF000000u, true, 1.0f);
-    m_fn_vSetDepth(false, false, Plat_EGpuCompare::Always);
-    m_fn_vSetCull(Plat_EGpuCull::None);
-    static constexpr std::uint16_t s_auwQuad[6] = {0, 1, 2, 0, 2, 3};
-    const auto fnQuad = [&](float _fLeft, float _fTop, float _fRight, float _fBottom, std::uint32_t _uiColor) {
-        const Plat_SGpuVertex aoQuad[4] = {{_fLeft, _fTop, 0.0f, 1.0f, _uiColor, 0.0f, 0.0f},
-                                           {_fRight, _fTop, 0.0f, 1.0f, _uiColor, 1.0f, 0.0f},
-                                           {_fRight, _fBottom, 0.0f, 1.0f, _uiColor, 1.0f, 1.0f},
-                                           {_fLeft, _fBottom, 0.0f, 1.0f, _uiColor, 0.0f, 1.0f}};
-        m_fn_bDrawTriangles(aoQuad, 4, s_auwQuad, 0, 2);
-    };
-    // The menus' own ways of drawing (a picture modulated and blended, a plain colour blended),
-    // which a software rasteriser has ready: a new one would be compiled first.
-    m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
-    if (m_hHeldTexture != 0)
-    {
-        m_fn_vSetTexture(m_hHeldTexture);
-        m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
-        fnQuad(-0.5f, -0.5f, static_cast<float>(m_iHeldWidth) - 0.5f, static_cast<float>(m_iHeldHeight) - 0.5f, 0xFFFFFFFFu);
-    }
-    // The marker crosses the frame's foot in 1.6 s, on the machine's clock.
+    // The owner's last frame, a marker crossing the frame's foot in 1.6 s on the machine's clock.
     const double fNow = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    const float fPhase = static_cast<float>(std::fmod(fNow - m_fHoldStart, 1.6) / 1.6);
-    const float fMarkerWidth = std::max(16.0f, static_cast<float>(iWidth) / 6.0f);
-    const float fMarkerHeight = std::max(3.0f, static_cast<float>(iHeight) / 120.0f);
-    const float fLeft = fPhase * (static_cast<float>(iWidth) + fMarkerWidth) - fMarkerWidth;
-    const float fBottom = static_cast<float>(iHeight) - fMarkerHeight;
-    m_fn_vSetTexture(0);
-    m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
-    fnQuad(fLeft - 0.5f, fBottom - fMarkerHeight - 0.5f, fLeft + fMarkerWidth - 0.5f, fBottom - 0.5f, 0xC0FFFFFFu);
+    m_fn_vDrawHeldFrame(m_hHeldTexture, static_cast<float>(std::fmod(fNow - m_fHoldStart, 1.6) / 1.6));
     m_fn_vFlush();
     SDL_GL_SwapWindow(m_poWindow);
     m_uiVertexUsed = m_uiVertexCapacity;
@@ -788,4 +776,38 @@ bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
     --m_iUseDepth;
     m_fn_vLetContextGo();
     return true;
+}
+
+void Plat_CGlGpuDevice::m_fn_vDrawHeldFrame(Plat_HGpuTexture _hPicture, float _fPhase)
+{
+    const int iWidth = m_iWidth;
+    const int iHeight = m_iHeight;
+    m_fn_vSetViewport(0, 0, iWidth, iHeight);
+    m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_fn_vSetDepth(false, false, Plat_EGpuCompare::Always);
+    m_fn_vSetCull(Plat_EGpuCull::None);
+    static constexpr std::uint16_t s_auwQuad[6] = {0, 1, 2, 0, 2, 3};
+    const auto fnQuad = [this](float _fLeft, float _fTop, float _fRight, float _fBottom, std::uint32_t _uiColor) {
+        const Plat_SGpuVertex aoQuad[4] = {{_fLeft, _fTop, 0.0f, 1.0f, _uiColor, 0.0f, 0.0f},
+                                           {_fRight, _fTop, 0.0f, 1.0f, _uiColor, 1.0f, 0.0f},
+                                           {_fRight, _fBottom, 0.0f, 1.0f, _uiColor, 1.0f, 1.0f},
+                                           {_fLeft, _fBottom, 0.0f, 1.0f, _uiColor, 0.0f, 1.0f}};
+        m_fn_bDrawTriangles(aoQuad, 4, s_auwQuad, 0, 2);
+    };
+    if (_hPicture != 0)
+    {
+        const Plat_SGpuTextureDesc oPicture = m_fn_oGetTextureDesc(_hPicture);
+        m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
+        m_fn_vSetTexture(_hPicture);
+        m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
+        fnQuad(-0.5f, -0.5f, static_cast<float>(oPicture.m_iWidth) - 0.5f, static_cast<float>(oPicture.m_iHeight) - 0.5f, 0xFFFFFFFFu);
+    }
+    const float fMarkerWidth = std::max(16.0f, static_cast<float>(iWidth) / 6.0f);
+    const float fMarkerHeight = std::max(3.0f, static_cast<float>(iHeight) / 120.0f);
+    const float fLeft = _fPhase * (static_cast<float>(iWidth) + fMarkerWidth) - fMarkerWidth;
+    const float fBottom = static_cast<float>(iHeight) - fMarkerHeight;
+    m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
+    m_fn_vSetTexture(0);
+    m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
+    fnQuad(fLeft - 0.5f, fBottom - fMarkerHeight - 0.5f, fLeft + fMarkerWidth - 0.5f, fBottom - 0.5f, 0xC0FFFFFFu);
 }

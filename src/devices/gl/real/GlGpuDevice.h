@@ -133,6 +133,8 @@ private:
     void m_fn_vOpenFrame();
     // The keeper's frame: false when the owner has the context.
     bool m_fn_bShowHeldFrame();
+    // A held frame into the frame: the picture (0: none) and the marker at its phase (0..1).
+    void m_fn_vDrawHeldFrame(Plat_HGpuTexture _hPicture, float _fPhase);
 
     // The render state a gathered draw is issued with.
     struct SState
