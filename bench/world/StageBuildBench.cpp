@@ -5,7 +5,8 @@
 // seconds per build with the share of the main steps, and the loading screen's frames during it:
 // a frame of the offscreen GPU (Mesa's software renderer, 1024 x 768, cleared, shown and waited
 // for) offered at every step and report of progress, at most one each 0.2 s as the game draws
-// them, and the longest time from one frame shown to the next. Then a new stage whose description
+// them, and the longest time from one frame shown to the next; beside it, the window's longest
+// frame with the device's held frames (the last frame shown again while the build shows none). Then a new stage whose description
 // another stage of the season shares, built after that other's build filled the cache. Last, the
 // frame at 1280 x 720 on Mesa's software renderer from 30 above the road 300 before the finish,
 // milliseconds and draw calls, beside the same stage built without borders and audience.
@@ -31,6 +32,9 @@
 #include <vector>
 
 namespace {
+
+// The game's period of held frames (Game_Vazuvav::s_dHeldFramePeriod).
+constexpr double s_dHeldFramePeriod = 0.25;
 
 // Two stages of the season with one description under two names.
 constexpr const char* g_szTwinFirst = "top_race13_stage_1.xml";
@@ -82,6 +86,8 @@ void BM_StageBuild(benchmark::State& _roState)
     std::string strLongestFrame;
     std::string strLongestSlice;
     int iFrames = 0;
+    double fWindowLongest = 0.0;
+    int iHeldFrames = 0;
     // The longest slice of each label over the builds.
     std::map<std::string, double> mapSlices;
     for (auto _ : _roState)
@@ -97,9 +103,15 @@ void BM_StageBuild(benchmark::State& _roState)
         }
         bool bBuilt = false;
         {
+            // The device shows the last frame again whenever the build shows none for the
+            // game's period, as the game holds them.
+            poDevice->m_fn_vHoldFrames(s_dHeldFramePeriod);
             StageBuild_CFrameRun oFrames(fnPresent);
             bBuilt = poRun->m_fn_bBuild(nullptr, szStage);
         }
+        const Plat_SGpuHeldFrames oWindow = poDevice->m_fn_oReleaseFrames();
+        fWindowLongest = std::max(fWindowLongest, oWindow.m_fLongestGap);
+        iHeldFrames += oWindow.m_iHeldFrames;
         if (!bBuilt)
         {
             _roState.SkipWithError("the stage file does not load");
@@ -131,6 +143,8 @@ void BM_StageBuild(benchmark::State& _roState)
     _roState.counters["frames"] = benchmark::Counter(iFrames, benchmark::Counter::kAvgIterations);
     _roState.counters["longest_frame_s"] = fLongestFrame;
     _roState.counters["longest_slice_s"] = fLongestSlice;
+    _roState.counters["held_frames"] = benchmark::Counter(iHeldFrames, benchmark::Counter::kAvgIterations);
+    _roState.counters["window_longest_frame_s"] = fWindowLongest;
     // The four labels of the longest slices, with their longest in milliseconds.
     std::vector<std::pair<double, std::string>> vecSlices;
     for (const auto& [strLabel, fLongest] : mapSlices)

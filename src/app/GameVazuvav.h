@@ -14,6 +14,7 @@
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "devices/gl/DisplayProbe.h"
+#include "devices/gl/HeldFrames.h"
 #include "game/StageDay.h"
 #include "scene/TimeController.h"
 
@@ -282,6 +283,12 @@ public:
     void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
     // The seconds the last stage build took.
     double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
+    // What the window showed during the last stage build: the loading frames the build drew
+    // and those the GPU device held while the build could not stop (none without a window).
+    const Plat_SGpuHeldFrames& m_fn_roGetStageBuildFrames() const { return m_oStageBuildFrames; }
+    // The period after which the GPU device shows the loading frame again while a build shows
+    // none.
+    static constexpr double s_dHeldFramePeriod = 0.25;
     // The wind of the built stage's grass, handed to the drawing (null without grass).
     Scene_CTimeController* m_fn_poGetGrassController() const { return m_spGrassController.get(); }
     // Shows the race: the stage built, the race client made on it (on the client database
@@ -651,6 +658,7 @@ private:
     double m_dLastFrame = 0.0;
     double m_dGuiUpdateSeconds = 0.0;
     double m_dStageBuildSeconds = 0.0;
+    Plat_SGpuHeldFrames m_oStageBuildFrames;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.

@@ -14,6 +14,7 @@
 #include "database/DatabaseData.h"
 #include "game/StageRace.h"
 #include "gamedata/Schema.h"
+#include "gui/device/GameDevice.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -158,8 +159,23 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 
     // With a world the stage's whole scene is built under its root; without one (a game run
     // without a window) only the route the race rides.
+    // The build cannot stop for a frame inside some of its items (a stage file read, a tree
+    // group's geometry, a triangulation): while it runs, the GPU device shows the loading
+    // screen's last frame again on a clock of its own whenever the build shows none.
+    m_oStageBuildFrames = Plat_SGpuHeldFrames();
+    Plat_IGpuHeldFrames* poHeld = m_fn_poGetWorldRoot() != nullptr && m_bWindowOpen && m_oServices.m_poDrawDevice != nullptr
+                                      ? dynamic_cast<Plat_IGpuHeldFrames*>(m_oServices.m_poDrawDevice->m_fn_poGetRenderer())
+                                      : nullptr;
+    if (poHeld != nullptr)
+    {
+        poHeld->m_fn_vHoldFrames(s_dHeldFramePeriod);
+        // The frame held from the start is the loading screen as it stands.
+        m_fn_vDrawLoadingFrame();
+    }
     CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
                                                              : Session_fnPrepareRaceStage(strPath, strWeather);
+    if (poHeld != nullptr)
+        m_oStageBuildFrames = poHeld->m_fn_oReleaseFrames();
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -176,8 +192,10 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     if (m_fn_poGetWorldRoot() == nullptr)
         return;
     const StageBuild_SFrameTimes& roFrames = StageBuild_fnGetLastFrameTimes();
-    Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\")", m_dStageBuildSeconds,
-                              roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str()));
+    Log_fnText(Basic_fnFormat("[game] stage built in %.2f s, %d loading frames, the longest %.2f s (in \"%s\"); the window: %d "
+                              "frames drawn and %d held, the longest %.2f s",
+                              m_dStageBuildSeconds, roFrames.m_iFrames, roFrames.m_fLongestFrame, roFrames.m_strLongestFrame.c_str(),
+                              m_oStageBuildFrames.m_iOwnerFrames, m_oStageBuildFrames.m_iHeldFrames, m_oStageBuildFrames.m_fLongestGap));
 }
 
 CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)

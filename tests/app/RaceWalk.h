@@ -63,11 +63,22 @@ public:
     CBuildFramesWatch(const CBuildFramesWatch&) = delete;
     CBuildFramesWatch& operator=(const CBuildFramesWatch&) = delete;
 
-    // "" when frames were presented during the build, else what was seen.
+    // "" when frames were presented during the build and the window kept showing frames
+    // through the stall, else what was seen.
     std::string m_fn_strCheck() const
     {
         if (m_iFirst < 0)
             return "the stage build reported no progress";
+        if (const Game_Vazuvav* poGame = m_roRun.m_fn_roGetParts().m_poGame; poGame != nullptr)
+        {
+            const Plat_SGpuHeldFrames& roWindow = poGame->m_fn_roGetStageBuildFrames();
+            // The stall alone spans several of the device's periods: without held frames the
+            // window would show none through it (the build's own frames may be slow on their own
+            // under the sanitizers, which no held frame shortens).
+            if (roWindow.m_iHeldFrames < 2)
+                return "the window showed " + std::to_string(roWindow.m_iHeldFrames) + " held frames while the build stalled for " +
+                       std::to_string(s_iStallMilliseconds) + " ms, its longest frame " + std::to_string(roWindow.m_fLongestGap) + " s";
+        }
         if (m_iLast <= m_iFirst)
             return "no frame was presented while the stage built (" + std::to_string(m_iReports) + " reports after the first; the build's run drew " +
                    std::to_string(StageBuild_fnGetLastFrameTimes().m_iFrames) + " in " + std::to_string(StageBuild_fnGetLastFrameTimes().m_fSeconds) +
@@ -86,7 +97,8 @@ private:
         {
             m_iFirst = iFrames;
             m_iLast = iFrames;
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            // An item of the build that cannot stop for a frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(s_iStallMilliseconds));
             return 0;
         }
         ++m_iReports;
@@ -96,6 +108,7 @@ private:
         return 0;
     }
 
+    static constexpr int s_iStallMilliseconds = 1200;
     AppTestkit_CProgramHarness& m_roRun;
     std::function<void(AppTestkit_CProgramHarness&)> m_fnAtFrame;
     int m_iFirst = -1;

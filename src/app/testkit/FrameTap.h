@@ -4,12 +4,13 @@
 #pragma once
 
 #include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class AppTestkit_CFrameTap final : public Plat_CGpuDevice
+class AppTestkit_CFrameTap final : public Plat_CGpuDevice, public Plat_IGpuHeldFrames
 {
 public:
     explicit AppTestkit_CFrameTap(std::unique_ptr<Plat_CGpuDevice> _poDevice) : m_poDevice(std::move(_poDevice)) {}
@@ -27,6 +28,18 @@ public:
     int m_fn_iGetSwaps() const { return m_iSwaps; }
 
     void m_fn_vSwap() override;
+    // Frames are held by the device wrapped when it holds them (the frames it shows itself are
+    // not read back).
+    void m_fn_vHoldFrames(double _fPeriod) override
+    {
+        if (auto* poHeld = dynamic_cast<Plat_IGpuHeldFrames*>(m_poDevice.get()))
+            poHeld->m_fn_vHoldFrames(_fPeriod);
+    }
+    Plat_SGpuHeldFrames m_fn_oReleaseFrames() override
+    {
+        auto* poHeld = dynamic_cast<Plat_IGpuHeldFrames*>(m_poDevice.get());
+        return poHeld != nullptr ? poHeld->m_fn_oReleaseFrames() : Plat_SGpuHeldFrames();
+    }
 
     int m_fn_iGetWidth() const override { return m_poDevice->m_fn_iGetWidth(); }
     int m_fn_iGetHeight() const override { return m_poDevice->m_fn_iGetHeight(); }

@@ -797,3 +797,65 @@ TEST_F(GlGpuDeviceTest, AUniformGivenAgainKeepsItsValueAndEachProgramItsOwn)
         m_poDevice->m_fn_vReleaseProgram(hProgram);
     m_poDevice->m_fn_vReleaseBuffer(hVertices);
 }
+
+TEST_F(GlGpuDeviceTest, HeldFramesShowTheOwnersLastFrameWithAMovingMarkerAndLeaveTheOwnersStateAlone)
+{
+    // The owner's frame: top half red, bottom half blue. Drawn once before frames are held, as
+    // the menus draw before a build (a software rasteriser compiles its ways of drawing once).
+    const auto fnOwnerFrame = [this] {
+        m_fn_vBlackFrame();
+        const int iHalf = s_iFrameSide / 2;
+        for (int x = 0; x < s_iFrameSide; x += iHalf)
+        {
+            EXPECT_TRUE(fnDrawSquare(*m_poDevice, x, 0, iHalf, 0xFFFF0000));
+            EXPECT_TRUE(fnDrawSquare(*m_poDevice, x, iHalf, iHalf, 0xFF0000FF));
+        }
+    };
+    fnOwnerFrame();
+    m_poDevice->m_fn_vSwap();
+
+    // Held: the owner shows its frame, then is busy for 1.5 s without a call to the device.
+    m_poDevice->m_fn_vHoldFrames(0.05);
+    fnOwnerFrame();
+    m_poDevice->m_fn_vSwap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The offscreen surface keeps what was shown last: the keeper's frame, taken over by the
+    // owner's read.
+    const std::vector<std::uint32_t> auiHeld = m_fn_auiReadBack();
+    EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 16), 255, 0, 0));
+    EXPECT_TRUE(fnNear(fnPixel(auiHeld, 16, 40), 0, 0, 255));
+    // The marker along the foot, in that frame or in one held a little later (it enters from
+    // the left edge once a turn).
+    const auto fnMarked = [](const std::vector<std::uint32_t>& _rauiFrame) {
+        int iMarked = 0;
+        for (int x = 0; x < s_iFrameSide; ++x)
+            iMarked += ((fnPixel(_rauiFrame, x, s_iFrameSide - 5) >> 16) & 0xFF) > 150 ? 1 : 0;
+        return iMarked;
+    };
+    int iMarked = fnMarked(auiHeld);
+    if (iMarked == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        iMarked = fnMarked(m_fn_auiReadBack());
+    }
+    EXPECT_GT(iMarked, 0) << "no marker along the foot of the held frames";
+
+    // The owner draws on with the state it set: plain colour, untextured, opaque.
+    m_fn_vBlackFrame();
+    ASSERT_TRUE(fnDrawSquare(*m_poDevice, 8, 8, 8, 0xFF00FF00));
+    const std::vector<std::uint32_t> auiOwner = m_fn_auiReadBack();
+    EXPECT_TRUE(fnNear(fnPixel(auiOwner, 10, 10), 0, 255, 0));
+    EXPECT_TRUE(fnNear(fnPixel(auiOwner, 40, 40), 0, 0, 0));
+    m_poDevice->m_fn_vSwap();
+
+    const Plat_SGpuHeldFrames oHeld = m_poDevice->m_fn_oReleaseFrames();
+    EXPECT_EQ(oHeld.m_iOwnerFrames, 2);
+    EXPECT_GE(oHeld.m_iHeldFrames, 2);
+    // Frames kept coming while the owner was busy.
+    EXPECT_LT(oHeld.m_fLongestGap, 1.2);
+    EXPECT_GE(oHeld.m_fSeconds, 1.5);
+    // Released: the device draws on its owner's thread alone, and a second release says nothing.
+    EXPECT_EQ(m_poDevice->m_fn_oReleaseFrames().m_iHeldFrames, 0);
+    fnDrawTestFrame(*m_poDevice);
+    EXPECT_TRUE(fnNear(fnPixel(m_fn_auiReadBack(), 8, 8), 255, 0, 0));
+}

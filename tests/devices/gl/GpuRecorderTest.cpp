@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace gpu_test;
 
@@ -228,4 +230,25 @@ TEST(GpuRecorder, RefusesWhatTheRealDeviceRefuses)
     EXPECT_TRUE(oLog.m_fn_bContains("a vertex layout whose elements leave its stride")) << oLog.m_fn_strText();
     oRecorder.m_fn_vPopDebugGroup();
     EXPECT_TRUE(oLog.m_fn_bContains("a debug group ended that was not begun")) << oLog.m_fn_strText();
+}
+
+TEST(GpuRecorder, HeldFramesAreCountedWhileTheOwnerShowsNone)
+{
+    Plat_CGpuRecorder oRecorder(64, 64);
+    // Not held: nothing to say.
+    EXPECT_EQ(oRecorder.m_fn_oReleaseFrames().m_iHeldFrames, 0);
+    oRecorder.m_fn_vHoldFrames(0.05);
+    oRecorder.m_fn_vSwap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    oRecorder.m_fn_vSwap();
+    const Plat_SGpuHeldFrames oHeld = oRecorder.m_fn_oReleaseFrames();
+    EXPECT_EQ(oHeld.m_iOwnerFrames, 2);
+    EXPECT_GE(oHeld.m_iHeldFrames, 2);
+    EXPECT_LT(oHeld.m_fLongestGap, 0.5);
+    EXPECT_GE(oHeld.m_fSeconds, 0.6);
+    // Nothing of the held frames goes into the trace.
+    int iSwaps = 0;
+    for (const std::string& rstrLine : oRecorder.m_fn_raszGetTrace())
+        iSwaps += rstrLine == "swap" ? 1 : 0;
+    EXPECT_EQ(iSwaps, 2);
 }

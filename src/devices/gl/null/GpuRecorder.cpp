@@ -167,6 +167,19 @@ bool Plat_CGpuRecorder::m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, 
 void Plat_CGpuRecorder::m_fn_vSwap()
 {
     m_fn_vTrace("swap");
+    if (m_oKeeper.m_fn_bIsRunning())
+        m_oKeeper.m_fn_vNoteShown(false);
+}
+
+void Plat_CGpuRecorder::m_fn_vHoldFrames(double _fPeriod)
+{
+    if (!m_oKeeper.m_fn_bIsRunning())
+        m_oKeeper.m_fn_vStart(_fPeriod, [] { return true; });
+}
+
+Plat_SGpuHeldFrames Plat_CGpuRecorder::m_fn_oReleaseFrames()
+{
+    return m_oKeeper.m_fn_oStop();
 }
 
 bool Plat_CGpuRecorder::m_fn_bReadBack(std::uint32_t* _puiPixels)

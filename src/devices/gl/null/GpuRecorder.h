@@ -5,13 +5,14 @@
 #pragma once
 
 #include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 
 #include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
-class Plat_CGpuRecorder : public Plat_CGpuDevice
+class Plat_CGpuRecorder : public Plat_CGpuDevice, public Plat_IGpuHeldFrames
 {
 public:
     Plat_CGpuRecorder(int _iWidth, int _iHeight, int _iMaxTextureSize = 4096);
@@ -70,6 +71,9 @@ public:
     bool m_fn_bDraw(const Plat_SGpuDraw& _roDraw) override;
     void m_fn_vPushDebugGroup(const char* _szName) override;
     void m_fn_vPopDebugGroup() override;
+    // Held frames are counted on the keeper's clock (nothing is drawn or traced for them).
+    void m_fn_vHoldFrames(double _fPeriod) override;
+    Plat_SGpuHeldFrames m_fn_oReleaseFrames() override;
 
     // The bytes of a level of a face as uploaded (null for an unknown one or a level never
     // uploaded), and of a buffer.
@@ -138,5 +142,6 @@ private:
     std::map<Plat_HGpuTarget, std::pair<Plat_HGpuTexture, Plat_HGpuTexture>> m_oTargets;
     Plat_HGpuTarget m_hNextTarget = 1;
     int m_iGroupDepth = 0;
+    Plat_CGpuFrameKeeper m_oKeeper;
     int m_iMaxSamples = 4;
 };

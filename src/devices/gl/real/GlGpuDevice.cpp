@@ -15,6 +15,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -178,10 +180,29 @@ Plat_CGlGpuDevice::Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hCo
     m_oState.m_aiViewport[2] = m_iWidth;
     m_oState.m_aiViewport[3] = m_iHeight;
     m_fn_vApplyState(true);
+    // A held frame drawn once and cleared: a driver that compiles its ways of drawing when it
+    // first meets them (a software rasteriser) has them ready before frames are ever held.
+    const SState oInitial = m_oState;
+    // The picture has the frame's sides: the rasteriser's ways differ with a texture's kind of
+    // sides (powers of two or not).
+    Plat_HGpuTexture hPicture = 0;
+    if (m_iWidth <= m_iMaxTextureSize && m_iHeight <= m_iMaxTextureSize)
+    {
+        const std::vector<std::uint32_t> vecBlack(static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight), 0xFF000000u);
+        hPicture = m_fn_hCreateTexture(m_iWidth, m_iHeight, vecBlack.data());
+    }
+    m_fn_vDrawHeldFrame(hPicture, 0.5f);
+    m_fn_vFlush();
+    if (hPicture != 0)
+        m_fn_vReleaseTexture(hPicture);
+    m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_oState = oInitial;
+    m_oStatistics = Plat_SGpuStatistics();
 }
 
 Plat_CGlGpuDevice::~Plat_CGlGpuDevice()
 {
+    m_fn_oReleaseFrames();
     SDL_GL_MakeCurrent(m_poWindow, m_hContext);
     for (auto& roFence : m_oFences)
         glDeleteSync(static_cast<GLsync>(roFence.second));
@@ -320,6 +341,7 @@ void Plat_CGlGpuDevice::m_fn_vFlush()
 
 Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTexture(int _iWidth, int _iHeight, const std::uint32_t* _puiPixels)
 {
+    const CUse oUse(*this);
     if (!Plat_fnCheckGpuTexture(_iWidth, _iHeight, _puiPixels, m_iMaxTextureSize))
         return 0;
     GLuint uiName = 0;
@@ -344,6 +366,7 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTexture(int _iWidth, int _iHeigh
 bool Plat_CGlGpuDevice::m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight,
                                              const std::uint32_t* _puiPixels)
 {
+    const CUse oUse(*this);
     auto itTexture = m_oTextures.find(_hTexture);
     if (!VZ_CHECK(itTexture != m_oTextures.end(), Basic_fnFormat("GPU : no texture %u to replace", _hTexture)) ||
         !Plat_fnCheckGpuTexture(_iWidth, _iHeight, _puiPixels, m_iMaxTextureSize))
@@ -360,6 +383,7 @@ bool Plat_CGlGpuDevice::m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iW
 
 void Plat_CGlGpuDevice::m_fn_vReleaseTexture(Plat_HGpuTexture _hTexture)
 {
+    const CUse oUse(*this);
     auto itTexture = m_oTextures.find(_hTexture);
     if (itTexture == m_oTextures.end())
         return;
@@ -376,11 +400,13 @@ void Plat_CGlGpuDevice::m_fn_vReleaseTexture(Plat_HGpuTexture _hTexture)
 
 void Plat_CGlGpuDevice::m_fn_vSetBlend(Plat_EGpuBlend _eBlend)
 {
+    const CUse oUse(*this);
     m_fn_vChange(m_oState.m_eBlend, _eBlend);
 }
 
 void Plat_CGlGpuDevice::m_fn_vSetDepth(bool _bTest, bool _bWrite, Plat_EGpuCompare _eCompare)
 {
+    const CUse oUse(*this);
     m_fn_vChange(m_oState.m_bDepthTest, _bTest);
     m_fn_vChange(m_oState.m_bDepthWrite, _bWrite);
     m_fn_vChange(m_oState.m_eCompare, _eCompare);
@@ -388,11 +414,13 @@ void Plat_CGlGpuDevice::m_fn_vSetDepth(bool _bTest, bool _bWrite, Plat_EGpuCompa
 
 void Plat_CGlGpuDevice::m_fn_vSetCull(Plat_EGpuCull _eCull)
 {
+    const CUse oUse(*this);
     m_fn_vChange(m_oState.m_eCull, _eCull);
 }
 
 void Plat_CGlGpuDevice::m_fn_vSetTexture(Plat_HGpuTexture _hTexture)
 {
+    const CUse oUse(*this);
     const bool bKnown = _hTexture == 0 || m_oTextures.count(_hTexture) != 0;
     VZ_CHECK(bKnown, Basic_fnFormat("GPU : no texture %u to draw with", _hTexture));
     m_fn_vChange(m_oState.m_hTexture, bKnown ? _hTexture : 0);
@@ -400,12 +428,14 @@ void Plat_CGlGpuDevice::m_fn_vSetTexture(Plat_HGpuTexture _hTexture)
 
 void Plat_CGlGpuDevice::m_fn_vSetStage(Plat_EGpuStageOp _eColorOp, Plat_EGpuStageOp _eAlphaOp)
 {
+    const CUse oUse(*this);
     m_fn_vChange(m_oState.m_eColorOp, _eColorOp);
     m_fn_vChange(m_oState.m_eAlphaOp, _eAlphaOp);
 }
 
 void Plat_CGlGpuDevice::m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iHeight)
 {
+    const CUse oUse(*this);
     const int aiViewport[4] = {_iX, _iY, _iWidth, _iHeight};
     if (std::memcmp(aiViewport, m_oState.m_aiViewport, sizeof(aiViewport)) == 0)
         return;
@@ -415,6 +445,8 @@ void Plat_CGlGpuDevice::m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iH
 
 void Plat_CGlGpuDevice::m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth)
 {
+    const CUse oUse(*this);
+    m_fn_vOpenFrame();
     m_fn_vFlush();
     if (m_bIn3D)
         m_fn_vLeave3D();
@@ -428,6 +460,8 @@ void Plat_CGlGpuDevice::m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _
 bool Plat_CGlGpuDevice::m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, int _iVertexCount,
                                             const std::uint16_t* _puwIndices, int _iFirstIndex, int _iTriangleCount)
 {
+    const CUse oUse(*this);
+    m_fn_vOpenFrame();
     if (!Plat_fnCheckGpuDraw(_poVertices, _iVertexCount, _puwIndices, _iFirstIndex, _iTriangleCount))
         return false;
     if (_iTriangleCount == 0)
@@ -452,8 +486,25 @@ bool Plat_CGlGpuDevice::m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, 
 
 void Plat_CGlGpuDevice::m_fn_vSwap()
 {
+    const CUse oUse(*this);
     m_fn_vFlush();
+    // While frames are held, the frame about to be shown is what the keeper shows again.
+    const bool bOwnerFrame = m_bHolding.load() && std::this_thread::get_id() == m_oOwnerThread;
+    if (bOwnerFrame)
+    {
+        m_vecHeldPixels.resize(static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight));
+        m_iHeldWidth = m_iWidth;
+        m_iHeldHeight = m_iHeight;
+        m_bHeldChanged = m_fn_bReadBack(m_vecHeldPixels.data());
+        if (!m_bHeldChanged)
+            m_vecHeldPixels.clear();
+    }
     SDL_GL_SwapWindow(m_poWindow);
+    if (bOwnerFrame)
+    {
+        m_bFrameOpen = false;
+        m_oKeeper.m_fn_vNoteShown(false);
+    }
     // The next frame streams into fresh storage; the GL keeps the old one while it draws it.
     m_uiVertexUsed = m_uiVertexCapacity;
     m_uiIndexUsed = m_uiIndexCapacity;
@@ -466,6 +517,7 @@ void Plat_CGlGpuDevice::m_fn_vSwap()
 
 bool Plat_CGlGpuDevice::m_fn_bReadBack(std::uint32_t* _puiPixels)
 {
+    const CUse oUse(*this);
     if (!VZ_CHECK(_puiPixels != nullptr, "GPU : read back into nothing"))
         return false;
     m_fn_vFlush();
@@ -481,6 +533,7 @@ bool Plat_CGlGpuDevice::m_fn_bReadBack(std::uint32_t* _puiPixels)
 
 bool Plat_CGlGpuDevice::m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth)
 {
+    const CUse oUse(*this);
     if (_pfDepth == nullptr || _iX < 0 || _iY < 0 || _iX >= m_iWidth || _iY >= m_iHeight)
         return false;
     m_fn_vFlush();
@@ -500,6 +553,7 @@ bool Plat_CGlGpuDevice::m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth)
 
 void Plat_CGlGpuDevice::m_fn_vReadDepths(int _iCount, const int* _piX, const int* _piY, float* _pfDepths, bool* _pbRead)
 {
+    const CUse oUse(*this);
     // The rectangle around the pixels inside the frame, read in one go when it is small enough;
     // else each pixel, the drawing waited for by the first read only.
     constexpr long s_lMostPixelsAtOnce = 256L * 256L;
@@ -561,6 +615,7 @@ void Plat_CGlGpuDevice::m_fn_vReadDepths(int _iCount, const int* _piX, const int
 
 Plat_HGpuFence Plat_CGlGpuDevice::m_fn_hIssueFence()
 {
+    const CUse oUse(*this);
     m_fn_vFlush();
     GLsync hSync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     if (!VZ_CHECK(hSync != nullptr, "GPU : a fence could not be issued"))
@@ -574,6 +629,7 @@ Plat_HGpuFence Plat_CGlGpuDevice::m_fn_hIssueFence()
 
 bool Plat_CGlGpuDevice::m_fn_bIsFenceDone(Plat_HGpuFence _hFence)
 {
+    const CUse oUse(*this);
     auto itFence = m_oFences.find(_hFence);
     if (itFence == m_oFences.end())
         return true;
@@ -583,9 +639,175 @@ bool Plat_CGlGpuDevice::m_fn_bIsFenceDone(Plat_HGpuFence _hFence)
 
 void Plat_CGlGpuDevice::m_fn_vReleaseFence(Plat_HGpuFence _hFence)
 {
+    const CUse oUse(*this);
     auto itFence = m_oFences.find(_hFence);
     if (itFence == m_oFences.end())
         return;
     glDeleteSync(static_cast<GLsync>(itFence->second));
     m_oFences.erase(itFence);
+}
+
+// ---- Held frames ----
+
+Plat_CGlGpuDevice::CUse::CUse(const Plat_CGlGpuDevice& _roDevice)
+{
+    if (!_roDevice.m_bHolding.load(std::memory_order_acquire))
+        return;
+    m_poDevice = const_cast<Plat_CGlGpuDevice*>(&_roDevice);
+    m_poDevice->m_oContextMutex.lock();
+    ++m_poDevice->m_iUseDepth;
+    m_poDevice->m_fn_vTakeContext();
+}
+
+Plat_CGlGpuDevice::CUse::~CUse()
+{
+    if (m_poDevice == nullptr)
+        return;
+    Plat_CGlGpuDevice& roDevice = *m_poDevice;
+    if (--roDevice.m_iUseDepth == 0 && !roDevice.m_bFrameOpen && std::this_thread::get_id() == roDevice.m_oOwnerThread)
+        roDevice.m_fn_vLetContextGo();
+    roDevice.m_oContextMutex.unlock();
+}
+
+void Plat_CGlGpuDevice::m_fn_vTakeContext()
+{
+    const std::thread::id oThis = std::this_thread::get_id();
+    if (m_oContextThread == oThis)
+        return;
+    if (SDL_GL_MakeCurrent(m_poWindow, m_hContext) != 0)
+        VZ_REPORT("SDL_GL_MakeCurrent", Basic_fnFormat("GPU : the context could not be taken (%s)", SDL_GetError()));
+    m_oContextThread = oThis;
+}
+
+void Plat_CGlGpuDevice::m_fn_vLetContextGo()
+{
+    if (m_oContextThread != std::this_thread::get_id())
+        return;
+    SDL_GL_MakeCurrent(m_poWindow, nullptr);
+    m_oContextThread = std::thread::id();
+}
+
+void Plat_CGlGpuDevice::m_fn_vOpenFrame()
+{
+    if (m_bHolding.load(std::memory_order_relaxed) && std::this_thread::get_id() == m_oOwnerThread)
+        m_bFrameOpen = true;
+}
+
+void Plat_CGlGpuDevice::m_fn_vHoldFrames(double _fPeriod)
+{
+    if (m_bHolding.load())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> oLock(m_oContextMutex);
+        m_oOwnerThread = std::this_thread::get_id();
+        m_oContextThread = m_oOwnerThread;
+        m_iUseDepth = 0;
+        m_bFrameOpen = false;
+        m_fHoldStart = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        m_bHolding.store(true, std::memory_order_release);
+        // Whatever the owner gathered goes with its context.
+        m_fn_vFlush();
+        m_fn_vLetContextGo();
+    }
+    // The window system's library keeps data for each thread that used a context.
+    m_oKeeper.m_fn_vStart(_fPeriod, [this] { return m_fn_bShowHeldFrame(); }, [] { SDL_TLSCleanup(); });
+}
+
+Plat_SGpuHeldFrames Plat_CGlGpuDevice::m_fn_oReleaseFrames()
+{
+    if (!m_bHolding.load())
+        return {};
+    const Plat_SGpuHeldFrames oTally = m_oKeeper.m_fn_oStop();
+    {
+        std::lock_guard<std::recursive_mutex> oLock(m_oContextMutex);
+        m_fn_vTakeContext();
+        m_bHolding.store(false, std::memory_order_release);
+        m_oContextThread = std::thread::id();
+        m_bFrameOpen = false;
+    }
+    if (m_hHeldTexture != 0)
+        m_fn_vReleaseTexture(m_hHeldTexture);
+    m_hHeldTexture = 0;
+    m_vecHeldPixels.clear();
+    m_vecHeldPixels.shrink_to_fit();
+    return oTally;
+}
+
+bool Plat_CGlGpuDevice::m_fn_bShowHeldFrame()
+{
+    std::lock_guard<std::recursive_mutex> oLock(m_oContextMutex);
+    // The owner is drawing a frame of its own, or inside a call.
+    if (m_oContextThread != std::thread::id())
+        return false;
+    ++m_iUseDepth;
+    m_fn_vTakeContext();
+    const SState oOwnerState = m_oState;
+    const Plat_HGpuTarget hOwnerTarget = m_hTarget;
+    if (hOwnerTarget != 0)
+        m_fn_vSetTarget(0);
+    // The owner's last frame as a texture, rows from the top.
+    if (m_bHeldChanged && !m_vecHeldPixels.empty())
+    {
+        std::vector<std::uint32_t> vecRows(m_vecHeldPixels.size());
+        const std::size_t uiRow = static_cast<std::size_t>(m_iHeldWidth);
+        for (int y = 0; y < m_iHeldHeight; ++y)
+            std::transform(m_vecHeldPixels.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(y)),
+                           m_vecHeldPixels.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(y + 1)),
+                           vecRows.begin() + static_cast<std::ptrdiff_t>(uiRow * static_cast<std::size_t>(m_iHeldHeight - 1 - y)),
+                           [](std::uint32_t _uiPixel) { return _uiPixel | 0xFF000000u; });
+        if (m_hHeldTexture != 0)
+            m_fn_vReleaseTexture(m_hHeldTexture);
+        m_hHeldTexture = m_iHeldWidth <= m_iMaxTextureSize && m_iHeldHeight <= m_iMaxTextureSize
+                             ? m_fn_hCreateTexture(m_iHeldWidth, m_iHeldHeight, vecRows.data())
+                             : 0;
+        m_bHeldChanged = false;
+    }
+    // The owner's last frame, a marker crossing the frame's foot in 1.6 s on the machine's clock.
+    const double fNow = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    m_fn_vDrawHeldFrame(m_hHeldTexture, static_cast<float>(std::fmod(fNow - m_fHoldStart, 1.6) / 1.6));
+    m_fn_vFlush();
+    SDL_GL_SwapWindow(m_poWindow);
+    m_uiVertexUsed = m_uiVertexCapacity;
+    m_uiIndexUsed = m_uiIndexCapacity;
+    // The owner finds its state as it left it.
+    m_oState = oOwnerState;
+    if (hOwnerTarget != 0)
+        m_fn_vSetTarget(hOwnerTarget);
+    --m_iUseDepth;
+    m_fn_vLetContextGo();
+    return true;
+}
+
+void Plat_CGlGpuDevice::m_fn_vDrawHeldFrame(Plat_HGpuTexture _hPicture, float _fPhase)
+{
+    const int iWidth = m_iWidth;
+    const int iHeight = m_iHeight;
+    m_fn_vSetViewport(0, 0, iWidth, iHeight);
+    m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+    m_fn_vSetDepth(false, false, Plat_EGpuCompare::Always);
+    m_fn_vSetCull(Plat_EGpuCull::None);
+    static constexpr std::uint16_t s_auwQuad[6] = {0, 1, 2, 0, 2, 3};
+    const auto fnQuad = [this](float _fLeft, float _fTop, float _fRight, float _fBottom, std::uint32_t _uiColor) {
+        const Plat_SGpuVertex aoQuad[4] = {{_fLeft, _fTop, 0.0f, 1.0f, _uiColor, 0.0f, 0.0f},
+                                           {_fRight, _fTop, 0.0f, 1.0f, _uiColor, 1.0f, 0.0f},
+                                           {_fRight, _fBottom, 0.0f, 1.0f, _uiColor, 1.0f, 1.0f},
+                                           {_fLeft, _fBottom, 0.0f, 1.0f, _uiColor, 0.0f, 1.0f}};
+        m_fn_bDrawTriangles(aoQuad, 4, s_auwQuad, 0, 2);
+    };
+    if (_hPicture != 0)
+    {
+        const Plat_SGpuTextureDesc oPicture = m_fn_oGetTextureDesc(_hPicture);
+        m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
+        m_fn_vSetTexture(_hPicture);
+        m_fn_vSetStage(Plat_EGpuStageOp::Modulate, Plat_EGpuStageOp::Modulate);
+        fnQuad(-0.5f, -0.5f, static_cast<float>(oPicture.m_iWidth) - 0.5f, static_cast<float>(oPicture.m_iHeight) - 0.5f, 0xFFFFFFFFu);
+    }
+    const float fMarkerWidth = std::max(16.0f, static_cast<float>(iWidth) / 6.0f);
+    const float fMarkerHeight = std::max(3.0f, static_cast<float>(iHeight) / 120.0f);
+    const float fLeft = _fPhase * (static_cast<float>(iWidth) + fMarkerWidth) - fMarkerWidth;
+    const float fBottom = static_cast<float>(iHeight) - fMarkerHeight;
+    m_fn_vSetBlend(Plat_EGpuBlend::Alpha);
+    m_fn_vSetTexture(0);
+    m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
+    fnQuad(fLeft - 0.5f, fBottom - fMarkerHeight - 0.5f, fLeft + fMarkerWidth - 0.5f, fBottom - 0.5f, 0xC0FFFFFFu);
 }

@@ -11,19 +11,30 @@
 // What is drawn into a target's textures is flipped vertically in the programs (vzClip), so
 // that their rows run from the top like every texture's. GL errors are reported at the faulty
 // call through the GL's debug output where the driver offers it.
+//
+// While frames are held, the device's keeper thread shows the owner's last frame again (a
+// marker moving along its foot) whenever the owner shows none for the period: the one context
+// goes from one thread to the other. Each call of the owner takes the context (waiting for a
+// held frame under way to end) and, outside a frame the owner is drawing (from its first clear
+// or draw to its swap), lets it go again after the call; the keeper takes it only when it is
+// free, and restores the state it changed.
 #pragma once
 
 #include "devices/gl/GpuDevice.h"
+#include "devices/gl/HeldFrames.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct SDL_Window;
 using Plat_HGlContext = void*;
 
-class Plat_CGlGpuDevice : public Plat_CGpuDevice
+class Plat_CGlGpuDevice : public Plat_CGpuDevice, public Plat_IGpuHeldFrames
 {
 public:
     // Makes a GL 3.3 core context on the window and the device over it. Answers null after a
@@ -98,8 +109,33 @@ public:
     bool m_fn_bDraw(const Plat_SGpuDraw& _roDraw) override;
     void m_fn_vPushDebugGroup(const char* _szName) override;
     void m_fn_vPopDebugGroup() override;
+    void m_fn_vHoldFrames(double _fPeriod) override;
+    Plat_SGpuHeldFrames m_fn_oReleaseFrames() override;
 
 private:
+    // One call's use of the context while frames are held (nothing otherwise): the lock, the
+    // context current on the calling thread, let go after the owner's call outside a frame.
+    class CUse
+    {
+    public:
+        explicit CUse(const Plat_CGlGpuDevice& _roDevice);
+        ~CUse();
+        CUse(const CUse&) = delete;
+        CUse& operator=(const CUse&) = delete;
+
+    private:
+        Plat_CGlGpuDevice* m_poDevice = nullptr;
+    };
+    // Under the lock: the context current on this thread / let go by this thread.
+    void m_fn_vTakeContext();
+    void m_fn_vLetContextGo();
+    // The owner starts drawing a frame (a clear or a draw): it keeps the context until its swap.
+    void m_fn_vOpenFrame();
+    // The keeper's frame: false when the owner has the context.
+    bool m_fn_bShowHeldFrame();
+    // A held frame into the frame: the picture (0: none) and the marker at its phase (0..1).
+    void m_fn_vDrawHeldFrame(Plat_HGpuTexture _hPicture, float _fPhase);
+
     // The render state a gathered draw is issued with.
     struct SState
     {
@@ -241,4 +277,21 @@ private:
     };
     SLastDraw m_oLastDraw;
     void m_fn_vCountStateChanges(const Plat_SGpuDraw& _roDraw);
+
+    // Held frames.
+    std::atomic<bool> m_bHolding{false};
+    std::recursive_mutex m_oContextMutex;
+    std::thread::id m_oOwnerThread;
+    // The thread the context is current on while frames are held (a default id: none).
+    std::thread::id m_oContextThread;
+    int m_iUseDepth = 0;
+    bool m_bFrameOpen = false;
+    // The owner's last frame shown (bottom row first, as read back) and its texture.
+    std::vector<std::uint32_t> m_vecHeldPixels;
+    int m_iHeldWidth = 0;
+    int m_iHeldHeight = 0;
+    bool m_bHeldChanged = false;
+    Plat_HGpuTexture m_hHeldTexture = 0;
+    double m_fHoldStart = 0.0;
+    Plat_CGpuFrameKeeper m_oKeeper;
 };

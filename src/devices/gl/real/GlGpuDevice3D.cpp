@@ -214,6 +214,7 @@ const Plat_CGlGpuDevice::STexture* Plat_CGlGpuDevice::m_fn_poBindForWork(Plat_HG
 Plat_HGpuBuffer Plat_CGlGpuDevice::m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind, Plat_EGpuUsage _eUsage, std::size_t _uiBytes,
                                                       const void* _pvData)
 {
+    const CUse oUse(*this);
     if (!VZ_CHECK(_uiBytes > 0, "GPU : a buffer of 0 bytes refused"))
         return 0;
     GLuint uiName = 0;
@@ -236,6 +237,7 @@ Plat_HGpuBuffer Plat_CGlGpuDevice::m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind
 bool Plat_CGlGpuDevice::m_fn_bUpdateBuffer(Plat_HGpuBuffer _hBuffer, std::size_t _uiOffset, std::size_t _uiBytes,
                                            const void* _pvData, bool _bDiscard)
 {
+    const CUse oUse(*this);
     auto itBuffer = m_oBuffers.find(_hBuffer);
     if (!VZ_CHECK(itBuffer != m_oBuffers.end() && _pvData != nullptr && _uiOffset <= itBuffer->second.m_uiBytes &&
                       _uiBytes <= itBuffer->second.m_uiBytes - _uiOffset,
@@ -261,6 +263,7 @@ bool Plat_CGlGpuDevice::m_fn_bUpdateBuffer(Plat_HGpuBuffer _hBuffer, std::size_t
 
 void Plat_CGlGpuDevice::m_fn_vReleaseBuffer(Plat_HGpuBuffer _hBuffer)
 {
+    const CUse oUse(*this);
     auto itBuffer = m_oBuffers.find(_hBuffer);
     if (itBuffer == m_oBuffers.end())
         return;
@@ -270,6 +273,7 @@ void Plat_CGlGpuDevice::m_fn_vReleaseBuffer(Plat_HGpuBuffer _hBuffer)
 
 Plat_HGpuProgram Plat_CGlGpuDevice::m_fn_hCreateProgram(const char* _szVertex, const char* _szFragment)
 {
+    const CUse oUse(*this);
     if (!VZ_CHECK(_szVertex != nullptr && _szFragment != nullptr, "GPU : a program without its shaders"))
         return 0;
     const std::string strVertex = std::string(s_szVertexPreamble) + _szVertex;
@@ -290,6 +294,7 @@ Plat_HGpuProgram Plat_CGlGpuDevice::m_fn_hCreateProgram(const char* _szVertex, c
 
 void Plat_CGlGpuDevice::m_fn_vReleaseProgram(Plat_HGpuProgram _hProgram)
 {
+    const CUse oUse(*this);
     auto itProgram = m_oPrograms.find(_hProgram);
     if (itProgram == m_oPrograms.end())
         return;
@@ -326,6 +331,7 @@ bool Plat_CGlGpuDevice::m_fn_bSameValues(SProgram& _roProgram, int _iLocation, c
 bool Plat_CGlGpuDevice::m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char* _szName, Plat_EGpuUniform _eKind,
                                          const float* _pfValues, int _iCount)
 {
+    const CUse oUse(*this);
     auto itProgram = m_oPrograms.find(_hProgram);
     if (!VZ_CHECK(itProgram != m_oPrograms.end() && _szName != nullptr && _pfValues != nullptr && _iCount > 0,
                   Basic_fnFormat("GPU : uniform of program %u refused", _hProgram)))
@@ -355,6 +361,7 @@ bool Plat_CGlGpuDevice::m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char*
 
 bool Plat_CGlGpuDevice::m_fn_bSetSampler(Plat_HGpuProgram _hProgram, const char* _szName, int _iUnit)
 {
+    const CUse oUse(*this);
     auto itProgram = m_oPrograms.find(_hProgram);
     if (!VZ_CHECK(itProgram != m_oPrograms.end() && _szName != nullptr && _iUnit >= 0 && _iUnit < s_iUnits,
                   Basic_fnFormat("GPU : sampler of program %u refused", _hProgram)))
@@ -375,6 +382,7 @@ bool Plat_CGlGpuDevice::m_fn_bSetSampler(Plat_HGpuProgram _hProgram, const char*
 
 Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTextureOf(const Plat_SGpuTextureDesc& _roDesc)
 {
+    const CUse oUse(*this);
     if (!Plat_fnCheckGpuTextureDesc(_roDesc, m_iMaxTextureSize) ||
         !VZ_CHECK(!Plat_fnIsGpuCompressedFormat(_roDesc.m_eFormat) || m_oLimits.m_bCompressedS3TC,
                   "GPU : the driver has no compressed textures"))
@@ -426,6 +434,7 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTextureOf(const Plat_SGpuTexture
 bool Plat_CGlGpuDevice::m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, const void* _pvData,
                                                  std::size_t _uiBytes)
 {
+    const CUse oUse(*this);
     auto itTexture = m_oTextures.find(_hTexture);
     if (!VZ_CHECK(itTexture != m_oTextures.end(), Basic_fnFormat("GPU : no texture %u to upload to", _hTexture)) ||
         !Plat_fnCheckGpuLevel(itTexture->second.m_oDesc, _iFace, _iLevel, _pvData, _uiBytes))
@@ -459,6 +468,7 @@ bool Plat_CGlGpuDevice::m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int
 
 bool Plat_CGlGpuDevice::m_fn_bReadTexture(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, std::uint32_t* _puiPixels)
 {
+    const CUse oUse(*this);
     auto itTexture = m_oTextures.find(_hTexture);
     if (!VZ_CHECK(itTexture != m_oTextures.end() && _puiPixels != nullptr,
                   Basic_fnFormat("GPU : no texture %u to read", _hTexture)))
@@ -476,12 +486,14 @@ bool Plat_CGlGpuDevice::m_fn_bReadTexture(Plat_HGpuTexture _hTexture, int _iFace
 
 Plat_SGpuTextureDesc Plat_CGlGpuDevice::m_fn_oGetTextureDesc(Plat_HGpuTexture _hTexture) const
 {
+    const CUse oUse(*this);
     auto itTexture = m_oTextures.find(_hTexture);
     return itTexture == m_oTextures.end() ? Plat_SGpuTextureDesc{} : itTexture->second.m_oDesc;
 }
 
 void Plat_CGlGpuDevice::m_fn_vSetTextureUnit(int _iUnit, Plat_HGpuTexture _hTexture, const Plat_SGpuSampler& _roSampler)
 {
+    const CUse oUse(*this);
     if (!VZ_CHECK(_iUnit >= 0 && _iUnit < s_iUnits && (_hTexture == 0 || m_oTextures.count(_hTexture) != 0),
                   Basic_fnFormat("GPU : unit %d with texture %u refused", _iUnit, _hTexture)))
         return;
@@ -504,6 +516,7 @@ void Plat_CGlGpuDevice::m_fn_vSetTextureUnit(int _iUnit, Plat_HGpuTexture _hText
 
 Plat_HGpuTarget Plat_CGlGpuDevice::m_fn_hCreateTarget(Plat_HGpuTexture _hColor, Plat_HGpuTexture _hDepth)
 {
+    const CUse oUse(*this);
     const Plat_SGpuTextureDesc oColor = m_fn_oGetTextureDesc(_hColor);
     const Plat_SGpuTextureDesc oDepth = m_fn_oGetTextureDesc(_hDepth);
     const bool bSides = _hColor == 0 || _hDepth == 0 || (oColor.m_iWidth == oDepth.m_iWidth && oColor.m_iHeight == oDepth.m_iHeight);
@@ -546,6 +559,7 @@ Plat_HGpuTarget Plat_CGlGpuDevice::m_fn_hCreateTarget(Plat_HGpuTexture _hColor, 
 
 void Plat_CGlGpuDevice::m_fn_vReleaseTarget(Plat_HGpuTarget _hTarget)
 {
+    const CUse oUse(*this);
     auto itTarget = m_oTargets.find(_hTarget);
     if (itTarget == m_oTargets.end())
         return;
@@ -558,6 +572,7 @@ void Plat_CGlGpuDevice::m_fn_vReleaseTarget(Plat_HGpuTarget _hTarget)
 
 void Plat_CGlGpuDevice::m_fn_vSetTarget(Plat_HGpuTarget _hTarget)
 {
+    const CUse oUse(*this);
     auto itTarget = m_oTargets.find(_hTarget);
     const bool bKnown = _hTarget == 0 || itTarget != m_oTargets.end();
     VZ_CHECK(bKnown, Basic_fnFormat("GPU : no target %u to draw into", _hTarget));
@@ -568,6 +583,7 @@ void Plat_CGlGpuDevice::m_fn_vSetTarget(Plat_HGpuTarget _hTarget)
 
 bool Plat_CGlGpuDevice::m_fn_bBlit(Plat_HGpuTarget _hSource, Plat_HGpuTexture _hDestination, Plat_EGpuFilter _eFilter)
 {
+    const CUse oUse(*this);
     auto itSource = m_oTargets.find(_hSource);
     auto itDestination = m_oTextures.find(_hDestination);
     if (!VZ_CHECK((_hSource == 0 || (itSource != m_oTargets.end() && itSource->second.m_hColor != 0)) &&
@@ -606,6 +622,8 @@ bool Plat_CGlGpuDevice::m_fn_bBlit(Plat_HGpuTarget _hSource, Plat_HGpuTexture _h
 void Plat_CGlGpuDevice::m_fn_vClearTarget(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth, bool _bStencil,
                                           std::uint32_t _uiStencil)
 {
+    const CUse oUse(*this);
+    m_fn_vOpenFrame();
     m_fn_vFlush();
     m_fn_vEnter3D();
     // A clear takes the whole target, whatever rectangle the last draw kept to.
@@ -749,6 +767,8 @@ void Plat_CGlGpuDevice::m_fn_vCountStateChanges(const Plat_SGpuDraw& _roDraw)
 
 bool Plat_CGlGpuDevice::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)
 {
+    const CUse oUse(*this);
+    m_fn_vOpenFrame();
     auto itProgram = m_oPrograms.find(_roDraw.m_hProgram);
     auto itVertices = m_oBuffers.find(_roDraw.m_hVertices);
     auto itIndices = m_oBuffers.find(_roDraw.m_hIndices);
@@ -833,6 +853,7 @@ bool Plat_CGlGpuDevice::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)
 
 void Plat_CGlGpuDevice::m_fn_vPushDebugGroup(const char* _szName)
 {
+    const CUse oUse(*this);
     ++m_iDebugGroups;
     if (m_bDebugOutput)
     {
@@ -843,6 +864,7 @@ void Plat_CGlGpuDevice::m_fn_vPushDebugGroup(const char* _szName)
 
 void Plat_CGlGpuDevice::m_fn_vPopDebugGroup()
 {
+    const CUse oUse(*this);
     if (!VZ_CHECK(m_iDebugGroups > 0, "GPU : a debug group ended that was not begun"))
         return;
     --m_iDebugGroups;
