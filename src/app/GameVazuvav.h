@@ -288,7 +288,7 @@ public:
     const Plat_SGpuHeldFrames& m_fn_roGetStageBuildFrames() const { return m_oStageBuildFrames; }
     // The period after which the GPU device shows the loading frame again while a build shows
     // none.
-    static constexpr double s_dHeldFramePeriod = 0.25;
+    static constexpr double s_dHeldFramePeriod = 0.2;
     // The wind of the built stage's grass, handed to the drawing (null without grass).
     Scene_CTimeController* m_fn_poGetGrassController() const { return m_spGrassController.get(); }
     // Shows the race: the stage built, the race client made on it (on the client database
