@@ -611,6 +611,31 @@ TEST(RaceWalkDisplay, AStageWhoseSceneGivesNoRouteIsRacedInAPlainLandscapeWithAW
                    " rows";
         return "";
     });
+    // From the band on, no name over a rider is drawn under it, whichever camera frames the
+    // riders: every frame, each name shown (a name not shown is parked left of the frame) lies
+    // below the band; the frames that showed a name are counted.
+    std::string strNameUnderBand;
+    int iFramesWithNames = 0;
+    oRun.m_fn_vSetFrameWatcher([&strNameUnderBand, &iFramesWithNames](AppTestkit_CProgramHarness& _roRun) {
+        AppTestkit_SFrameRect oBand;
+        if (!strNameUnderBand.empty() || !_roRun.m_fn_bControlRect("race.plain", &oBand))
+            return;
+        bool bShown = false;
+        for (int i = 0; i < 9; ++i)
+        {
+            const std::string strOver = "race.rider.r" + std::to_string(i) + ".over";
+            AppTestkit_SFrameRect oName;
+            if (!_roRun.m_fn_bControlRect(strOver, &oName) || oName.m_iX < 0 || _roRun.m_fn_strControlText(strOver).empty())
+                continue;
+            bShown = true;
+            if (oName.m_iY < oBand.m_iY + oBand.m_iHeight && oName.m_iY + oName.m_iHeight > oBand.m_iY &&
+                oName.m_iX < oBand.m_iX + oBand.m_iWidth && oName.m_iX + oName.m_iWidth > oBand.m_iX)
+                strNameUnderBand = strOver + " (\"" + _roRun.m_fn_strControlText(strOver) + "\") at row " + std::to_string(oName.m_iY) +
+                                   " passes under the band of rows " + std::to_string(oBand.m_iY) + " to " +
+                                   std::to_string(oBand.m_iY + oBand.m_iHeight);
+        }
+        iFramesWithNames += bShown ? 1 : 0;
+    });
     // The race's first camera, from above the bunch: the road where the race path runs, the
     // riders on it, grass about it.
     oRun.m_fn_vCheck("ground-about-the-road", fnGroundBelowTheView());
@@ -623,6 +648,17 @@ TEST(RaceWalkDisplay, AStageWhoseSceneGivesNoRouteIsRacedInAPlainLandscapeWithAW
     oRun.m_fn_vCheck("low-road-and-riders", fnRoadAndRiders());
     oRun.m_fn_vKey("race-screenshot", g_iKeyScreenshot);
     oRun.m_fn_vWaitUntil("race-screenshot-taken", fnScreenshotsTaken(1), 10);
+    // Every camera in turn, names checked in every frame.
+    for (int iCamera = 0; iCamera < 9; ++iCamera)
+    {
+        oRun.m_fn_vClick("camera-" + std::to_string(iCamera), "race.camera." + std::to_string(iCamera));
+        oRun.m_fn_vWaitFrames("camera-" + std::to_string(iCamera) + "-drawn", 40);
+    }
+    oRun.m_fn_vCheck("no-name-under-the-band", [&strNameUnderBand, &iFramesWithNames](AppTestkit_CProgramHarness&) -> std::string {
+        if (!strNameUnderBand.empty())
+            return strNameUnderBand;
+        return iFramesWithNames >= 20 ? "" : "names over the riders shown in " + std::to_string(iFramesWithNames) + " frames only";
+    });
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

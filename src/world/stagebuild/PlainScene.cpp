@@ -6,6 +6,7 @@
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 #include "scene/TriShapeData.h"
+#include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/roads/RoadNetworkScene.h"
@@ -34,6 +35,20 @@ constexpr float g_fCell = 20.0f;
 constexpr int g_iCellsPerTile = 25;
 constexpr float g_fTile = g_fCell * g_iCellsPerTile;
 constexpr float g_fReach = 600.0f;
+// Past the reach, out to the fog's far end (the horizon a race camera sees), the far ground:
+// tiles of the same size in coarse cells, a little below the near ground where they meet (it
+// steps down, never shows a gap from the road), its height taken from a thinned centre line.
+constexpr int g_iFarCellsPerTile = 5;
+constexpr float g_fFarDrop = 1.5f;
+// The tiles' skirts: strips hanging down from their edges over the step where near and far
+// ground meet, seen from either side.
+constexpr float g_fSkirt = 4.0f * g_fFarDrop;
+constexpr float g_fLeastFarReach = 2000.0f;
+constexpr float g_fMostFarReach = 6000.0f;
+constexpr float g_fFarReachWithoutPreset = 5000.0f;
+constexpr std::size_t g_uiFarCentreStep = 10;
+constexpr float g_fFarBucket = 1000.0f;
+constexpr int g_iFarRings = 8;
 // A ground vertex this near a kept centre lies under the lowest of those centres: every road
 // point within a cell's diagonal of it is then above it (the road's half width and the step
 // between kept centres counted in).
@@ -86,6 +101,43 @@ public:
         for (const SCentre& roCentre : m_vecCentres)
             dSum += roCentre.m_fZ;
         m_fMeanHeight = m_vecCentres.empty() ? 0.0f : static_cast<float>(dSum / static_cast<double>(m_vecCentres.size()));
+        for (std::size_t i = 0; i < m_vecCentres.size(); i += g_uiFarCentreStep)
+            m_mapFarBuckets[fnBucketKey(fnFarBucket(m_vecCentres[i].m_fX), fnFarBucket(m_vecCentres[i].m_fY))].push_back(i);
+    }
+
+    // The far ground's height: as the near ground's away from the road, from the nearest of
+    // every tenth centre, and the drop below it.
+    float fnFarHeightAt(float _fX, float _fY) const
+    {
+        const int iBucketX = fnFarBucket(_fX);
+        const int iBucketY = fnFarBucket(_fY);
+        float fNearest = std::numeric_limits<float>::max();
+        float fHeight = m_fMeanHeight;
+        for (int iRing = 0; iRing <= g_iFarRings; ++iRing)
+        {
+            if (fNearest <= (static_cast<float>(iRing) - 1.0f) * g_fFarBucket)
+                break;
+            for (int iY = iBucketY - iRing; iY <= iBucketY + iRing; ++iY)
+                for (int iX = iBucketX - iRing; iX <= iBucketX + iRing; ++iX)
+                {
+                    if (std::max(std::abs(iX - iBucketX), std::abs(iY - iBucketY)) != iRing)
+                        continue;
+                    const auto itBucket = m_mapFarBuckets.find(fnBucketKey(iX, iY));
+                    if (itBucket == m_mapFarBuckets.end())
+                        continue;
+                    for (std::size_t uiCentre : itBucket->second)
+                    {
+                        const SCentre& roCentre = m_vecCentres[uiCentre];
+                        const float fDistance = std::hypot(roCentre.m_fX - _fX, roCentre.m_fY - _fY);
+                        if (fDistance < fNearest)
+                        {
+                            fNearest = fDistance;
+                            fHeight = roCentre.m_fZ;
+                        }
+                    }
+                }
+        }
+        return fnAwayHeight(fHeight, fNearest, _fX, _fY) - g_fFarDrop;
     }
 
     const std::vector<SCentre>& fnGetCentres() const { return m_vecCentres; }
@@ -126,14 +178,22 @@ public:
                     });
                 }
         }
-        const float fAway = fNearest == std::numeric_limits<float>::max() ? g_fRiseDistance * 4.0f : std::max(0.0f, fNearest - g_fUnderRoad);
-        const float fRise = g_fRise * (1.0f - std::exp(-fAway / g_fRiseDistance));
-        const float fRoll = g_fRoll * std::sin(_fX / 211.0f) * std::cos(_fY / 263.0f) * std::min(1.0f, fAway / 150.0f);
-        return fHeight - g_fBelowRoad + fRise + fRoll;
+        return fnAwayHeight(fHeight, fNearest, _fX, _fY);
     }
 
 private:
     static int fnBucket(float _fValue) { return static_cast<int>(std::floor(_fValue / g_fBucket)); }
+    static int fnFarBucket(float _fValue) { return static_cast<int>(std::floor(_fValue / g_fFarBucket)); }
+
+    // The ground at (x, y) away from the road: the nearest centre's height, rising and rolling
+    // with the distance to it (none found: as far as the rise goes).
+    static float fnAwayHeight(float _fHeight, float _fNearest, float _fX, float _fY)
+    {
+        const float fAway = _fNearest == std::numeric_limits<float>::max() ? g_fRiseDistance * 4.0f : std::max(0.0f, _fNearest - g_fUnderRoad);
+        const float fRise = g_fRise * (1.0f - std::exp(-fAway / g_fRiseDistance));
+        const float fRoll = g_fRoll * std::sin(_fX / 211.0f) * std::cos(_fY / 263.0f) * std::min(1.0f, fAway / 150.0f);
+        return _fHeight - g_fBelowRoad + fRise + fRoll;
+    }
 
     void fnAdd(const CSplineSample& _roPair)
     {
@@ -155,6 +215,7 @@ private:
 
     std::vector<SCentre> m_vecCentres;
     std::unordered_map<std::int64_t, std::vector<std::size_t>> m_mapBuckets;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> m_mapFarBuckets;
     float m_fMeanHeight = 0.0f;
 };
 
@@ -181,69 +242,140 @@ Scene_TPointer<Scene_CTriShape> fnNewShape(const char* _szName, std::vector<Scen
     return spShape;
 }
 
-// The ground's tiles wherever the path passes within reach.
-void fnBuildGround(const CPlainGround& _roGround, Scene_CNode* _poParent)
+// One tile of ground from (x0, y0), of cells of a size, its heights from the function, with a
+// skirt that deep round its edges (none at 0); the tile's vertices are numbered in 16 bits.
+template <typename THeight>
+void fnBuildTile(float _fX0, float _fY0, int _iCells, float _fCell, THeight&& _fnHeight, float _fSkirt, const char* _szName,
+                 Scene_CNode* _poParent)
+{
+    const int iVerts = _iCells + 1;
+    // The heights with a ring around the tile, for the normals at its edges.
+    const int iPadded = iVerts + 2;
+    std::vector<float> vecHeights(static_cast<std::size_t>(iPadded * iPadded));
+    for (int j = 0; j < iPadded; ++j)
+        for (int i = 0; i < iPadded; ++i)
+            vecHeights[static_cast<std::size_t>(j * iPadded + i)] =
+                _fnHeight(_fX0 + static_cast<float>(i - 1) * _fCell, _fY0 + static_cast<float>(j - 1) * _fCell);
+    const auto fnAt = [&vecHeights, iPadded](int _i, int _j) { return vecHeights[static_cast<std::size_t>((_j + 1) * iPadded + _i + 1)]; };
+    std::vector<Scene_CPoint3> vecPositions;
+    std::vector<Scene_CPoint3> vecNormals;
+    std::vector<Scene_CTexCoord> vecUVs;
+    vecPositions.reserve(static_cast<std::size_t>(iVerts * iVerts));
+    for (int j = 0; j < iVerts; ++j)
+        for (int i = 0; i < iVerts; ++i)
+        {
+            const float fX = _fX0 + static_cast<float>(i) * _fCell;
+            const float fY = _fY0 + static_cast<float>(j) * _fCell;
+            vecPositions.emplace_back(fX, fY, fnAt(i, j));
+            Scene_CPoint3 oNormal(fnAt(i - 1, j) - fnAt(i + 1, j), fnAt(i, j - 1) - fnAt(i, j + 1), 2.0f * _fCell);
+            oNormal.Unitize();
+            vecNormals.push_back(oNormal);
+            vecUVs.push_back({fX / g_fGroundRepeat, fY / g_fGroundRepeat});
+        }
+    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+    vecTriangles.reserve(static_cast<std::size_t>(2 * _iCells * _iCells));
+    for (int j = 0; j < _iCells; ++j)
+        for (int i = 0; i < _iCells; ++i)
+        {
+            const auto a = static_cast<std::uint16_t>(j * iVerts + i);
+            const auto b = static_cast<std::uint16_t>(a + 1);
+            const auto c = static_cast<std::uint16_t>(a + iVerts);
+            const auto d = static_cast<std::uint16_t>(c + 1);
+            // Counter-clockwise seen from above.
+            vecTriangles.push_back({a, b, d});
+            vecTriangles.push_back({a, d, c});
+        }
+    if (_fSkirt > 0.0f)
+    {
+        // Each edge's vertices in order, and the same dropped; both faces of the strip.
+        const int aiEdges[4][2] = {{0, 1}, {iVerts - 1, iVerts}, {iVerts * (iVerts - 1), 1}, {0, iVerts}};
+        for (const auto& roEdge : aiEdges)
+        {
+            const auto uiFirst = static_cast<std::uint16_t>(vecPositions.size());
+            for (int k = 0; k < iVerts; ++k)
+            {
+                const Scene_CPoint3 oTop = vecPositions[static_cast<std::size_t>(roEdge[0] + k * roEdge[1])];
+                const Scene_CPoint3 oNormal = vecNormals[static_cast<std::size_t>(roEdge[0] + k * roEdge[1])];
+                vecPositions.push_back(oTop);
+                vecPositions.emplace_back(oTop.x, oTop.y, oTop.z - _fSkirt);
+                vecNormals.push_back(oNormal);
+                vecNormals.push_back(oNormal);
+                vecUVs.push_back({oTop.x / g_fGroundRepeat, oTop.y / g_fGroundRepeat});
+                vecUVs.push_back({oTop.x / g_fGroundRepeat, (oTop.y + _fSkirt) / g_fGroundRepeat});
+            }
+            for (int k = 0; k + 1 < iVerts; ++k)
+            {
+                const auto t0 = static_cast<std::uint16_t>(uiFirst + 2 * k);
+                const auto b0 = static_cast<std::uint16_t>(t0 + 1);
+                const auto t1 = static_cast<std::uint16_t>(t0 + 2);
+                const auto b1 = static_cast<std::uint16_t>(t0 + 3);
+                vecTriangles.push_back({t0, b0, b1});
+                vecTriangles.push_back({t0, b1, t1});
+                vecTriangles.push_back({t0, b1, b0});
+                vecTriangles.push_back({t0, t1, b1});
+            }
+        }
+    }
+    _poParent->AttachChild(
+        fnNewShape(_szName, std::move(vecPositions), std::move(vecNormals), std::move(vecUVs), std::move(vecTriangles), g_szGroundTexture).get());
+}
+
+// The tiles within a reach of the centres (every step-th of them).
+std::set<std::pair<int, int>> fnTilesWithin(const CPlainGround& _roGround, float _fReach, std::size_t _uiStep)
 {
     std::set<std::pair<int, int>> setTiles;
-    const int iReach = static_cast<int>(std::ceil(g_fReach / g_fTile));
-    for (const SCentre& roCentre : _roGround.fnGetCentres())
-    {
-        const int iTileX = static_cast<int>(std::floor(roCentre.m_fX / g_fTile));
-        const int iTileY = static_cast<int>(std::floor(roCentre.m_fY / g_fTile));
+    const int iReach = static_cast<int>(std::ceil(_fReach / g_fTile));
+    const std::vector<SCentre>& rvecCentres = _roGround.fnGetCentres();
+    const auto fnAround = [&](const SCentre& _roCentre) {
+        const int iTileX = static_cast<int>(std::floor(_roCentre.m_fX / g_fTile));
+        const int iTileY = static_cast<int>(std::floor(_roCentre.m_fY / g_fTile));
         for (int iY = iTileY - iReach; iY <= iTileY + iReach; ++iY)
             for (int iX = iTileX - iReach; iX <= iTileX + iReach; ++iX)
                 setTiles.emplace(iX, iY);
-    }
+    };
+    for (std::size_t c = 0; c < rvecCentres.size(); c += _uiStep)
+        fnAround(rvecCentres[c]);
+    if (!rvecCentres.empty())
+        fnAround(rvecCentres.back());
+    return setTiles;
+}
+
+// The ground's tiles wherever the path passes within reach, and the far ground's around them
+// out to the far reach.
+void fnBuildGround(const CPlainGround& _roGround, float _fFarReach, Scene_CNode* _poParent)
+{
+    const std::set<std::pair<int, int>> setTiles = fnTilesWithin(_roGround, g_fReach, 1);
     // The loading screen gets a frame between runs of tiles.
     constexpr std::size_t uiTilesPerSlice = 64;
     std::size_t uiTile = 0;
-    constexpr int iVerts = g_iCellsPerTile + 1;
-    // The heights with a ring around the tile, for the normals at its edges.
-    constexpr int iPadded = iVerts + 2;
-    std::vector<float> vecHeights(static_cast<std::size_t>(iPadded * iPadded));
     for (const auto& [iTileX, iTileY] : setTiles)
     {
         if (++uiTile % uiTilesPerSlice == 0)
             StageBuild_fnOfferFrame("plain landscape ground");
-        const float fX0 = static_cast<float>(iTileX) * g_fTile;
-        const float fY0 = static_cast<float>(iTileY) * g_fTile;
-        for (int j = 0; j < iPadded; ++j)
-            for (int i = 0; i < iPadded; ++i)
-                vecHeights[static_cast<std::size_t>(j * iPadded + i)] =
-                    _roGround.fnHeightAt(fX0 + static_cast<float>(i - 1) * g_fCell, fY0 + static_cast<float>(j - 1) * g_fCell);
-        const auto fnAt = [&vecHeights](int _i, int _j) { return vecHeights[static_cast<std::size_t>((_j + 1) * iPadded + _i + 1)]; };
-        std::vector<Scene_CPoint3> vecPositions;
-        std::vector<Scene_CPoint3> vecNormals;
-        std::vector<Scene_CTexCoord> vecUVs;
-        vecPositions.reserve(static_cast<std::size_t>(iVerts * iVerts));
-        for (int j = 0; j < iVerts; ++j)
-            for (int i = 0; i < iVerts; ++i)
-            {
-                const float fX = fX0 + static_cast<float>(i) * g_fCell;
-                const float fY = fY0 + static_cast<float>(j) * g_fCell;
-                vecPositions.emplace_back(fX, fY, fnAt(i, j));
-                Scene_CPoint3 oNormal(fnAt(i - 1, j) - fnAt(i + 1, j), fnAt(i, j - 1) - fnAt(i, j + 1), 2.0f * g_fCell);
-                oNormal.Unitize();
-                vecNormals.push_back(oNormal);
-                vecUVs.push_back({fX / g_fGroundRepeat, fY / g_fGroundRepeat});
-            }
-        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
-        vecTriangles.reserve(static_cast<std::size_t>(2 * g_iCellsPerTile * g_iCellsPerTile));
-        for (int j = 0; j < g_iCellsPerTile; ++j)
-            for (int i = 0; i < g_iCellsPerTile; ++i)
-            {
-                const auto a = static_cast<std::uint16_t>(j * iVerts + i);
-                const auto b = static_cast<std::uint16_t>(a + 1);
-                const auto c = static_cast<std::uint16_t>(a + iVerts);
-                const auto d = static_cast<std::uint16_t>(c + 1);
-                // Counter-clockwise seen from above.
-                vecTriangles.push_back({a, b, d});
-                vecTriangles.push_back({a, d, c});
-            }
-        _poParent->AttachChild(fnNewShape("plain_ground_tile", std::move(vecPositions), std::move(vecNormals), std::move(vecUVs),
-                                          std::move(vecTriangles), g_szGroundTexture)
-                                   .get());
+        fnBuildTile(static_cast<float>(iTileX) * g_fTile, static_cast<float>(iTileY) * g_fTile, g_iCellsPerTile, g_fCell,
+                    [&_roGround](float _fX, float _fY) { return _roGround.fnHeightAt(_fX, _fY); }, g_fSkirt, "plain_ground_tile", _poParent);
     }
+    // The far tiles: every near tile's neighbours out to the far reach, the centre line thinned
+    // as the far heights are (its far end kept).
+    const float fFarCell = g_fTile / static_cast<float>(g_iFarCellsPerTile);
+    for (const auto& roTile : fnTilesWithin(_roGround, _fFarReach, g_uiFarCentreStep))
+    {
+        if (setTiles.count(roTile) != 0)
+            continue;
+        if (++uiTile % uiTilesPerSlice == 0)
+            StageBuild_fnOfferFrame("plain landscape ground");
+        fnBuildTile(static_cast<float>(roTile.first) * g_fTile, static_cast<float>(roTile.second) * g_fTile, g_iFarCellsPerTile, fFarCell,
+                    [&_roGround](float _fX, float _fY) { return _roGround.fnFarHeightAt(_fX, _fY); }, g_fSkirt, "plain_far_ground_tile", _poParent);
+    }
+}
+
+// How far the far ground reaches: the fog's far end of the stage's light preset, within bounds.
+float fnFarReach(const CStageData& _roStage)
+{
+    const LightSettings* poPreset = _roStage.fnGetLightPreset();
+    if (poPreset == nullptr || !std::isfinite(poPreset->m_fFogFar))
+        return g_fFarReachWithoutPreset;
+    return std::clamp(poPreset->m_fFogFar, g_fLeastFarReach, g_fMostFarReach);
 }
 
 // The road along the path, and its banks of grass down to the ground, in shapes of a bounded
@@ -376,7 +508,7 @@ bool World_fnBuildPlainScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, 
     const CPlainGround oGround(rvecPath);
     const Scene_TPointer<Scene_CNode> spStage = RoadNetworkScene::fnNewNode("stage", _poRoot);
     const Scene_TPointer<Scene_CNode> spGround = RoadNetworkScene::fnNewNode(World_szPlainGround, spStage.get());
-    fnBuildGround(oGround, spGround.get());
+    fnBuildGround(oGround, fnFarReach(_roStage), spGround.get());
     const Scene_TPointer<Scene_CNode> spRoad = RoadNetworkScene::fnNewNode(World_szPlainRoad, spStage.get());
     StageBuild_fnOfferFrame("plain landscape road");
     fnBuildRoad(rvecPath, oGround, spRoad.get());

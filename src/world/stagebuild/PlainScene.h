@@ -1,5 +1,6 @@
 // The plain landscape a stage is raced in when its own scene cannot be used: the stage's lights
-// and sky, a ground of grass that lies under the race path and rolls gently away from it, and the
+// and sky, a ground of grass that lies under the race path and rolls gently away from it out to
+// where the fog ends (the horizon a race camera sees), and the
 // road drawn along the path with grass banks down to the ground. Made from the path alone (the
 // stage's spline), with the game's own ground and road textures; nothing of the stage's roads,
 // towns or roadside. Main thread only.

@@ -4,7 +4,8 @@
 // scene fills the frame, the podium past the line shows, the road shows its asphalt and the
 // town's walls are lit, none darker than a white wall under the sky's light alone, the border
 // objects and spectators stand within 40 of the race path's centre line, and bad weather draws
-// darker than good. The frames are kept as pictures in the build folder.
+// darker than good. The plain landscape a stage falls back to reaches the horizon every way.
+// The frames are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
@@ -18,6 +19,7 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
+#include "stage/route/RaceRoute.h"
 #include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 #include "support/SceneFrame.h"
@@ -27,6 +29,7 @@
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/BuiltStage.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/stagebuild/PlainScene.h"
 #include "world/stagebuild/StageBuild.h"
 
 #include <gtest/gtest.h>
@@ -771,4 +774,60 @@ TEST_F(StageBuildDisplay, TheVelodromeFinishShowsRidersOnItsTrackFromTheFinishCa
         EXPECT_FALSE(fnRed(fnPictureAt(fU, 6.0f / 32.0f))) << fU;
     }
     EXPECT_FALSE(fnRed(fnPictureAt(0.1f, 26.0f / 32.0f))) << std::hex << fnPictureAt(0.1f, 26.0f / 32.0f);
+}
+
+// The plain landscape a stage is raced in when its scene cannot be used, drawn as a race camera
+// sees it (30 above the road, looking level, the far plane 5000 away) with no sky behind it:
+// ahead, behind and to either side the ground reaches the horizon, no row of the frame below it
+// shows the clear colour (the ground's end).
+TEST_F(StageBuildDisplay, ThePlainLandscapesGroundReachesTheHorizonEveryWay)
+{
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/" + s_szStage;
+    ASSERT_FALSE(spStage->fnLoadXml(strFile.c_str())) << strFile;
+    spStage->fnSetWeather("good");
+    ASSERT_TRUE(RaceRoute::fnBuildStage(*spStage).fnSucceeded());
+    m_spRoot = new Scene_CNode();
+    ASSERT_TRUE(World_fnBuildPlainScene(*spStage, m_oBuilt, m_spRoot.get(), nullptr));
+    // Lit and fogged by the weather's preset, whose fog ends 5000 away.
+    ASSERT_NE(spStage->fnGetLightPreset(), nullptr);
+    m_spCamera = new Scene_CCamera();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = -0.5f;
+    oFrustum.m_fRight = 0.5f;
+    oFrustum.m_fTop = 0.5f * s_iHeight / s_iWidth;
+    oFrustum.m_fBottom = -oFrustum.m_fTop;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = 5000.0f;
+    m_spCamera->SetViewFrustum(oFrustum);
+
+    const std::vector<CSplineSample>& rvecPath = spStage->fnGetSpline();
+    ASSERT_GT(rvecPath.size(), 200u);
+    const std::size_t uiAt = rvecPath.size() / 2;
+    const auto fnCentre = [&rvecPath](std::size_t _uiIndex) { return (rvecPath[_uiIndex].m_oLeft + rvecPath[_uiIndex].m_oRight) * 0.5f; };
+    Scene_CPoint3 oAhead = fnCentre(uiAt + 5) - fnCentre(uiAt - 5);
+    oAhead.z = 0.0f;
+    oAhead.Unitize();
+    const Scene_CPoint3 oSide(-oAhead.y, oAhead.x, 0.0f);
+    const Scene_CPoint3 oEye = fnCentre(uiAt) + Scene_CPoint3(0.0f, 0.0f, 30.0f);
+    const std::pair<const char*, Scene_CPoint3> aoViews[] = {{"Ahead", oAhead}, {"Behind", oAhead * -1.0f}, {"Left", oSide}, {"Right", oSide * -1.0f}};
+    for (const auto& [szName, roDirection] : aoViews)
+    {
+        SCOPED_TRACE(szName);
+        m_spCamera->SetTranslate(oEye);
+        m_spCamera->Update(0.0f, false);
+        m_spCamera->LookAtWorldPoint(oEye + roDirection * 300.0f, {0.0f, 0.0f, 1.0f});
+        m_spCamera->Update(0.0f, false);
+        m_spRoot->Update(0.0f);
+        const std::vector<std::uint32_t> vecFrame = m_fn_vecDraw(std::string("PlainLandscapeHorizon") + szName + ".tga");
+        // Looking level, the horizon is the middle row; the ground at the far plane lies some 4
+        // rows below it.
+        int iOpen = 0;
+        for (int y = 0; y < s_iHeight / 2 - 8; ++y)
+            for (int x = 0; x < s_iWidth; ++x)
+                iOpen += (vecFrame[static_cast<std::size_t>(y * s_iWidth + x)] & 0xFFFFFFu) == s_uiClear ? 1 : 0;
+        EXPECT_EQ(iOpen, 0);
+        // The ground shows below the horizon: the frame is not all clear colour or fog there.
+        EXPECT_NE(vecFrame[static_cast<std::size_t>(20 * s_iWidth + s_iWidth / 2)] & 0xFFFFFFu, s_uiClear);
+    }
 }
