@@ -647,7 +647,9 @@ TEST(DrawGiveUpsTest, EachRiderByHisChanceAndTheFieldByTheirSum)
         }
         // Riders are taken in a random order: two neighbours in the list may give up together.
         if (roCase.m_vecChances[0] > 0.0f && roCase.m_vecChances[1] > 0.0f)
+        {
             EXPECT_GT(iNeighbours, 0) << roCase.m_szName;
+        }
     }
     CRandomUnique oRandom;
     EXPECT_TRUE(IRS2_fnDrawGiveUps({}, oRandom).empty());
