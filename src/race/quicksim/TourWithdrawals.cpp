@@ -111,16 +111,13 @@ int IRS2_fnWithdrawWornOutRiders(DBS_CDatabaseData* _poDatabase, int _iStage)
     const auto itMiddle = vecRates.begin() + static_cast<std::ptrdiff_t>(vecRates.size() / 2);
     std::nth_element(vecRates.begin(), itMiddle, vecRates.end());
     const float fScale = *itMiddle > 0.0f ? fFresh / *itMiddle : 0.0f;
-    std::vector<float> vecChances;
-    for (const auto& roRider : vecRiders)
-        vecChances.push_back(roRider.second * fScale);
-    const std::vector<float> vecDraws = IRS2_fnDrawGiveUps(vecChances, *fn_poGetRandom());
+    // Each rider drawn on his own: the live race's own falls, time limits and exhaustion make
+    // its count of abandons, of which this is only a part.
     int iWithdrawn = 0;
-    for (std::size_t i = 0; i < vecRiders.size(); ++i)
+    for (const auto& [iRow, fRate] : vecRiders)
     {
-        const int iRow = vecRiders[i].first;
-        const float p = vecChances[i];
-        if (p > 0.0f && p > vecDraws[i])
+        const float p = fRate * fScale;
+        if (p > 0.0f && p > fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f))
         {
             RegFire3(fn_poEvent_WithdrawCyclist(), oKeys.iGet(EROW_Index, iRow), iRace, _iStage);
             ++iWithdrawn;

@@ -19,8 +19,8 @@ class DBS_CDatabaseData;
 // A chance of 0 or below takes no room and gives up never.
 std::vector<float> IRS2_fnDrawGiveUps(const std::vector<float>& _vecChances, CRandom& _roRandom);
 
-// Tests the riders of the race of the road stage _iStage still in it, drawn together
-// (IRS2_fnDrawGiveUps), and withdraws those who give up (the game hears it through
-// WithdrawCyclist). Nothing in a one-day race, in the first half of a stage race, or for a time
-// trial. The number of riders withdrawn; 0, reported, when the formulas cannot be read.
+// Tests the riders of the race of the road stage _iStage still in it, in the order of their
+// keys, and withdraws those who give up (the game hears it through WithdrawCyclist). Nothing
+// in a one-day race, in the first half of a stage race, or for a time trial. The number of
+// riders withdrawn; 0, reported, when the formulas cannot be read.
 int IRS2_fnWithdrawWornOutRiders(DBS_CDatabaseData* _poDatabase, int _iStage);
