@@ -220,8 +220,9 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         if (g_iTourStagesPlayed < 0)
         {
             EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
-            // One tour's abandons are a draw of about 37 riders give or take 5 (a hundred
-            // seeds: 111 to 136 at the end); fewer than 100 left is a rule at fault, not bad luck.
+            // A stage loses as many worn-out riders as their chances add up to, and a tour about
+            // 37 with its falls (a hundred seeds: 118 to 125 at the end); fewer than 100 left
+            // is a rule at fault, not bad luck.
             EXPECT_GE(oTour.m_iLastStageRiders, 100) << "seed " << uiSeed;
             EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
         }

@@ -1,6 +1,7 @@
 // The incidents of a simulated stage: punctures and falls, some of which injure the rider and
-// end his race, and in the second half of a stage race the riders who give up from fatigue;
-// neither crosses the line.
+// end his race, and in the second half of a stage race the riders who give up from fatigue,
+// drawn together so that a stage loses about as many as their chances add up to; neither
+// crosses the line.
 // The game hears of withdrawals and injuries through the global signals.
 #include "race/quicksim/SimulatedRace.h"
 
@@ -11,9 +12,12 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "race/quicksim/TourWithdrawals.h"
 #include "race/quicksim/XmlFunctionLib.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -67,13 +71,22 @@ void IRS2_CSimulatedRace::m_fn_vDrawIncidents()
     IRS2_SIMLOG(*this, "abandons de fatigue");
     float* pfRecuperation = m_apoLibs[eLib_Events]->m_fn_pfGetVariable("Recup");
     DBS_CAccessor oRecuperation(m_poDatabase, DYN_cyclist_fitness_i_recovery_state);
+    std::vector<float> vecChances;
     for (const auto& poCyclist : m_vecSimulatedCyclists)
     {
         *pfRecuperation = static_cast<float>(oRecuperation.iGet(EROW_Key, poCyclist->m_iID));
-        const float p = m_fn_fEvaluate(eFormula_ProbaToWithdrawInTour);
+        vecChances.push_back(m_fn_fEvaluate(eFormula_ProbaToWithdrawInTour));
+    }
+    // The riders are drawn together: each gives up with his own chance, and the stage loses
+    // as many as their chances add up to.
+    const std::vector<float> vecDraws = IRS2_fnDrawGiveUps(vecChances, *fn_poGetRandom());
+    for (std::size_t i = 0; i < m_vecSimulatedCyclists.size(); ++i)
+    {
+        const auto& poCyclist = m_vecSimulatedCyclists[i];
+        const float p = vecChances[i];
         if (p <= 0.0f)
             continue;
-        const float r = m_fn_fDraw();
+        const float r = vecDraws[i];
         IRS2_SIMLOG(*this, "  - Test d'abandon pour %s : Proba:%f Random:%f)", poCyclist->m_szName, p, r);
         if (p > r)
         {

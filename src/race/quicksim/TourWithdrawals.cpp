@@ -12,7 +12,9 @@
 #include "race/quicksim/XmlFunctionLib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,28 @@ std::string fnEventsFile(DBS_CDatabaseData* _poDatabase, int _iStage)
 }
 
 } // namespace
+
+std::vector<float> IRS2_fnDrawGiveUps(const std::vector<float>& _vecChances, CRandom& _roRandom)
+{
+    const std::size_t uiNumRiders = _vecChances.size();
+    std::vector<float> vecValues(uiNumRiders, 1.0f);
+    if (uiNumRiders == 0)
+        return vecValues;
+    std::vector<std::size_t> vecOrder(uiNumRiders);
+    std::iota(vecOrder.begin(), vecOrder.end(), std::size_t{0});
+    for (std::size_t i = uiNumRiders - 1; i > 0; --i)
+        std::swap(vecOrder[i], vecOrder[static_cast<std::size_t>(_roRandom.m_fn_iGetIntRange(0, static_cast<int>(i)))]);
+    // Each rider takes the room of his chance on a line that starts at the draw: he gives up
+    // when a whole number falls in his room, so each with his chance, and the field as many
+    // times as the line holds whole numbers.
+    double dAt = _roRandom.m_fn_fGetFloatRange(0.0f, 1.0f);
+    for (std::size_t uiRider : vecOrder)
+    {
+        vecValues[uiRider] = static_cast<float>(std::ceil(dAt) - dAt);
+        dAt += std::clamp(static_cast<double>(_vecChances[uiRider]), 0.0, 1.0);
+    }
+    return vecValues;
+}
 
 int IRS2_fnWithdrawWornOutRiders(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
@@ -87,6 +111,8 @@ int IRS2_fnWithdrawWornOutRiders(DBS_CDatabaseData* _poDatabase, int _iStage)
     const auto itMiddle = vecRates.begin() + static_cast<std::ptrdiff_t>(vecRates.size() / 2);
     std::nth_element(vecRates.begin(), itMiddle, vecRates.end());
     const float fScale = *itMiddle > 0.0f ? fFresh / *itMiddle : 0.0f;
+    // Each rider drawn on his own: the live race's own falls, time limits and exhaustion make
+    // its count of abandons, of which this is only a part.
     int iWithdrawn = 0;
     for (const auto& [iRow, fRate] : vecRiders)
     {

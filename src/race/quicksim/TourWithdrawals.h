@@ -4,7 +4,20 @@
 // live asks here before its riders line up, so that both lose their riders alike.
 #pragma once
 
+#include <vector>
+
+class CRandom;
 class DBS_CDatabaseData;
+
+// The draws of a stage's give-ups: for each rider (by his chance, in the order of the chances)
+// the value his chance must exceed for him to give up. Every value is uniform in [0, 1], so
+// each rider gives up with his own chance; but the values come from one draw for the field:
+// the riders are taken in a random order and each one's value is the distance from the running
+// sum of the chances before him, offset by the draw, to the next whole number. So the stage
+// loses as many riders as the chances add up to, that sum rounded down or up, and a long race
+// its share of worn-out riders rather than as many as independent coin flips happen to give.
+// A chance of 0 or below takes no room and gives up never.
+std::vector<float> IRS2_fnDrawGiveUps(const std::vector<float>& _vecChances, CRandom& _roRandom);
 
 // Tests the riders of the race of the road stage _iStage still in it, in the order of their
 // keys, and withdraws those who give up (the game hears it through WithdrawCyclist). Nothing

@@ -58,6 +58,19 @@ const SCharacName g_aoCharacNames[] = {
     {"END", &IRS2_SCyclistCharacs::m_fEndurance}, {"RES", &IRS2_SCyclistCharacs::m_fResistance},
 };
 
+// The names that read a rider's own characteristic, his class, before the day's form, home
+// bonus, equipment and the stage's terrain mix: the effective name and "_CLASS", with the
+// index of its value in the raw characteristics.
+struct SClassName
+{
+    const char* m_szName;
+    int m_iRaw;
+};
+const SClassName g_aoClassNames[] = {
+    {"PL_CLASS", 0},  {"MO_CLASS", 1},  {"SP_CLASS", 3},  {"ACC_CLASS", 8},
+    {"PAV_CLASS", 11}, {"BAR_CLASS", 7}, {"END_CLASS", 4}, {"RES_CLASS", 5},
+};
+
 // Probabilities may miss 1 by this much.
 constexpr float XMLFUNCTION_PROBA_TOLERANCE = 0.001f;
 
@@ -170,6 +183,12 @@ void XmlFunctionCharac::m_fn_vLoad(const TiXmlElement& _roElement)
         if (m_strName == roCharac.m_szName)
         {
             m_pfCharac = &(roCharacs.*roCharac.m_pfCharac);
+            return;
+        }
+    for (const SClassName& roClass : g_aoClassNames)
+        if (m_strName == roClass.m_szName)
+        {
+            m_pfCharac = &roCharacs.m_afRaw[roClass.m_iRaw];
             return;
         }
     VZ_REPORT("falsex", Basic_fnFormat("charac %s not found in code", m_strName.c_str()));

@@ -66,7 +66,9 @@ private:
     std::vector<float> m_vecValues;
 };
 
-// "inrace_charac": one effective characteristic of the rider under evaluation.
+// "inrace_charac": one effective characteristic of the rider under evaluation, or with a name
+// ending in "_CLASS" (such as "MO_CLASS") the rider's own characteristic, his class, before the
+// day's form and bonuses.
 class XmlFunctionCharac : public XmlFunction
 {
 public:

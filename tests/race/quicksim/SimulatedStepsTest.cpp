@@ -6,10 +6,13 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "race/quicksim/SimulatedFeedback.h"
+#include "race/quicksim/TourWithdrawals.h"
 
 #include "core/basic/Options.h"
+#include "core/tools/Random.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -595,6 +598,63 @@ TEST_F(SimulatedStepsTest, IncidentsMarkRidersAndSignalInjuries)
     }
 }
 
+// The stage's give-ups drawn together: each rider gives up as often as his chance says, but the
+// field loses the sum of the chances rounded down or up, and never the same riders side by side.
+TEST(DrawGiveUpsTest, EachRiderByHisChanceAndTheFieldByTheirSum)
+{
+    const struct
+    {
+        const char* m_szName;
+        std::vector<float> m_vecChances;
+    } aoCases[] = {
+        {"a tour's even field", std::vector<float>(180, 0.022f)},
+        {"worn and fresh riders", {0.018f, 0.06f, 0.088f, 0.039f, 0.025f, 0.3f, 0.018f, 0.5f, 0.0565f, 0.07f}},
+        {"chances out of range", {-0.5f, 0.0f, 0.25f, 1.0f, 2.0f, 0.25f, 0.0f}},
+    };
+    constexpr int iDraws = 20000;
+    for (const auto& roCase : aoCases)
+    {
+        CRandomUnique oRandom;
+        oRandom.m_fn_vSetSeedWide(17u);
+        const std::size_t uiNumRiders = roCase.m_vecChances.size();
+        double dSum = 0.0;
+        for (float fChance : roCase.m_vecChances)
+            dSum += std::clamp(static_cast<double>(fChance), 0.0, 1.0);
+        std::vector<int> vecGaveUp(uiNumRiders, 0);
+        int iNeighbours = 0; // the first two riders gave up together
+        for (int d = 0; d < iDraws; ++d)
+        {
+            const std::vector<float> vecDraws = IRS2_fnDrawGiveUps(roCase.m_vecChances, oRandom);
+            ASSERT_EQ(vecDraws.size(), uiNumRiders);
+            int iCount = 0;
+            for (std::size_t i = 0; i < uiNumRiders; ++i)
+            {
+                EXPECT_GE(vecDraws[i], 0.0f);
+                EXPECT_LT(vecDraws[i], 1.0f);
+                const bool bGaveUp = roCase.m_vecChances[i] > vecDraws[i];
+                vecGaveUp[i] += bGaveUp ? 1 : 0;
+                iCount += bGaveUp ? 1 : 0;
+            }
+            iNeighbours += roCase.m_vecChances[0] > vecDraws[0] && roCase.m_vecChances[1] > vecDraws[1] ? 1 : 0;
+            EXPECT_GE(iCount, static_cast<int>(std::floor(dSum - 1e-4))) << roCase.m_szName;
+            EXPECT_LE(iCount, static_cast<int>(std::ceil(dSum + 1e-4))) << roCase.m_szName;
+        }
+        for (std::size_t i = 0; i < uiNumRiders; ++i)
+        {
+            const double dChance = std::clamp(static_cast<double>(roCase.m_vecChances[i]), 0.0, 1.0);
+            const double dSpread = 4.0 * std::sqrt(dChance * (1.0 - dChance) / iDraws) + 1e-9;
+            EXPECT_NEAR(static_cast<double>(vecGaveUp[i]) / iDraws, dChance, dSpread) << roCase.m_szName << ", rider " << i;
+        }
+        // Riders are taken in a random order: two neighbours in the list may give up together.
+        if (roCase.m_vecChances[0] > 0.0f && roCase.m_vecChances[1] > 0.0f)
+        {
+            EXPECT_GT(iNeighbours, 0) << roCase.m_szName;
+        }
+    }
+    CRandomUnique oRandom;
+    EXPECT_TRUE(IRS2_fnDrawGiveUps({}, oRandom).empty());
+}
+
 TEST_F(SimulatedStepsTest, FatigueWithdrawalsInTheSecondHalfOfAStageRace)
 {
     const struct
@@ -602,7 +662,9 @@ TEST_F(SimulatedStepsTest, FatigueWithdrawalsInTheSecondHalfOfAStageRace)
         int m_iStageID;
         float m_fProbability;
         std::size_t m_uiWithdrawals;
-    } aoCases[] = {{22, 2.0f, 0u}, {24, 2.0f, 5u}, {24, 0.0f, 0u}, {24, -1.0f, 0u}, {31, 2.0f, 0u}};
+    } aoCases[] = {{22, 2.0f, 0u}, {24, 2.0f, 5u}, {24, 0.0f, 0u}, {24, -1.0f, 0u}, {31, 2.0f, 0u},
+                   // Drawn together, chances that add up to a whole number lose that many riders.
+                   {24, 0.4f, 2u}, {24, 0.2f, 1u}};
     for (const auto& roCase : aoCases)
     {
         m_vecSignals.clear();

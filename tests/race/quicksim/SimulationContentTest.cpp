@@ -48,7 +48,9 @@ const std::map<std::string, std::set<std::string>> g_mapWritten = {
      {"Gap", "MadeUneven", "HasFallen", "HadPuncture", "NumTeamates", "WasInFailedBreakAway", "WasInFailedPunchers"}},
     {"Events", {"NumCyclists", "Recup"}},
 };
-const std::set<std::string> g_setCharacs = {"PL", "MO", "SP", "ACC", "PAV", "BAR", "END", "RES"};
+const std::set<std::string> g_setCharacs = {"PL",       "MO",       "SP",        "ACC",       "PAV",       "BAR",
+                                            "END",      "RES",      "PL_CLASS",  "MO_CLASS",  "SP_CLASS",  "ACC_CLASS",
+                                            "PAV_CLASS", "BAR_CLASS", "END_CLASS", "RES_CLASS"};
 // Formulas evaluated with no rider copied into their library first: a characteristic there
 // would be some earlier rider's.
 const std::set<std::string> g_setRiderless = {

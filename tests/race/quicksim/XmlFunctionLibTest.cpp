@@ -259,6 +259,36 @@ TEST_F(XmlFunctionLibTest, RiderCharacteristicsOrdersAndTactic)
     EXPECT_FLOAT_EQ(m_oLib.m_fn_poGetFunction("constant")->m_fn_fEvaluate(), 1.0f);
 }
 
+// A name ending in "_CLASS" reads the rider's own characteristic, not the day's effective value
+// (which the form, bonuses and the stage's terrain mix move): each name its own raw value.
+TEST_F(XmlFunctionLibTest, ClassNamesReadTheRidersOwnCharacteristics)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_iRaw; // index of the raw characteristic it must read
+    };
+    const SCase aoCases[] = {{"PL_CLASS", 0},  {"MO_CLASS", 1},  {"SP_CLASS", 3},  {"ACC_CLASS", 8},
+                             {"PAV_CLASS", 11}, {"BAR_CLASS", 7}, {"END_CLASS", 4}, {"RES_CLASS", 5}};
+    std::string strLib = "<lib>";
+    for (const SCase& roCase : aoCases)
+        strLib += std::string("<function name=\"") + roCase.m_szName + "\"><inrace_charac name=\"" + roCase.m_szName +
+                  "\" coeff=\"0.5\"/><operator type=\"add\"/></function>";
+    strLib += "</lib>";
+    ASSERT_TRUE(fnLoad(m_oLib, strLib.c_str()));
+    XmlFunctionRider* poRider = m_oLib.m_fn_poGetCurrentRider();
+    for (int i = 0; i < IRS2_SCyclistCharacs::s_iNumCharacs; ++i)
+        poRider->m_oCharacs.m_afRaw[i] = 10.0f * static_cast<float>(i + 1);
+    // The effective values differ from every raw one.
+    poRider->m_oCharacs.m_fPlain = poRider->m_oCharacs.m_fMountain = poRider->m_oCharacs.m_fSprint = 1.0f;
+    poRider->m_oCharacs.m_fAcceleration = poRider->m_oCharacs.m_fCobble = poRider->m_oCharacs.m_fBaroudeur = 1.0f;
+    poRider->m_oCharacs.m_fEndurance = poRider->m_oCharacs.m_fResistance = 1.0f;
+    for (const SCase& roCase : aoCases)
+        EXPECT_FLOAT_EQ(m_oLib.m_fn_poGetFunction(roCase.m_szName)->m_fn_fEvaluate(), 5.0f * static_cast<float>(roCase.m_iRaw + 1))
+            << roCase.m_szName;
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
+}
+
 TEST_F(XmlFunctionLibTest, TraceExample)
 {
     {
