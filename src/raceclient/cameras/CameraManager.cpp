@@ -16,6 +16,7 @@
 #include "raceclient/riders/Peloton.h"
 #include "raceclient/world/RoadPlacement.h"
 #include "raceclient/world/World.h"
+#include "render/Renderer.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
 #include "signals/FrameworkSignals.h"
@@ -197,6 +198,7 @@ void IRC2_CCameraManager::m_fn_vInit(Scene_CCamera* _poCamera, Scene_CNode* _poW
     if (m_spCamera && m_spCamera->GetViewFrustum().m_fFar != m_oBaseFrustum.m_fFar)
         m_oBaseFrustum.m_fFar = m_spCamera->GetViewFrustum().m_fFar;
     m_oFrustum = m_oBaseFrustum;
+    m_fn_vFollowFrame();
     m_iMode = s_iModeStartShot;
     m_fModeTime = 0.0f;
 
@@ -416,6 +418,36 @@ void IRC2_CCameraManager::m_fn_vRestoreBaseFrustum()
     m_oFrustum = m_oBaseFrustum;
 }
 
+void IRC2_CCameraManager::m_fn_vSetViewAspect(float _fAspect)
+{
+    if (!VZ_CHECK(std::isfinite(_fAspect) && _fAspect > 0.0f, "IRC2_CCameraManager : a view of no aspect keeps its frustum"))
+        return;
+    const float fWidth = m_oBaseFrustum.m_fRight - m_oBaseFrustum.m_fLeft;
+    const float fHeight = m_oBaseFrustum.m_fTop - m_oBaseFrustum.m_fBottom;
+    const float fWanted = fWidth / _fAspect;
+    if (fHeight <= 0.0f || std::abs(fWanted - fHeight) <= 1e-6f * fHeight)
+        return;
+    const float fScale = fWanted / fHeight;
+    for (Scene_CFrustum* poFrustum : {&m_oBaseFrustum, &m_oFrustum})
+    {
+        poFrustum->m_fTop *= fScale;
+        poFrustum->m_fBottom *= fScale;
+    }
+}
+
+void IRC2_CCameraManager::m_fn_vFollowFrame()
+{
+    const Render_CRenderer* poRenderer = Render_CRenderer::GetCurrent();
+    if (!m_spCamera || poRenderer == nullptr)
+        return;
+    const Scene_CViewport& roPort = m_spCamera->GetViewPort();
+    const float fWidth = (roPort.m_fRight - roPort.m_fLeft) * static_cast<float>(poRenderer->GetDevice().m_fn_iGetWidth());
+    const float fHeight = (roPort.m_fTop - roPort.m_fBottom) * static_cast<float>(poRenderer->GetDevice().m_fn_iGetHeight());
+    // A minimised window's frame gives no view: the last aspect stays.
+    if (fWidth >= 1.0f && fHeight >= 1.0f)
+        m_fn_vSetViewAspect(fWidth / fHeight);
+}
+
 void IRC2_CCameraManager::m_fn_vSetView(float _fDistance, float _fPitch, float _fYaw)
 {
     m_fDistance = _fDistance;
@@ -437,6 +469,7 @@ void IRC2_CCameraManager::m_fn_vSetZoomedFrustum()
 void IRC2_CCameraManager::m_fn_vUpdate(float _fDt, const CStageData* _poStage)
 {
     m_fModeTime += _fDt;
+    m_fn_vFollowFrame();
     const bool bForced = IRC2_fnGetFirstRowInt(IRC2_fnGetClientDatabase(), GAM_config_gene_i_game_mode) ==
                          s_iGameModeForcingRaceCamera;
     if (bForced || (m_iMode == s_iModeStartShot &&

@@ -139,6 +139,10 @@ public:
     float m_fn_fGetZoom() const { return m_fZoom; }
     void m_fn_vSetZoom(float _fZoom) { m_fZoom = _fZoom; }
     void m_fn_vRestoreBaseFrustum();
+    // The view's width over its height in pixels: the frustums keep their width and take the
+    // height of that aspect (a zoom drawn keeps its factor). Each frame takes the aspect of the
+    // camera's viewport on the frame drawn, so a window resized keeps its race undistorted.
+    void m_fn_vSetViewAspect(float _fAspect);
     int m_fn_bIsBaseFrustum() const { return m_oFrustum == m_oBaseFrustum; }
     const Scene_CFrustum& m_fn_roGetFrustum() const { return m_oFrustum; }
     const Scene_CFrustum& m_fn_roGetBaseFrustum() const { return m_oBaseFrustum; }
@@ -237,6 +241,8 @@ private:
     Scene_TPointer<Scene_CObject> m_spGround;
     Scene_CPick m_oPicker;
     Scene_TPointer<Scene_CObject> m_spPicked;
+    // The aspect of the view on the frame drawn (m_fn_vSetViewAspect).
+    void m_fn_vFollowFrame();
     Scene_CFrustum m_oBaseFrustum;
     Scene_CFrustum m_oFrustum;
     float m_fZoom = 1.0f;

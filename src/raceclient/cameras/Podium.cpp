@@ -89,12 +89,23 @@ void IRC2_fn_vPlaceCameraOnPoint(Scene_CCamera& _roCamera, const Scene_CObject& 
     oBack.Unitize();
     if (const auto* poPointCamera = dynamic_cast<const Scene_CCamera*>(&_roPoint))
     {
+        // The point's width of view, at the aspect of the view it is drawn in (the camera's
+        // frustum before, which follows the window's frame).
         Scene_CFrustum oFrustum = _roCamera.GetViewFrustum();
+        const float fViewWidth = oFrustum.m_fRight - oFrustum.m_fLeft;
+        const float fViewHeight = oFrustum.m_fTop - oFrustum.m_fBottom;
         const Scene_CFrustum& roSides = poPointCamera->GetViewFrustum();
         oFrustum.m_fLeft = roSides.m_fLeft;
         oFrustum.m_fRight = roSides.m_fRight;
         oFrustum.m_fTop = roSides.m_fTop;
         oFrustum.m_fBottom = roSides.m_fBottom;
+        const float fPointHeight = roSides.m_fTop - roSides.m_fBottom;
+        if (fViewWidth > 0.0f && fViewHeight > 0.0f && fPointHeight > 0.0f)
+        {
+            const float fScale = (roSides.m_fRight - roSides.m_fLeft) * fViewHeight / fViewWidth / fPointHeight;
+            oFrustum.m_fTop *= fScale;
+            oFrustum.m_fBottom *= fScale;
+        }
         _roCamera.SetViewFrustum(oFrustum);
     }
     fnLookAt(_roCamera, oPosition, oPosition - oBack);
