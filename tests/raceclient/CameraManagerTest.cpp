@@ -205,10 +205,10 @@ TEST_F(CameraManagerTest, TheWheelZoomsTheLookAroundAndBringsTheRaceCameraCloser
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.0f);
 }
 
-// The view's shape changes (the window resized to a wide frame, then back): the cameras keep
-// their width of view and take the height of the new shape, a zoom drawn keeping its factor,
-// the frame after as the frame before; an aspect of nothing is refused.
-TEST_F(CameraManagerTest, AViewOfAnotherShapeKeepsTheWidthOfViewAndTheZoom)
+// The view's shape changes (a wide window, the first one, a square one): the cameras hold the
+// 4:3 view their shots are composed on and widen it on the longer side, a zoom drawn keeping its
+// factor, the frame after as the frame before; an aspect of nothing is refused.
+TEST_F(CameraManagerTest, AViewOfAnotherShapeHoldsTheShotsViewAndKeepsTheZoom)
 {
     IRC2_CCameraManager& roCamera = m_fn_roMake(fnTestRoute(3000.0f));
     m_fn_vPlaceRiders({800.0f});
@@ -219,17 +219,20 @@ TEST_F(CameraManagerTest, AViewOfAnotherShapeKeepsTheWidthOfViewAndTheZoom)
     struct SCase
     {
         float m_fAspect;
+        float m_fHalfWidth;
         float m_fHalfHeight;
     };
-    const SCase aoCases[] = {{16.0f / 9.0f, 0.28125f}, {4.0f / 3.0f, 0.375f}, {1.0f, 0.5f}};
+    const SCase aoCases[] = {{16.0f / 9.0f, 2.0f / 3.0f, 0.375f}, {4.0f / 3.0f, 0.5f, 0.375f}, {1.0f, 0.5f, 0.5f}};
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_fAspect);
         roCamera.m_fn_vSetViewAspect(roCase.m_fAspect);
-        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fRight, 0.5f);
-        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fTop, roCase.m_fHalfHeight);
-        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fBottom, -roCase.m_fHalfHeight);
-        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fRight, 0.5f / 1.05f);
+        const Scene_CFrustum& roBase = roCamera.m_fn_roGetBaseFrustum();
+        EXPECT_FLOAT_EQ(roBase.m_fRight, roCase.m_fHalfWidth);
+        EXPECT_FLOAT_EQ(roBase.m_fLeft, -roCase.m_fHalfWidth);
+        EXPECT_FLOAT_EQ(roBase.m_fTop, roCase.m_fHalfHeight);
+        EXPECT_FLOAT_EQ(roBase.m_fBottom, -roCase.m_fHalfHeight);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fRight, roCase.m_fHalfWidth / 1.05f);
         EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fTop, roCase.m_fHalfHeight / 1.05f);
         roCamera.m_fn_vUpdate(0.1f);
         EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fTop, roCase.m_fHalfHeight / 1.05f);
@@ -238,6 +241,7 @@ TEST_F(CameraManagerTest, AViewOfAnotherShapeKeepsTheWidthOfViewAndTheZoom)
     {
         roCamera.m_fn_vSetViewAspect(fNone);
         EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fTop, 0.5f);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fRight, 0.5f);
     }
 }
 

@@ -152,10 +152,10 @@ DBS_CAccessor* fnCameraColumn(DBS_CDatabaseData* _poDatabase, int _iColumn)
 
 IRC2_CCameraManager::IRC2_CCameraManager()
 {
-    m_oBaseFrustum.m_fLeft = -0.5f;
-    m_oBaseFrustum.m_fRight = 0.5f;
-    m_oBaseFrustum.m_fTop = 0.375f;
-    m_oBaseFrustum.m_fBottom = -0.375f;
+    m_oBaseFrustum.m_fLeft = -s_fShotHalfWidth;
+    m_oBaseFrustum.m_fRight = s_fShotHalfWidth;
+    m_oBaseFrustum.m_fTop = s_fShotHalfHeight;
+    m_oBaseFrustum.m_fBottom = -s_fShotHalfHeight;
     m_oBaseFrustum.m_fNear = 1.0f;
     m_oBaseFrustum.m_fFar = 5000.0f;
     m_oBaseFrustum.m_bOrtho = false;
@@ -422,16 +422,25 @@ void IRC2_CCameraManager::m_fn_vSetViewAspect(float _fAspect)
 {
     if (!VZ_CHECK(std::isfinite(_fAspect) && _fAspect > 0.0f, "IRC2_CCameraManager : a view of no aspect keeps its frustum"))
         return;
-    const float fWidth = m_oBaseFrustum.m_fRight - m_oBaseFrustum.m_fLeft;
-    const float fHeight = m_oBaseFrustum.m_fTop - m_oBaseFrustum.m_fBottom;
-    const float fWanted = fWidth / _fAspect;
-    if (fHeight <= 0.0f || std::abs(fWanted - fHeight) <= 1e-6f * fHeight)
+    // The shots are composed on a 4:3 view: a view of another shape holds that whole view and
+    // widens it on its longer side (a wide window sees more on each side, a narrow one more above
+    // and below), so that what a shot aims at stays in the picture.
+    const float fHalfWidth = std::max(s_fShotHalfWidth, s_fShotHalfHeight * _fAspect);
+    const float fHalfHeight = fHalfWidth / _fAspect;
+    const float fOldHalfWidth = 0.5f * (m_oBaseFrustum.m_fRight - m_oBaseFrustum.m_fLeft);
+    const float fOldHalfHeight = 0.5f * (m_oBaseFrustum.m_fTop - m_oBaseFrustum.m_fBottom);
+    if (fOldHalfWidth <= 0.0f || fOldHalfHeight <= 0.0f ||
+        (std::abs(fHalfWidth - fOldHalfWidth) <= 1e-6f * fOldHalfWidth && std::abs(fHalfHeight - fOldHalfHeight) <= 1e-6f * fOldHalfHeight))
         return;
-    const float fScale = fWanted / fHeight;
+    // The frustum drawn keeps its zoom: its sides scale as the base's.
+    const float fScaleX = fHalfWidth / fOldHalfWidth;
+    const float fScaleY = fHalfHeight / fOldHalfHeight;
     for (Scene_CFrustum* poFrustum : {&m_oBaseFrustum, &m_oFrustum})
     {
-        poFrustum->m_fTop *= fScale;
-        poFrustum->m_fBottom *= fScale;
+        poFrustum->m_fLeft *= fScaleX;
+        poFrustum->m_fRight *= fScaleX;
+        poFrustum->m_fTop *= fScaleY;
+        poFrustum->m_fBottom *= fScaleY;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "scene/Light.h"
 #include "scene/TexturingProperty.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -89,8 +91,8 @@ void IRC2_fn_vPlaceCameraOnPoint(Scene_CCamera& _roCamera, const Scene_CObject& 
     oBack.Unitize();
     if (const auto* poPointCamera = dynamic_cast<const Scene_CCamera*>(&_roPoint))
     {
-        // The point's width of view, at the aspect of the view it is drawn in (the camera's
-        // frustum before, which follows the window's frame).
+        // The point's view, held whole in a view of the shape the camera is drawn in (its frustum
+        // before, which follows the window's frame): widened on the longer side.
         Scene_CFrustum oFrustum = _roCamera.GetViewFrustum();
         const float fViewWidth = oFrustum.m_fRight - oFrustum.m_fLeft;
         const float fViewHeight = oFrustum.m_fTop - oFrustum.m_fBottom;
@@ -99,12 +101,18 @@ void IRC2_fn_vPlaceCameraOnPoint(Scene_CCamera& _roCamera, const Scene_CObject& 
         oFrustum.m_fRight = roSides.m_fRight;
         oFrustum.m_fTop = roSides.m_fTop;
         oFrustum.m_fBottom = roSides.m_fBottom;
+        const float fPointWidth = roSides.m_fRight - roSides.m_fLeft;
         const float fPointHeight = roSides.m_fTop - roSides.m_fBottom;
-        if (fViewWidth > 0.0f && fViewHeight > 0.0f && fPointHeight > 0.0f)
+        if (fViewWidth > 0.0f && fViewHeight > 0.0f && fPointWidth > 0.0f && fPointHeight > 0.0f)
         {
-            const float fScale = (roSides.m_fRight - roSides.m_fLeft) * fViewHeight / fViewWidth / fPointHeight;
-            oFrustum.m_fTop *= fScale;
-            oFrustum.m_fBottom *= fScale;
+            const float fViewAspect = fViewWidth / fViewHeight;
+            const float fPointAspect = fPointWidth / fPointHeight;
+            const float fScaleX = std::max(1.0f, fViewAspect / fPointAspect);
+            const float fScaleY = std::max(1.0f, fPointAspect / fViewAspect);
+            oFrustum.m_fLeft *= fScaleX;
+            oFrustum.m_fRight *= fScaleX;
+            oFrustum.m_fTop *= fScaleY;
+            oFrustum.m_fBottom *= fScaleY;
         }
         _roCamera.SetViewFrustum(oFrustum);
     }
