@@ -7,8 +7,10 @@
 // gives them. Each tour's figures are printed, live and quick side by side, with the winner of
 // each and how the field ranks him. No rider may win every live tour of the comparison: the
 // field's best climber is also among its better time-triallists, and the tours must still be
-// raced. VZV_LIVE_TOUR_SEEDS plays other seeds by hand, VZV_LIVE_TOUR_VERBOSE prints every stage.
+// raced. VZV_RESULT_SEEDS="<first> <count>" plays other seeds, VZV_LIVE_TOUR_VERBOSE prints every
+// stage.
 #include "GameInstallation.h"
+#include "ResultSeeds.h"
 #include "game/HeadlessGame.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,18 +41,13 @@ constexpr int g_iReliefFlat = 1;
 constexpr int g_iReliefMountain = 4;
 constexpr std::size_t g_uiSpecialists = 10;
 constexpr float g_fLongTimeTrialKm = 40.0f;
-// The seeds played; VZV_LIVE_TOUR_SEEDS (whole numbers apart) plays others.
+// The seeds played: the run's own, or those VZV_RESULT_SEEDS="<first> <count>" names.
 std::vector<std::uint32_t> fnSeeds()
 {
+    const SResultSeeds oSeeds = fnResultSeeds({101, 3, 1});
     std::vector<std::uint32_t> auiSeeds;
-    if (const char* szSeeds = std::getenv("VZV_LIVE_TOUR_SEEDS"))
-    {
-        std::istringstream oSeeds(szSeeds);
-        for (std::uint32_t uiSeed = 0; oSeeds >> uiSeed;)
-            auiSeeds.push_back(uiSeed);
-    }
-    if (auiSeeds.empty())
-        auiSeeds = {101, 102, 103};
+    for (int i = 0; i < oSeeds.m_iCount; ++i)
+        auiSeeds.push_back(oSeeds.m_fn_uiSeed(i));
     return auiSeeds;
 }
 
@@ -259,6 +255,7 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
                 std::printf("    efforts: lowest %.0f, tenth %.0f, median %.0f, ninetieth %.0f, highest %.0f\n", afEfforts.front(),
                             afEfforts[afEfforts.size() / 10], afEfforts[afEfforts.size() / 2], afEfforts[afEfforts.size() * 9 / 10],
                             afEfforts.back());
+            std::fflush(stdout);
         }
         if (iType == g_iStageNormal && iRelief == g_iReliefFlat)
         {

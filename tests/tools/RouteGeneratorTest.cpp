@@ -787,6 +787,11 @@ TEST(RouteMap, AStageNoRoadBetweenItsTownsSuitsIsRefusedWithItsTowns)
         // One its start town ties to a town no road from which is near its length.
         {"1\tToulon\xE2\x80\x93Roubaix\t3\t29\t12\topen\t8\tclassic.xml\t01/03\t-\tF400\n",
          {"race 1, stage 1 (400.0 km)", "no road from Toulon", "Toulon \xE2\x80\x93 Marseille, 62 km"}},
+        // A stage the day after one it cannot start within a day's transfer of: the only road of
+        // 60 km lies between Marseille and Toulon, some 800 km from Paris and Lille.
+        {"1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF250 F60\n",
+         {"race 1, stage 2 (60.0 km)", "within 250 km by road of where stage 1 can finish", "Paris \xE2\x80\x93 Marseille, 826 km",
+          "rest day"}},
     };
     Vzr_STeams oTeams;
     for (const SCase& roCase : s_aoCases)
@@ -837,22 +842,27 @@ TEST(RouteMap, AStageAtAMonumentStartsOrFinishesInItsTown)
 }
 
 // A stage race whose next stage cannot start where the last finished carries the field over:
-// on a rest day, or by a transfer its stage file states.
+// on a rest day, however far, or by a transfer its stage file states, never longer than a day's
+// (a stage the day after one that no such transfer reaches is refused, above).
 TEST(RouteMap, AStageThatCannotStartWhereTheLastFinishedFollowsATransfer)
 {
     struct SCase
     {
         const char* m_szStages;
-        bool m_bStated;
+        const char* m_szFrom; // the transfer's place; none for a stage that states none
+        int m_iKm;
     } const s_aoCases[] = {
-        {"F250 F60", true},
-        {"F250 - F60", false},
+        // The second stage leaves from Chartres, 97 km from Paris, where the first can finish.
+        {"F250 F100^Compiegne", "Paris", 97},
+        // From Paris or Lille to Marseille or Toulon: some 800 km by road, on the rest day.
+        {"F250 - F60", nullptr, 0},
     };
     Vzr_STeams oTeams;
     for (const SCase& roCase : s_aoCases)
     {
         SCOPED_TRACE(roCase.m_szStages);
         fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + roCase.m_szStages + "\n");
+        std::ofstream("map/places.tsv", std::ios::app) << "3\tmonument\tCompiegne\tChartres\n";
         Vzr_SCalendar oCalendar;
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
@@ -862,16 +872,80 @@ TEST(RouteMap, AStageThatCannotStartWhereTheLastFinishedFollowsATransfer)
         const std::string strSecond = fnReadFile("out/TQ_Stages/top_race1_stage_2.xml");
         EXPECT_EQ(strFirst.find("<transfer"), std::string::npos);
         const std::size_t uiTransfer = strSecond.find("<transfer from=\"");
-        EXPECT_EQ(uiTransfer != std::string::npos, roCase.m_bStated);
+        EXPECT_EQ(uiTransfer != std::string::npos, roCase.m_szFrom != nullptr);
         if (uiTransfer == std::string::npos)
             continue;
-        // From Paris or Lille to Marseille or Toulon: some 800 km by road.
         const std::string strFrom = strSecond.substr(uiTransfer + 16, strSecond.find('"', uiTransfer + 16) - uiTransfer - 16);
-        EXPECT_TRUE(strFrom == "Paris" || strFrom == "Lille") << strFrom;
-        const int iKm = std::atoi(strSecond.c_str() + strSecond.find("km=\"", uiTransfer) + 4);
-        EXPECT_GT(iKm, 700);
-        EXPECT_LT(iKm, 1100);
+        EXPECT_EQ(strFrom, roCase.m_szFrom);
+        EXPECT_EQ(std::atoi(strSecond.c_str() + strSecond.find("km=\"", uiTransfer) + 4), roCase.m_iKm);
     }
+}
+
+// The summit finishes of a stage race: two on consecutive days climb ranges within the field's
+// reach of each other, so that no transfer longer than a day's carries it between them, and do
+// not finish on one pass where the range has another; a rest day between them frees the second. Two ranges at the two ends of the country, whatever the
+// seed; the season drawn without the map climbs the same passes.
+TEST(RouteMap, SummitFinishesOnConsecutiveDaysClimbRangesWithinTheFieldsReach)
+{
+    Vzr_STeams oTeams;
+    int iRestDayMoves = 0;
+    for (const char* szStages : {"M150 M150", "M150 T20 Tm20", "M150 - M150"})
+    {
+        SCOPED_TRACE(szStages);
+        const bool bRestDay = std::string(szStages).find('-') != std::string::npos;
+        fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + szStages + "\n");
+        // Each range with a valley town below it, some 80 and 40 km away by road.
+        std::ofstream("map/places.tsv", std::ios::app) << "3\ttown\tGap\t44.56\t6.08\n3\ttown\tCharleville\t49.77\t4.72\n"
+                                                        << "3\trange\tAlpes\t44.00\t6.20\n3\tclimb\tCol Sud\t12.0\t7.0\tAlpes\n"
+                                                        << "3\tclimb\tCol Haut\t14.0\t7.5\tAlpes\n"
+                                                        << "3\trange\tNord\t50.00\t4.50\n3\tclimb\tMont Nord\t8.0\t7.5\tNord\n";
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
+        for (const std::uint32_t uiSeed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        {
+            SCOPED_TRACE("seed " + std::to_string(uiSeed));
+            std::vector<std::string> vSummits;
+            for (const bool bMap : {true, false})
+            {
+                std::filesystem::remove_all("out");
+                ASSERT_TRUE(Vzr_fnGenerate(oCalendar, uiSeed, oTeams, "out", &strError, bMap)) << strError;
+                std::vector<std::string> vThese;
+                for (const auto& roRow : fnReadTable("out/STA_stage.txt"))
+                    for (const char* szSummit : {"Col Sud", "Col Haut", "Mont Nord"})
+                        if (roRow.at(5).find(szSummit) != std::string::npos)
+                            vThese.push_back(szSummit);
+                ASSERT_EQ(vThese.size(), 2u);
+                if (bMap)
+                {
+                    vSummits = vThese;
+                    Vzr_SMapCheck oCheck;
+                    ASSERT_TRUE(Vzr_fnCheckMap(oCalendar, "out", &oCheck, &strError)) << strError;
+                    for (const std::string& strFault : oCheck.m_vFaults)
+                        ADD_FAILURE() << strFault;
+                    for (const double dKm : oCheck.m_vDayMoves)
+                        EXPECT_LE(dKm, 250.0);
+                }
+                else
+                {
+                    EXPECT_EQ(vThese, vSummits);
+                }
+            }
+            // The same range, and on it another pass where it has one (the Alpes two).
+            const auto fnNorth = [](const std::string& _strSummit) { return _strSummit == "Mont Nord"; };
+            if (!bRestDay)
+            {
+                EXPECT_EQ(fnNorth(vSummits.front()), fnNorth(vSummits.back()));
+                if (std::string(szStages) == "M150 M150")
+                {
+                    EXPECT_TRUE(fnNorth(vSummits.front()) || vSummits.front() != vSummits.back());
+                }
+            }
+            iRestDayMoves += fnNorth(vSummits.front()) != fnNorth(vSummits.back()) ? 1 : 0;
+        }
+    }
+    // After the rest day the second summit is drawn among both ranges.
+    EXPECT_GT(iRestDayMoves, 0);
 }
 
 // Where a season's stages start and finish, read back from their names ("Start – Finish",
@@ -960,7 +1034,8 @@ std::map<int, std::vector<SMapStage>> fnReadMap(const Vzr_SCalendar& _roCalendar
 // The season's map, for the suite's seed and others: 95 % of the point-to-point stages at least
 // ride a road (the great circle times the road factor) within a quarter of their length, and every
 // stage of a stage race starts where the one before finished (below its summit, after a summit
-// finish), or after a rest day, or after the transfer its file states.
+// finish), or after a rest day, or after the transfer its file states, which on the day after a
+// stage is no longer than a day's (250 km by road).
 TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLastFinish)
 {
     Vzr_STeams oTeams;
@@ -976,6 +1051,7 @@ TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLa
         int iWithin = 0;
         int iTransfers = 0;
         double dWorst = 0.0;
+        double dFarthestMove = 0.0;
         for (const auto& [iRace, vStages] : fnReadMap(s_oCalendar, strSeason))
         {
             for (std::size_t i = 0; i < vStages.size(); ++i)
@@ -1003,14 +1079,21 @@ TEST_F(RouteGeneratorTest, StagesRideRoadsAsLongAsThemselvesAndFollowOnFromTheLa
                 }
                 const SMapStage& roBefore = vStages[i - 1];
                 const bool bRestDay = roStage.m_iDayOfYear - roBefore.m_iDayOfYear > 1;
-                const bool bFollows = roBefore.m_bSummit ? Vzr_fnRoadKm(*roBefore.m_poFinish, *roStage.m_poStart) <= 100.0
-                                                         : roBefore.m_poFinish == roStage.m_poStart;
+                const double dFromFinish = Vzr_fnRoadKm(*roBefore.m_poFinish, *roStage.m_poStart);
+                const bool bFollows = roBefore.m_bSummit ? dFromFinish <= 100.0 : roBefore.m_poFinish == roStage.m_poStart;
                 EXPECT_TRUE(bFollows || bRestDay || bTransfer) << "stage " << i + 1 << " of race " << iRace;
                 EXPECT_FALSE(bTransfer && (bFollows || bRestDay)) << "stage " << i + 1 << " of race " << iRace;
+                // The day after a stage the field is carried no farther than a day's transfer.
+                if (!bRestDay)
+                {
+                    EXPECT_LE(dFromFinish, 250.0) << "stage " << i + 1 << " of race " << iRace;
+                    dFarthestMove = std::max(dFarthestMove, dFromFinish);
+                }
             }
         }
         std::cout << "seed " << uiSeed << ": " << iWithin << " of " << iPointToPoint << " point-to-point stages within a quarter "
-                  << "of their length, the farthest off by " << std::lround(dWorst * 100.0) << " %; " << iTransfers << " transfers\n";
+                  << "of their length, the farthest off by " << std::lround(dWorst * 100.0) << " %; " << iTransfers << " transfers; "
+                  << "the next day's start at most " << std::lround(dFarthestMove) << " km by road from the last finish\n";
         EXPECT_GT(iPointToPoint, 150);
         EXPECT_GE(iWithin * 100, iPointToPoint * 95);
         // The route tool's own check finds the same.
@@ -1111,32 +1194,44 @@ void fnReplaceInFile(const std::string& _strFile, const std::vector<std::string>
 // The map's check, shown a season whose stages were moved by hand: each fault named with its stage.
 TEST(RouteMap, TheCheckNamesEachStageOffItsRoadOrAwayFromTheLastFinish)
 {
-    // The first stage rides between Paris and Lille, the second between Marseille and Toulon
-    // after a transfer.
+    // As made, the first stage rides from Lille to Paris and the second from Chartres to Paris
+    // after a transfer from Paris; or, a rest day between them, the second between Marseille and
+    // Toulon.
+    const char* const szTransfer = "F250 F100^Compiegne";
+    const char* const szRestDay = "F250 - F60";
     struct SCase
     {
         const char* m_szWhat;
+        const char* m_szStages;
         std::vector<std::string> m_vFrom; // texts of the file, the first it holds replaced...
         const char* m_szTo;               // ...by this
         const char* m_szFile;             // the file, its names as vzdb's text form writes them (UTF-8)
         std::vector<const char*> m_vFault; // what the one fault says; none for no fault
+        int m_iTransfers;                 // the transfers the files state
     } const s_aoCases[] = {
-        {"as made", {}, "", "", {}},
-        {"a stage off its road", {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Marseille \xE2\x80\x93 ", "STA_stage.txt",
-         {"race 1, stage 1 \"Marseille \xE2\x80\x93 ", "(250 km): its road is"}},
-        {"a stage starting away", {"<transfer from="}, "<moved from=", "TQ_Stages/top_race1_stage_2.xml",
-         {"race 1, stage 2", "from where the stage before finished, with no transfer"}},
-        {"a transfer of the wrong length", {" km=\""}, " km=\"1", "TQ_Stages/top_race1_stage_2.xml", {"race 1, stage 2", "states a transfer of 1"}},
-        {"a town of no map", {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Atlantis \xE2\x80\x93 ", "STA_stage.txt", {"race 1, stage 1", "no town or pass of its country"}},
+        {"as made", szTransfer, {}, "", "", {}, 1},
+        {"as made, with a rest day", szRestDay, {}, "", "", {}, 0},
+        {"a stage off its road", szTransfer, {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Marseille \xE2\x80\x93 ", "STA_stage.txt",
+         {"race 1, stage 1 \"Marseille \xE2\x80\x93 ", "(250 km): its road is"}, 1},
+        {"a stage starting away", szTransfer, {"<transfer from="}, "<moved from=", "TQ_Stages/top_race1_stage_2.xml",
+         {"race 1, stage 2", "from where the stage before finished, with no transfer"}, 0},
+        {"a transfer of the wrong length", szTransfer, {" km=\""}, " km=\"1", "TQ_Stages/top_race1_stage_2.xml",
+         {"race 1, stage 2", "states a transfer of 1"}, 1},
+        {"a town of no map", szTransfer, {"Paris \xE2\x80\x93 ", "Lille \xE2\x80\x93 "}, "Atlantis \xE2\x80\x93 ", "STA_stage.txt",
+         {"race 1, stage 1", "no town or pass of its country"}, 1},
+        // The rest day taken away: the second stage (key 2) is moved from 3 to 2 March.
+        {"a start too far for the day after", szRestDay, {"\n2\t1\t3\t3\t"}, "\n2\t1\t2\t3\t", "STA_stage.txt",
+         {"race 1, stage 2", "farther than a day's transfer (250 km)"}, 0},
     };
-    fnWriteMapCalendar("map", "1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF250 F60\n");
-    Vzr_SCalendar oCalendar;
-    Vzr_STeams oTeams;
-    std::string strError;
-    ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
     for (const SCase& roCase : s_aoCases)
     {
         SCOPED_TRACE(roCase.m_szWhat);
+        fnWriteMapCalendar("map", std::string("1\tTour\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\t") + roCase.m_szStages + "\n");
+        std::ofstream("map/places.tsv", std::ios::app) << "3\tmonument\tCompiegne\tChartres\n";
+        Vzr_SCalendar oCalendar;
+        Vzr_STeams oTeams;
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar("map", &oCalendar, &strError)) << strError;
         std::filesystem::remove_all("out");
         ASSERT_TRUE(Vzr_fnGenerate(oCalendar, 1, oTeams, "out", &strError)) << strError;
         if (!roCase.m_vFrom.empty())
@@ -1150,16 +1245,25 @@ TEST(RouteMap, TheCheckNamesEachStageOffItsRoadOrAwayFromTheLastFinish)
         for (const char* szSays : roCase.m_vFault)
             EXPECT_NE(strFaults.find(szSays), std::string::npos) << strFaults;
         EXPECT_EQ(oCheck.m_iStages, 2);
-        EXPECT_EQ(oCheck.m_iTransfers, roCase.m_szTo == std::string("<moved from=") ? 0 : 1);
+        EXPECT_EQ(oCheck.m_iTransfers, roCase.m_iTransfers);
         if (roCase.m_vFault.empty())
         {
             EXPECT_EQ(oCheck.m_iPointToPoint, 2);
             EXPECT_EQ(oCheck.m_iWithin, 2);
-            EXPECT_GT(oCheck.m_iLongestTransfer, 700);
+            // The second stage's start measured from the first's finish: 97 km from Paris to
+            // Chartres the day after, some 800 km to the coast across the rest day.
+            EXPECT_EQ(oCheck.m_iLongestTransfer, roCase.m_iTransfers != 0 ? 97 : 0);
+            ASSERT_EQ(oCheck.m_vDayMoves.size() + oCheck.m_vRestMoves.size(), 1u);
+            if (roCase.m_iTransfers != 0)
+                EXPECT_NEAR(oCheck.m_vDayMoves.front(), 97.0, 1.0);
+            else
+                EXPECT_GT(oCheck.m_vRestMoves.front(), 700.0);
         }
     }
     // A season that is not there.
     Vzr_SMapCheck oCheck;
+    Vzr_SCalendar oCalendar;
+    std::string strError;
     EXPECT_FALSE(Vzr_fnCheckMap(oCalendar, "nowhere", &oCheck, &strError));
     EXPECT_NE(strError.find("nowhere/STA_stage.txt"), std::string::npos) << strError;
 }

@@ -46,6 +46,11 @@ int fnCheck(const std::vector<std::string>& _oArgs)
                 "%d transfers, the longest %d km\n",
                 oCheck.m_iStages, oCheck.m_iWithin, oCheck.m_iPointToPoint, std::lround(oCheck.m_dWorst * 100.0), oCheck.m_iTransfers,
                 oCheck.m_iLongestTransfer);
+    std::printf("from a stage's finish to the next one's start: the next day %zu, 95 %% within %ld km, the farthest %ld km; "
+                "after a rest day %zu, 95 %% within %ld km, the farthest %ld km\n",
+                oCheck.m_vDayMoves.size(), std::lround(Vzr_fnQuantile(oCheck.m_vDayMoves, 0.95)),
+                std::lround(Vzr_fnQuantile(oCheck.m_vDayMoves, 1.0)), oCheck.m_vRestMoves.size(),
+                std::lround(Vzr_fnQuantile(oCheck.m_vRestMoves, 0.95)), std::lround(Vzr_fnQuantile(oCheck.m_vRestMoves, 1.0)));
     for (const std::string& strFault : oCheck.m_vFaults)
         std::printf("%s\n", strFault.c_str());
     return oCheck.m_vFaults.empty() ? 0 : 1;

@@ -63,6 +63,15 @@ std::string fnStage(const SStagePlaces& _roStage)
 
 } // namespace
 
+double Vzr_fnQuantile(std::vector<double> _vValues, double _dShare)
+{
+    if (_vValues.empty())
+        return 0.0;
+    std::sort(_vValues.begin(), _vValues.end());
+    const double dRank = std::ceil(std::clamp(_dShare, 0.0, 1.0) * static_cast<double>(_vValues.size()));
+    return _vValues[static_cast<std::size_t>(std::max(dRank, 1.0)) - 1];
+}
+
 bool Vzr_fnCheckMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSeason, Vzr_SMapCheck* _poCheck, std::string* _pstrError)
 {
     std::map<int, int> mapCountries;
@@ -193,7 +202,12 @@ bool Vzr_fnCheckMap(const Vzr_SCalendar& _roCalendar, const std::string& _strSea
             const bool bRestDay = roStage.m_iDayOfYear - roBefore.m_iDayOfYear > 1;
             const double dFromFinish = Vzr_fnRoadKm(*roBefore.m_poFinish, *roStage.m_poStart);
             const bool bFollows = roBefore.m_bSummit ? dFromFinish <= s_dNearRangeKm : roBefore.m_poFinish == roStage.m_poStart;
-            if (uiTransfer == std::string::npos && !bFollows && !bRestDay)
+            (bRestDay ? _poCheck->m_vRestMoves : _poCheck->m_vDayMoves).push_back(dFromFinish);
+            if (!bRestDay && dFromFinish > VZR_MAX_DAY_TRANSFER_KM)
+                _poCheck->m_vFaults.push_back(fnStage(roStage) + ": starts " + std::to_string(std::lround(dFromFinish)) +
+                                              " km by road from where the stage before finished, the day after, farther than a day's transfer (" +
+                                              std::to_string(static_cast<int>(VZR_MAX_DAY_TRANSFER_KM)) + " km)");
+            else if (uiTransfer == std::string::npos && !bFollows && !bRestDay)
                 _poCheck->m_vFaults.push_back(fnStage(roStage) + ": starts " + std::to_string(std::lround(dFromFinish)) +
                                               " km by road from where the stage before finished, with no transfer");
             else if (uiTransfer != std::string::npos && (bFollows || bRestDay))

@@ -377,10 +377,17 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
         fnClearCircuitTown(vWaypoints, _roMaps);
     n = vWaypoints.size();
 
-    // A crossing at one of the villages, about one stage in three.
+    // A crossing at one of the villages, about one stage in three. The crossing road's plain ends
+    // lie as far as its reach from the village, in any direction: a village nearer an end town
+    // than that and the town's room would put them among the town's streets or within the
+    // clearance the stage build checks, and crosses no road.
     std::vector<std::size_t> vVillages;
+    const auto fnClearOf = [&](const SWaypoint& _roVillage, const SWaypoint& _roTown) {
+        return std::hypot(_roVillage.m_dX - _roTown.m_dX, _roVillage.m_dY - _roTown.m_dY) >
+               fnEndTownRoom(_roTown, dLength, _roMaps) + s_dCrossingReach;
+    };
     for (std::size_t i = 1; i + 1 < n; ++i)
-        if (vWaypoints[i].m_iKind != 0)
+        if (vWaypoints[i].m_iKind != 0 && fnClearOf(vWaypoints[i], vWaypoints.front()) && fnClearOf(vWaypoints[i], vWaypoints.back()))
             vVillages.push_back(i);
     std::size_t uiCrossing = 0;
     if (!_bCircuit && !vVillages.empty() && _roRandom.m_fn_iGetIntRange(0, 2) == 0)

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -403,9 +404,9 @@ int fnDayOfYear(int _iDay, int _iMonth)
 // town (an uphill one to a range close by); each stage starts where the one before finished
 // (after a summit, in a town below the range), save the first, one after a rest day (a
 // transfer day) and, where no way through the race keeps to that, a stage whose leg carries
-// the transfer. The range of each stage's climbs is the one its profile draws (_vRanges, empty
-// for a stage without climbs): a summit finish lies on it, and a hilly or flat stage rides
-// past it where its towns allow.
+// the transfer, no longer than a day's without a rest day before the stage. The range of each
+// stage's climbs is the one its profile draws (_vRanges, empty for a stage without climbs): a
+// summit finish lies on it, and a hilly or flat stage rides past it where its towns allow.
 class CLayout
 {
 public:
@@ -447,19 +448,31 @@ public:
                 if (it == mapBest.end() || vvWays[i - 1][w].m_dWeight < vvWays[i - 1][it->second].m_dWeight)
                     mapBest[vvWays[i - 1][w].m_iFinish] = w;
             }
+            // A way no way of the stage before reaches within a day's transfer (without a rest
+            // day) stays out of reach: it weighs infinitely much.
+            bool bReached = false;
             for (SWay& roWay : vvWays[i])
             {
-                double dBest = 0.0;
+                double dBest = std::numeric_limits<double>::infinity();
                 for (const auto& [iFinish, uiWay] : mapBest)
                 {
                     const double dWeight = vvWays[i - 1][uiWay].m_dWeight + m_fn_dTransferWeight(i, iFinish, roWay.m_oLeg.m_iStart);
-                    if (roWay.m_uiBefore == SIZE_MAX || dWeight < dBest)
+                    if (dWeight < dBest)
                     {
                         dBest = dWeight;
                         roWay.m_uiBefore = uiWay;
                     }
                 }
                 roWay.m_dWeight += dBest;
+                bReached = bReached || std::isfinite(roWay.m_dWeight);
+            }
+            if (!bReached)
+            {
+                *_pstrError = m_fn_strStage(i) + ": no way of it on the map of country " + std::to_string(m_roRace.m_iCountry) +
+                              " starts within " + std::to_string(static_cast<int>(VZR_MAX_DAY_TRANSFER_KM)) +
+                              " km by road of where stage " + std::to_string(i) + " can finish, the day before (" +
+                              m_fn_strNearestTransfer(vvWays[i - 1], vvWays[i]) + "): a longer transfer needs a rest day";
+                return false;
             }
         }
         const auto itLast = std::min_element(vvWays.back().begin(), vvWays.back().end(),
@@ -674,11 +687,45 @@ private:
         return _iFinish >= m_fn_iNumTowns() && Vzr_fnRoadKm(m_fn_roPlace(_iFinish), m_fn_roTown(_iStart)) <= s_dNearRangeKm;
     }
 
+    // What a transfer from place _iFinish to town _iStart weighs before the stage: nothing where
+    // the stage follows on, infinitely much where the road is longer than a day's transfer and
+    // no rest day comes between.
     double m_fn_dTransferWeight(std::size_t _uiStage, int _iFinish, int _iStart) const
     {
-        return m_fn_bFollows(_uiStage, _iFinish, _iStart)
-                   ? 0.0
-                   : s_dTransferWeight + Vzr_fnRoadKm(m_fn_roPlace(_iFinish), m_fn_roTown(_iStart));
+        if (m_fn_bFollows(_uiStage, _iFinish, _iStart))
+            return 0.0;
+        const double dKm = Vzr_fnRoadKm(m_fn_roPlace(_iFinish), m_fn_roTown(_iStart));
+        return dKm > VZR_MAX_DAY_TRANSFER_KM ? std::numeric_limits<double>::infinity() : s_dTransferWeight + dKm;
+    }
+
+    std::string m_fn_strPlace(int _iPlace) const { return fnShown(_iPlace < m_fn_iNumTowns() ? m_fn_strTown(_iPlace) : m_fn_strRange(_iPlace)); }
+
+    // The shortest road from where a way of the stage before that the race can reach finishes
+    // to where a way of the stage starts, for a message: "the nearest, Lille – Marseille, 781 km".
+    std::string m_fn_strNearestTransfer(const std::vector<SWay>& _vBefore, const std::vector<SWay>& _vWays) const
+    {
+        int iFrom = -1;
+        int iTo = -1;
+        double dNearest = 0.0;
+        for (const SWay& roBefore : _vBefore)
+        {
+            if (!std::isfinite(roBefore.m_dWeight))
+                continue;
+            for (const SWay& roWay : _vWays)
+            {
+                const double dKm = Vzr_fnRoadKm(m_fn_roPlace(roBefore.m_iFinish), m_fn_roTown(roWay.m_oLeg.m_iStart));
+                if (iFrom < 0 || dKm < dNearest)
+                {
+                    iFrom = roBefore.m_iFinish;
+                    iTo = roWay.m_oLeg.m_iStart;
+                    dNearest = dKm;
+                }
+            }
+        }
+        if (iFrom < 0)
+            return "no way of the stage before";
+        return "the nearest, " + m_fn_strPlace(iFrom) + " \xE2\x80\x93 " + m_fn_strPlace(iTo) + ", " +
+               std::to_string(static_cast<int>(std::lround(dNearest))) + " km";
     }
 
     // The ways the stage can go, each weighed by a draw of less than one (and the hills'
@@ -859,6 +906,10 @@ private:
     // else the country's.
     std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
     std::vector<int> m_fn_vDrawTeams(const Vzr_SRaceOutline& _roRace);
+    // The passes a summit finish of a stage race may be drawn from: those of the ranges within
+    // the field's reach of the race's last summit finish (m_strSummitRange), else those of the
+    // nearest range; all of them after a rest day.
+    std::vector<const Vzr_SClimb*> m_fn_vWithinReach(const Vzr_SPlaces& _roPlaces, const std::vector<const Vzr_SClimb*>& _vPasses) const;
 
     const Vzr_SCalendar& m_roCalendar;
     const Vzr_STeams& m_roTeams;
@@ -878,6 +929,15 @@ private:
     // ("Start–Finish") is kept here, empty for none.
     bool m_bMap = false;
     std::string m_strWantedFinish;
+    // The range of the race's last summit finish since its start or its last rest day (empty for
+    // none), and the field's reach from it in km: a day's transfer, and the length of each road
+    // stage since (a time trial takes it nowhere). The next summit finish of the race is drawn
+    // within that reach. Ranges alone (no town) decide it, so that the season drawn without the
+    // map draws the same climbs.
+    std::string m_strSummitRange;
+    double m_dSummitReachKm = 0.0;
+    // The passes the race's mountain stages made so far finish on.
+    std::set<std::string> m_setSummitsFinished;
 };
 
 const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError) const
@@ -889,6 +949,23 @@ const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError
         return nullptr;
     }
     return &itPlaces->second;
+}
+
+std::vector<const Vzr_SClimb*> CRoutes::m_fn_vWithinReach(const Vzr_SPlaces& _roPlaces, const std::vector<const Vzr_SClimb*>& _vPasses) const
+{
+    const auto itFrom = _roPlaces.m_mapRanges.find(m_strSummitRange);
+    if (itFrom == _roPlaces.m_mapRanges.end() || _vPasses.empty())
+        return _vPasses;
+    const auto fnKm = [&](const Vzr_SClimb* _poClimb) { return Vzr_fnRoadKm(itFrom->second, _roPlaces.m_mapRanges.at(_poClimb->m_strRange)); };
+    double dNearest = fnKm(_vPasses.front());
+    for (const Vzr_SClimb* poClimb : _vPasses)
+        dNearest = std::min(dNearest, fnKm(poClimb));
+    const double dReach = std::max(dNearest, m_dSummitReachKm);
+    std::vector<const Vzr_SClimb*> vKept;
+    for (const Vzr_SClimb* poClimb : _vPasses)
+        if (fnKm(poClimb) <= dReach)
+            vKept.push_back(poClimb);
+    return vKept;
 }
 
 bool CRoutes::m_fn_bLayOutRace(const Vzr_SRaceOutline& _roRace, const std::vector<std::string>& _vRanges, std::vector<SLeg>* _pvLegs,
@@ -976,6 +1053,8 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
                                       : _roLeg.m_iVia >= 0    ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iVia)]
                                       : _roLeg.m_iFinish >= 0 ? _roPlaces.m_vTownPoints[static_cast<std::size_t>(_roLeg.m_iFinish)]
                                                               : _roPlaces.m_mapRanges.at(_roLeg.m_strRange);
+    if (bMountain)
+        vCandidates = m_fn_vWithinReach(_roPlaces, vCandidates);
     if (bMountain && vCandidates.empty())
     {
         *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": country " + std::to_string(_roRace.m_iCountry) +
@@ -995,10 +1074,19 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         }
         fnShuffle(m_oStageRandom, vClimbs);
         vClimbs.resize(std::min<std::size_t>(vClimbs.size(), static_cast<std::size_t>(bCobbled ? 0 : _roOutline.m_iClimbs)));
-        // The hardest climb last: a mountain stage finishes on its top.
+        // The hardest climb last: a mountain stage finishes on its top; on the hardest the race
+        // has not finished on yet where it climbs one, so that a race whose summit finishes
+        // keep to one range does not finish on one pass day after day.
         std::stable_sort(vClimbs.begin(), vClimbs.end(), [](const Vzr_SClimb* a, const Vzr_SClimb* b) {
             return a->m_iLength * a->m_fGradient < b->m_iLength * b->m_fGradient;
         });
+        if (bMountain)
+        {
+            const auto itNew = std::find_if(vClimbs.rbegin(), vClimbs.rend(),
+                                            [&](const Vzr_SClimb* _poClimb) { return m_setSummitsFinished.count(_poClimb->m_strName) == 0; });
+            if (itNew != vClimbs.rend())
+                std::rotate(std::prev(itNew.base()), itNew.base(), vClimbs.end());
+        }
         const auto fnFixed = [&] {
             int iFixed = 0;
             for (std::size_t i = 0; i < vClimbs.size(); ++i)
@@ -1161,6 +1249,8 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         _poStage->m_strFinishTown = bMountain ? std::string() : strFinish;
         _poStage->m_strDrawnFinish = bMountain ? std::string() : strDrawnFinish;
         _poStage->m_strClimbRange = vClimbs.empty() ? std::string() : vClimbs.front()->m_strRange;
+        if (bMountain)
+            m_setSummitsFinished.insert(strFinishName);
         _poStage->m_fUphillSprint = bHilly ? fnDrawFloat(m_oStageRandom, 0.3f, 0.5f) : 0.0f;
         if (bHilly)
             _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
@@ -1191,6 +1281,7 @@ bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_
         for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
             if (fnCanFinishOn(roClimb, _roOutline))
                 vCandidates.push_back(&roClimb);
+        vCandidates = m_fn_vWithinReach(_roPlaces, vCandidates);
         if (vCandidates.empty())
         {
             *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": country " + std::to_string(_roRace.m_iCountry) +
@@ -1496,12 +1587,28 @@ bool CRoutes::m_fn_bMakeRace(const Vzr_SRaceOutline& _roRace, const std::vector<
                              std::string* _pstrError)
 {
     std::string strStart;
+    m_strSummitRange.clear();
+    m_setSummitsFinished.clear();
     for (std::size_t i = 0; i < _roRace.m_vStages.size(); ++i)
     {
+        const Vzr_SStageOutline& roOutline = _roRace.m_vStages[i];
+        // A rest day (a transfer day) takes the field anywhere.
+        const int iDays = i == 0 ? 0
+                                 : fnDayOfYear(roOutline.m_iDay, roOutline.m_iMonth) -
+                                       fnDayOfYear(_roRace.m_vStages[i - 1].m_iDay, _roRace.m_vStages[i - 1].m_iMonth);
+        if (iDays > 1)
+            m_strSummitRange.clear();
         SStage oStage;
         oStage.m_iNumber = static_cast<int>(i) + 1;
-        if (!m_fn_bMakeStage(_roRace, _roRace.m_vStages[i], &oStage, _vLegs[i], strStart, _pstrError))
+        if (!m_fn_bMakeStage(_roRace, roOutline, &oStage, _vLegs[i], strStart, _pstrError))
             return false;
+        if (oStage.m_strFinishTown.empty() && !oStage.m_strClimbRange.empty())
+        {
+            m_strSummitRange = oStage.m_strClimbRange;
+            m_dSummitReachKm = VZR_MAX_DAY_TRANSFER_KM;
+        }
+        else if (fnShape(roOutline.m_eKind) == eShape_Road)
+            m_dSummitReachKm += roOutline.m_iLength / 10.0;
         strStart = oStage.m_strDrawnFinish;
         _pvStages->push_back(std::move(oStage));
     }

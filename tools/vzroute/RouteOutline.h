@@ -51,6 +51,10 @@ struct Vzr_SPlaces
 
 // Roads wind: a road between two places is this many times as long as the great circle.
 constexpr double VZR_ROAD_FACTOR = 1.25;
+// The longest road a stage race's field is carried over between two stages on consecutive days,
+// from where one finished to where the next starts (a summit finish's range middle counting as
+// where it finished), in km: a longer transfer waits for a rest day.
+constexpr double VZR_MAX_DAY_TRANSFER_KM = 250.0;
 
 // The great-circle distance between two places, in kilometres.
 double Vzr_fnGreatCircleKm(const Vzr_SPoint& _roFrom, const Vzr_SPoint& _roTo);

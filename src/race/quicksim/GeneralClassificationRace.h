@@ -1,6 +1,8 @@
-// How the general classification of a stage race acts on a simulated stage: which stages can
-// still decide it, and the time the contenders close on time take out of each other there.
+// How the general classification of a stage race acts on a simulated stage: the time the
+// contenders close on time take out of each other on its final decisive stages.
 #pragma once
+
+#include "race/server/kinds/DecisiveStages.h"
 
 #include <vector>
 
@@ -10,17 +12,6 @@ class DBS_CDatabaseData;
 // A general classification whose first riders are fewer seconds apart than this at the end of
 // a final decisive day is decided by seconds: those riders race each other to the line.
 constexpr float IRS2_GENERAL_CLOSE = 30.0f;
-// The last this many stages of a stage race that can decide its general classification (hilly
-// and mountain road stages, individual time trials) are its final decisive stages.
-constexpr int IRS2_GENERAL_FINAL_DECISIVE_STAGES = 2;
-
-// Whether a stage is a hilly or mountain road stage or an individual time trial: a stage on
-// which the overall contenders can take time out of each other.
-bool IRS2_fnIsDecisiveStage(DBS_CDatabaseData* _poDatabase, int _iStageID);
-// Whether a stage of a stage race is one of its final decisive stages: decisive itself, with
-// fewer than IRS2_GENERAL_FINAL_DECISIVE_STAGES decisive stages after it in the race. A
-// one-day race has none.
-bool IRS2_fnIsFinalDecisiveStage(DBS_CDatabaseData* _poDatabase, int _iStageID);
 
 // A rider of the general classification on a final decisive stage: his overall time with the
 // stage's time as the stage gave it (seconds), and his strength on the day's terrain (a

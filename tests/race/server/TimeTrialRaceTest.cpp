@@ -2,7 +2,8 @@
 // first and on a later stage, the start intervals, the lanes of riders who come close, the
 // pacing left to the players, the countdown, and a whole race run headless to Stopped; built
 // simulation-only it resolves its stage at once; its packets show a client every rider and
-// vehicle.
+// vehicle; a tour's contenders ride it with a form of the day, and on its final decisive
+// time trial those close to the lead race for it.
 #include "LocalRaceClient.h"
 #include "RaceHarness.h"
 
@@ -13,12 +14,15 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/quicksim/QuickSimulation.h"
+#include "race/server/kinds/DecisiveStages.h"
 #include "race/server/kinds/QuickSimulator.h"
 #include "race/server/events/RaceEvent.h"
 #include "race/server/kinds/TimeTrialRace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -151,6 +155,104 @@ TEST_F(TimeTrialRaceTest, OnALaterStageTheLeaderStartsLast)
     for (int k = 0; k < NUM_RIDERS; ++k)
         EXPECT_EQ(m_fn_poStarter(k)->m_fn_iGetID(), roTable.m_fn_iGetCyclistID(IRS2_eClassificationKind_Time, n - 1 - k)) << k;
     EXPECT_EQ(m_fn_poStarter(NUM_RIDERS - 1)->m_fn_iGetID(), roTable.m_fn_iGetCyclistID(IRS2_eClassificationKind_Time, 0));
+}
+
+TEST_F(TimeTrialRaceTest, ATourCountsTheFirstTenOfItsClassificationAsContendersWithAFormOfTheDay)
+{
+    // The first stage has no ranked classification yet: nobody rides with a form of the day.
+    // On the second the first ten, and they alone, ride with one of at most 4 points either
+    // way, on the time-trial value as on the climbs.
+    for (const int iStage : {FIRST_STAGE, SECOND_STAGE})
+    {
+        SCOPED_TRACE(iStage);
+        if (iStage == SECOND_STAGE)
+        {
+            // The game ranks the classification's rows (the world's rows hold times only): by time.
+            DBS_CDatabaseData& roDatabase = m_fn_roDatabase();
+            DBS_CAccessor oKind(&roDatabase, DYN_classification_race_vab5_fkIDclassification);
+            DBS_CAccessor oValue(&roDatabase, DYN_classification_race_vab5_gene_i_value);
+            std::vector<std::pair<int, int>> aoTimes; // time, row
+            for (int r = 0; r < oKind.GetNumRows(); ++r)
+                if (oKind.iGet(EROW_Index, r) == IRS2_eClassificationKind_Time)
+                    aoTimes.emplace_back(oValue.iGet(EROW_Index, r), r);
+            std::stable_sort(aoTimes.begin(), aoTimes.end(), [](const auto& _roA, const auto& _roB) { return _roA.first < _roB.first; });
+            for (std::size_t i = 0; i < aoTimes.size(); ++i)
+                DBS_CAccessor(&roDatabase, DYN_classification_race_vab5_gene_i_rank).iSet(EROW_Index, aoTimes[i].second, static_cast<int>(i) + 1);
+        }
+        CTestTimeTrialRace& roRace = m_fn_roMake(1200.0f, iStage);
+        ASSERT_EQ(roRace.m_fn_iGetRaceRuleType(), eAIRuleType_Race_Tour);
+        int iWithForm = 0;
+        for (int i = 0; i < m_fn_roManager().m_fn_iGetNumCyclists(); ++i)
+        {
+            IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetManagedCyclist(i);
+            const int iRank = poRider->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_iRank;
+            const float fForm = poRider->m_fn_fGetFormOfTheDay();
+            EXPECT_LE(std::fabs(fForm), 4.0f) << poRider->m_fn_iGetID();
+            if (iStage == FIRST_STAGE || iRank < 1 || iRank > 10)
+            {
+                EXPECT_EQ(fForm, 0.0f) << poRider->m_fn_iGetID() << " ranked " << iRank;
+            }
+            iWithForm += fForm != 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(iWithForm > 0, iStage == SECOND_STAGE) << iWithForm << " riders with a form of the day";
+    }
+}
+
+TEST_F(TimeTrialRaceTest, OnAFinalDecisiveStageTheContendersCloseToTheLeadRaceForIt)
+{
+    // The tour's flat time trial (stage 4) has no decisive stage after it. The first three of
+    // the classification stand within two minutes of each other, the fourth 150 s down, the
+    // others further: the best time-triallist of the three on the day keeps his form, the two
+    // others crack by 2 to 6 points of their time-trial value; nobody else cracks.
+    constexpr int FINAL_TIME_TRIAL = 4;
+    DBS_CDatabaseData& roDatabase = m_fn_roDatabase();
+    ASSERT_TRUE(IRS2_fnIsFinalDecisiveStage(&roDatabase, FINAL_TIME_TRIAL));
+    DBS_CAccessor oKind(&roDatabase, DYN_classification_race_vab5_fkIDclassification);
+    DBS_CAccessor oValue(&roDatabase, DYN_classification_race_vab5_gene_i_value);
+    DBS_CAccessor oRank(&roDatabase, DYN_classification_race_vab5_gene_i_rank);
+    static const int s_aiBehindMs[] = {0, 30000, 90000, 150000};
+    int iRank = 0;
+    for (int r = 0; r < oKind.GetNumRows(); ++r)
+        if (oKind.iGet(EROW_Index, r) == IRS2_eClassificationKind_Time)
+        {
+            oRank.iSet(EROW_Index, r, ++iRank);
+            oValue.iSet(EROW_Index, r, 36000000 + (iRank <= 4 ? s_aiBehindMs[iRank - 1] : 600000 + iRank * 1000));
+        }
+    ASSERT_GE(iRank, 10);
+    m_fn_roMake(1200.0f, FINAL_TIME_TRIAL);
+    std::vector<IRS2_CAbstractCyclist*> vecClose;
+    for (int i = 0; i < m_fn_roManager().m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetManagedCyclist(i);
+        const int iRiderRank = poRider->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_iRank;
+        if (iRiderRank >= 1 && iRiderRank <= 3)
+            vecClose.push_back(poRider);
+        else
+            EXPECT_EQ(poRider->m_fn_fGetCrack(), 0.0f) << poRider->m_fn_iGetID() << " ranked " << iRiderRank;
+    }
+    ASSERT_EQ(vecClose.size(), 3u);
+    int iUncracked = 0;
+    for (IRS2_CAbstractCyclist* poRider : vecClose)
+    {
+        const float fCrack = poRider->m_fn_fGetCrack();
+        if (fCrack != 0.0f)
+        {
+            EXPECT_GE(fCrack, 2.0f) << poRider->m_fn_iGetID();
+            EXPECT_LE(fCrack, 6.0f) << poRider->m_fn_iGetID();
+            continue;
+        }
+        ++iUncracked;
+        // (A crack is clamped at 0: an emptied value says nothing of what it was.)
+        for (IRS2_CAbstractCyclist* poOther : vecClose)
+        {
+            if (poOther->m_fn_roGetCharacs().m_fTimeTrial > 0.0f)
+            {
+                EXPECT_GE(poRider->m_fn_roGetCharacs().m_fTimeTrial, poOther->m_fn_roGetCharacs().m_fTimeTrial + poOther->m_fn_fGetCrack())
+                    << poRider->m_fn_iGetID() << " over " << poOther->m_fn_iGetID();
+            }
+        }
+    }
+    EXPECT_EQ(iUncracked, 1);
 }
 
 TEST_F(TimeTrialRaceTest, TheClassificationOrderTakesOnlyThisRacesRidersOnce)

@@ -21,12 +21,14 @@
 #include "manager/results/results/GameProcess_ClassifPalmares.h"
 #include "manager/results/results/GameProcess_Classification.h"
 #include "rules/checkpoints/SprintList.h"
+#include "race/server/kinds/DecisiveStages.h"
 #include "race/server/kinds/NormalRace.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +190,13 @@ struct SStageRaceStage
     std::map<int, int> m_mapTimeRankRead;
     // Climbing characteristic, by rider.
     std::map<int, float> m_mapMountain;
+    // The form of the day on the climbs the race gave each rider (points), by rider.
+    std::map<int, float> m_mapClimbingForm;
+    // The crack in the race for the lead (points), and the rider's hill value on the day, by rider.
+    std::map<int, float> m_mapCrack;
+    std::map<int, float> m_mapHill;
+    // Whether the stage is one of the race's final decisive stages.
+    bool m_bFinalDecisive = false;
     std::vector<std::string> m_vecTacticsReports;
     // The first rider over the line, 0 when nobody arrived.
     int m_iWinner = 0;
@@ -219,7 +228,11 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
             oStage.m_mapTimeRead[poRider->m_fn_iGetID()] = poTime ? poTime->m_fValue : 0.0f;
             oStage.m_mapTimeRankRead[poRider->m_fn_iGetID()] = poTime ? poTime->m_iRank : 0;
             oStage.m_mapMountain[poRider->m_fn_iGetID()] = poRider->m_fn_roGetCharacs().m_fMountain;
+            oStage.m_mapClimbingForm[poRider->m_fn_iGetID()] = poRider->m_fn_fGetFormOfTheDay();
+            oStage.m_mapCrack[poRider->m_fn_iGetID()] = poRider->m_fn_fGetCrack();
+            oStage.m_mapHill[poRider->m_fn_iGetID()] = poRider->m_fn_roGetCharacs().m_fHill;
         }
+        oStage.m_bFinalDecisive = IRS2_fnIsFinalDecisiveStage(IRS2_CAbstractRace::s_fn_poGetDatabase(), _iStage);
         oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         for (int iFrame = 0; iFrame < STAGE_RACE_MAX_FRAMES && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
              ++iFrame)
@@ -313,6 +326,70 @@ TEST_P(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
                 << oStage.m_vecUnaccounted.size() << " starters neither arrived once nor withdrawn";
             EXPECT_TRUE(oStage.m_vecTacticsReports.empty()) << oStage.m_vecTacticsReports.front();
 
+            // On the hilly and the mountain stage the first ten of the classification, and they
+            // alone, ride with a form of the day on the climbs, at most 4 points either way; the
+            // flat stage gives none.
+            int iWithForm = 0;
+            for (const auto& [iRider, fForm] : oStage.m_mapClimbingForm)
+            {
+                const int iRank = oStage.m_mapTimeRankRead.at(iRider);
+                const bool bContender = iStage > 1 && iRank >= 1 && iRank <= 10;
+                EXPECT_LE(std::fabs(fForm), 4.0f) << iRider;
+                if (!bContender)
+                {
+                    EXPECT_EQ(fForm, 0.0f) << iRider << " ranked " << iRank;
+                }
+                iWithForm += fForm != 0.0f ? 1 : 0;
+            }
+            if (iStage > 1)
+            {
+                EXPECT_GE(iWithForm, 5) << "the contenders ride without a form of the day";
+            }
+            // On a final decisive stage the contenders within two minutes of the lead race for
+            // it: the best of them on the day's climbs keeps his form, each other cracks by 2 to
+            // 6 points more; nobody else cracks, and nobody on another stage.
+            float fLeaderTime = 0.0f;
+            for (const auto& [iRider, iRank] : oStage.m_mapTimeRankRead)
+                if (iRank == 1)
+                    fLeaderTime = oStage.m_mapTimeRead.at(iRider);
+            const std::map<int, float>& rmapStrength = iStage == 3 ? oStage.m_mapMountain : oStage.m_mapHill;
+            std::vector<int> vecClose;
+            for (const auto& [iRider, iRank] : oStage.m_mapTimeRankRead)
+                if (iStage > 1 && iRank >= 1 && iRank <= 10 && oStage.m_mapTimeRead.at(iRider) - fLeaderTime < 120.0f)
+                    vecClose.push_back(iRider);
+            const bool bRace = oStage.m_bFinalDecisive && vecClose.size() > 1;
+            int iCracked = 0;
+            int iUncracked = 0;
+            for (const auto& [iRider, fCrack] : oStage.m_mapCrack)
+            {
+                const bool bClose = std::find(vecClose.begin(), vecClose.end(), iRider) != vecClose.end();
+                if (!bRace || !bClose)
+                {
+                    EXPECT_EQ(fCrack, 0.0f) << iRider;
+                    continue;
+                }
+                if (fCrack == 0.0f)
+                {
+                    ++iUncracked;
+                    // (A crack is clamped at 0: an emptied value says nothing of what it was.)
+                    for (int iOther : vecClose)
+                    {
+                        if (rmapStrength.at(iOther) > 0.0f)
+                        {
+                            EXPECT_GE(rmapStrength.at(iRider), rmapStrength.at(iOther) + oStage.m_mapCrack.at(iOther)) << iRider << " over " << iOther;
+                        }
+                    }
+                    continue;
+                }
+                ++iCracked;
+                EXPECT_GE(fCrack, 2.0f) << iRider;
+                EXPECT_LE(fCrack, 6.0f) << iRider;
+            }
+            if (bRace)
+            {
+                EXPECT_EQ(iUncracked, 1) << "stage " << iStage;
+                EXPECT_EQ(iCracked, static_cast<int>(vecClose.size()) - 1) << "stage " << iStage;
+            }
             if (iStage == 1)
             {
                 // Nobody has a time yet: no race leader.

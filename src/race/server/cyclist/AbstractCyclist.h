@@ -157,6 +157,15 @@ public:
     // --- Characteristics, day form and checkpoints -------------------------------------------
     // Draws the day feeling from the manager and scales the twelve effective values by it.
     void m_fn_vApplyDayFeelings();
+    // A contender's form of the day: points over or under his own values for this stage, on the
+    // climbs (hill and mountain) and, in a time trial, on the whole course (time trial and
+    // plain too); what was given is kept for reading.
+    void m_fn_vApplyFormOfTheDay(float _fPoints, bool _bTimeTrial);
+    float m_fn_fGetFormOfTheDay() const { return m_fFormOfTheDay; }
+    // A contender who cracks in the race for the lead rides the stage this many points lower
+    // again on the same values.
+    void m_fn_vApplyCrack(float _fPoints, bool _bTimeTrial);
+    float m_fn_fGetCrack() const { return m_fCrack; }
     // A fall hurt the rider: the handicap row of the injury replaces some of his values from
     // now on, and the rider table keeps it.
     void m_fn_vApplyInjury(int _iLevel);
@@ -508,6 +517,8 @@ private:
     void m_fn_vGetEquipmentBonuses(DBS_CDatabaseData* _poDatabase, int _iStageID, bool _bHumanTeam, float* _pfPlain,
                                    float* _pfMountain, float* _pfTimeTrial) const;
     void m_fn_vApplyOverrideRow(DBS_CDatabaseData* _poDatabase);
+    // Points added to the values a form of the day or a crack acts on.
+    void m_fn_vAddToDecidingValues(float _fPoints, bool _bTimeTrial);
     // The time trials' result rows of a crossing.
     void m_fn_vWriteTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
     void m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
@@ -550,6 +561,8 @@ private:
     IRS2_CAbstractRace* m_poRace = nullptr;
     AbstractCyclistPhysio* m_poPhysio = nullptr;
     int m_iDayFeelings = 0;
+    float m_fFormOfTheDay = 0.0f;
+    float m_fCrack = 0.0f;
     int m_iShownDayFeeling = 0;
     float m_fRevealIndicator = 0.0f;
     int m_iRevealThreshold = 25;

@@ -238,6 +238,29 @@ void IRS2_CAbstractCyclist::m_fn_vApplyDayFeelings()
         m_oCharacs.*pfValue *= fFactor;
 }
 
+void IRS2_CAbstractCyclist::m_fn_vApplyFormOfTheDay(float _fPoints, bool _bTimeTrial)
+{
+    m_fFormOfTheDay = _fPoints;
+    m_fn_vAddToDecidingValues(_fPoints, _bTimeTrial);
+}
+
+void IRS2_CAbstractCyclist::m_fn_vApplyCrack(float _fPoints, bool _bTimeTrial)
+{
+    m_fCrack = _fPoints;
+    m_fn_vAddToDecidingValues(-_fPoints, _bTimeTrial);
+}
+
+void IRS2_CAbstractCyclist::m_fn_vAddToDecidingValues(float _fPoints, bool _bTimeTrial)
+{
+    m_oCharacs.m_fMountain = std::clamp(m_oCharacs.m_fMountain + _fPoints, 0.0f, 100.0f);
+    m_oCharacs.m_fHill = std::clamp(m_oCharacs.m_fHill + _fPoints, 0.0f, 100.0f);
+    if (_bTimeTrial)
+    {
+        m_oCharacs.m_fTimeTrial = std::clamp(m_oCharacs.m_fTimeTrial + _fPoints, 0.0f, 100.0f);
+        m_oCharacs.m_fPlain = std::clamp(m_oCharacs.m_fPlain + _fPoints, 0.0f, 100.0f);
+    }
+}
+
 void IRS2_CAbstractCyclist::m_fn_vReadRaceClassification()
 {
     DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();

@@ -339,6 +339,11 @@ protected:
     // rider's and team's race index written back, the riders' bodies set up, the valid teams
     // listed. The race kinds call it once their managers exist.
     void m_fn_vInitCyclistsAndTeams();
+    // A tour's contenders (the general classification's first riders) ride each stage that can
+    // decide it with a form of the day (hilly and mountain road stages on the climbs, individual
+    // time trials on the whole course), and on its final decisive stages those close to the lead
+    // crack but the best of them on the day. Called by the race kinds once their riders are set up.
+    void m_fn_vDrawContendersForm();
     // Turns the race into a tutorial mission of a name and loads its scenario.
     void m_fn_vStartTutorialMission(const char* _szMissionName);
     // The mission's step timer, by unscaled frame time; nothing outside a mission.

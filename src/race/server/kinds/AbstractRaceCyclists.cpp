@@ -8,6 +8,97 @@
 #include "race/server/field/Team.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/tools/Random.h"
+#include "race/server/kinds/DecisiveStages.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+
+#include <cstdint>
+
+namespace {
+
+// The contenders of a tour: the general classification's first riders. On a stage that can
+// decide it each has a form of the day, up to this many points either side of his own values
+// on the terrain that decides: over three weeks the best climber has his bad day too, and a
+// rival a day when he flies.
+constexpr int CONTENDERS_RANKS = 10;
+constexpr float CONTENDERS_FORM = 4.0f;
+constexpr int CONTENDERS_RELIEF_HILLY = 2;
+constexpr int CONTENDERS_RELIEF_MOUNTAIN = 4;
+// On the tour's final decisive stages the contenders still within this much (s) of the lead
+// race each other for it: the best of them on the day (his value on the deciding terrain with
+// his form of the day) keeps his form, each other cracks and rides the stage this many points
+// lower again (drawn between the two figures), so that the lead is not decided by seconds.
+constexpr float CONTENDERS_CLOSE = 120.0f;
+constexpr float CONTENDERS_LEAST_CRACK = 2.0f;
+constexpr float CONTENDERS_MOST_CRACK = 6.0f;
+// Mixed into the race's seed for the contenders' own generator.
+constexpr std::uint32_t CONTENDERS_SALT = 0x6A09E667u;
+
+} // namespace
+
+void IRS2_CAbstractRace::m_fn_vDrawContendersForm()
+{
+    DBS_CDatabaseData* poDatabase = s_fn_poGetDatabase();
+    if (!poDatabase || !m_poCyclistManager || m_iSimulationOnly || m_fn_iGetRaceRuleType() != eAIRuleType_Race_Tour ||
+        m_fn_iGetPerCyclistSetup() != 0)
+        return;
+    const bool bTimeTrial = m_fn_iGetRaceKind() == IRS2_eRaceKind_TimeTrial;
+    const int iRelief = poDatabase->Join(STA_stage_fkIDrelief)->iGet(EROW_Key, m_fn_iGetStageID());
+    if (!bTimeTrial && (m_fn_iGetRaceKind() != IRS2_eRaceKind_Normal ||
+                        (iRelief != CONTENDERS_RELIEF_HILLY && iRelief != CONTENDERS_RELIEF_MOUNTAIN)))
+        return;
+    // The contenders by their rank, each drawing from a generator of their own seeded from the
+    // race's (itself salted with the stage), so that the race's own draws do not move.
+    IRS2_CAbstractCyclist* apoContenders[CONTENDERS_RANKS] = {};
+    for (int i = 0; i < m_poCyclistManager->m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* poCyclist = m_poCyclistManager->m_fn_poGetManagedCyclist(i);
+        const IRS2_SClassificationValues* poTime = poCyclist->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time);
+        if (poTime && poTime->m_iRank >= 1 && poTime->m_iRank <= CONTENDERS_RANKS && !apoContenders[poTime->m_iRank - 1])
+            apoContenders[poTime->m_iRank - 1] = poCyclist;
+    }
+    CRandomUnique oRandom;
+    oRandom.m_fn_vSetSeedWide(static_cast<std::uint32_t>(m_oRandom.m_fn_iGetSeed()) ^ CONTENDERS_SALT);
+    for (IRS2_CAbstractCyclist* poCyclist : apoContenders)
+    {
+        const float fForm = oRandom.m_fn_fGetFloatRange(-CONTENDERS_FORM, CONTENDERS_FORM);
+        if (poCyclist)
+            poCyclist->m_fn_vApplyFormOfTheDay(fForm, bTimeTrial);
+    }
+    if (!apoContenders[0] || !IRS2_fnIsFinalDecisiveStage(poDatabase, m_fn_iGetStageID()))
+        return;
+    // The race for the lead: the contenders within reach of the leader, the best of them on
+    // the day's deciding terrain (climbing on a mountain stage or time trial, the hills on a
+    // hilly stage, the time-trial value in a flat time trial).
+    auto fnStrength = [&](const IRS2_CAbstractCyclist* _poCyclist)
+    {
+        const IRS2_SCyclistCharacs& roCharacs = _poCyclist->m_fn_roGetCharacs();
+        if (iRelief == CONTENDERS_RELIEF_MOUNTAIN)
+            return roCharacs.m_fMountain;
+        return bTimeTrial ? roCharacs.m_fTimeTrial : roCharacs.m_fHill;
+    };
+    const float fLeaderTime = apoContenders[0]->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue;
+    IRS2_CAbstractCyclist* apoClose[CONTENDERS_RANKS] = {};
+    int iClose = 0;
+    IRS2_CAbstractCyclist* poBest = nullptr;
+    for (IRS2_CAbstractCyclist* poCyclist : apoContenders)
+    {
+        if (!poCyclist ||
+            poCyclist->m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue - fLeaderTime >= CONTENDERS_CLOSE)
+            continue;
+        apoClose[iClose++] = poCyclist;
+        if (!poBest || fnStrength(poCyclist) > fnStrength(poBest))
+            poBest = poCyclist;
+    }
+    for (int i = 0; i < iClose && iClose > 1; ++i)
+    {
+        const float fCrack = oRandom.m_fn_fGetFloatRange(CONTENDERS_LEAST_CRACK, CONTENDERS_MOST_CRACK);
+        if (apoClose[i] != poBest)
+            apoClose[i]->m_fn_vApplyCrack(fCrack, bTimeTrial);
+    }
+}
 
 void IRS2_CAbstractRace::m_fn_vGetCyclistIdentity(int _iIndex, int* _piKind, int* _piID)
 {

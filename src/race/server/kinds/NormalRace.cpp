@@ -124,6 +124,8 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
     if (m_fn_iGetRaceRuleType() == eAIRuleType_Race_Tour && m_fn_iGetPerCyclistSetup() == 0)
         for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
             m_oCyclistManager.m_fn_poGetManagedCyclist(i)->m_fn_vApplyDayFeelings();
+    if (m_fn_iGetGameMode() != GAME_MODE_TUTORIAL)
+        m_fn_vDrawContendersForm();
 
     Log_fnPrintf("[server] init positions...\n");
     if (IRS2_CSplineActor::s_poSpline)

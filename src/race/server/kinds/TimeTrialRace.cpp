@@ -112,6 +112,7 @@ IRS2_CTimeTrialRace::IRS2_CTimeTrialRace(const IRS2_SRaceArguments& _roArguments
         return;
     }
 
+    m_fn_vDrawContendersForm();
     m_fn_vBuildPackets();
     m_fn_vComputeStartOrder();
     m_fn_vComputeTuning();

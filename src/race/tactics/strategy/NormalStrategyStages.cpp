@@ -50,7 +50,7 @@ constexpr float COMEBACK_SHARE = 0.7f;
 // Past this share of the race's stages a stage lies late in the race.
 constexpr float LATE_RACE_SHARE = 0.66f;
 // Past half of the race a team may give its train return up: one stage in three on the flat,
-// in four on the hills, in eight in the mountains.
+// in four on the hills, in eight in the mountains; never on the race's last stage.
 constexpr float TRAIN_RETURN_DOUBT_SHARE = 0.5f;
 constexpr int NO_TRAIN_RETURN_FLAT = 3;
 constexpr int NO_TRAIN_RETURN_HILL = 4;
@@ -401,7 +401,9 @@ void IRS2_CNormalStrategy::m_fn_vSetStageTrainReturn()
     int iNoTrainReturn = 0;
     const int iNumStages = m_roRace.m_fn_iGetNumStages();
     const int iStageNumber = m_fn_iReadStageNumber();
-    if (iNumStages > 0 && static_cast<float>(iStageNumber) / static_cast<float>(iNumStages) > TRAIN_RETURN_DOUBT_SHARE)
+    // A tour's last stage is the sprinters' day: its train return is never given up.
+    if (iNumStages > 0 && iStageNumber < iNumStages &&
+        static_cast<float>(iStageNumber) / static_cast<float>(iNumStages) > TRAIN_RETURN_DOUBT_SHARE)
     {
         int iOneIn = 0;
         switch (m_roRace.m_fn_iGetStageRuleType())
