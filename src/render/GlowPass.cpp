@@ -89,7 +89,10 @@ bool GFWGlowPass::Init(int, int _iPixelProfile, const Render_SDeviceDescription&
     VZ_CHECK(!m_spSuppressLDR_x_LumShader.empty() || !m_spScreenFilteringShader.empty() || !m_spScreenGlareShader.empty(),
              "At least 1 on 3 of the GFWGlowPass shaders is missing !");
     // 6. The targets, in powers of two where the card demands them.
-    if (_roCard.m_bPowerOfTwoOnly && !_roCard.m_bConditionalNonPowerOfTwo)
+    m_iFrameWidth = static_cast<int>(uiWidth);
+    m_iFrameHeight = static_cast<int>(uiHeight);
+    m_bPowerOfTwoSides = _roCard.m_bPowerOfTwoOnly && !_roCard.m_bConditionalNonPowerOfTwo;
+    if (m_bPowerOfTwoSides)
     {
         uiWidth = s_fn_uiPowerOfTwoSide(uiWidth);
         uiHeight = s_fn_uiPowerOfTwoSide(uiHeight);
@@ -250,9 +253,29 @@ bool GFWGlowPass::m_fn_bBlurFourSources(GFRenderTarget* _poA, GFRenderTarget* _p
     return true;
 }
 
+bool GFWGlowPass::m_fn_bFollowFrame()
+{
+    const int iWidth = m_pRenderer->GetDevice().m_fn_iGetWidth();
+    const int iHeight = m_pRenderer->GetDevice().m_fn_iGetHeight();
+    if (iWidth <= 0 || iHeight <= 0 || (iWidth == m_iFrameWidth && iHeight == m_iFrameHeight))
+        return m_pSceneTarget && m_pGlowTargetA && m_pGlowTargetB;
+    m_iFrameWidth = iWidth;
+    m_iFrameHeight = iHeight;
+    unsigned uiWidth = static_cast<unsigned>(iWidth);
+    unsigned uiHeight = static_cast<unsigned>(iHeight);
+    if (m_bPowerOfTwoSides)
+    {
+        uiWidth = s_fn_uiPowerOfTwoSide(uiWidth);
+        uiHeight = s_fn_uiPowerOfTwoSide(uiHeight);
+    }
+    return m_fn_bCreateTargets(uiWidth, uiHeight);
+}
+
 bool GFWGlowPass::Render()
 {
     if (m_pRenderer == nullptr || !m_pSceneTarget || !m_pGlowTargetA || !m_pGlowTargetB || m_pfnBlur == nullptr)
+        return false;
+    if (!m_fn_bFollowFrame())
         return false;
     bool bResult = false;
     // 1. and 2. The frame drawn so far into the scene target.

@@ -70,6 +70,9 @@ private:
     bool m_fn_bBlurOneSource(GFRenderTarget* _poA, GFRenderTarget* _poB);
     bool m_fn_bBlurFourSources(GFRenderTarget* _poA, GFRenderTarget* _poB);
     bool m_fn_bCreateTargets(unsigned _uiWidth, unsigned _uiHeight);
+    // The targets made again for the frame drawn when its size changed (the window was resized);
+    // false when there are none.
+    bool m_fn_bFollowFrame();
     // The scene texture that samples a target (one per target, made again after a reset).
     Scene_CTexture* m_fn_poTextureOf(const GFRenderTarget* _poTarget);
     void m_fn_vWrapTargets();
@@ -87,4 +90,8 @@ private:
     std::string m_spScreenFilteringShader;
     std::string m_spScreenGlareShader;
     tdfnBlur m_pfnBlur = nullptr;
+    // The frame the targets were made for, and whether the card takes only sides of powers of two.
+    int m_iFrameWidth = 0;
+    int m_iFrameHeight = 0;
+    bool m_bPowerOfTwoSides = false;
 };

@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 class RealHarnessDisplay final : public AppTestkit_IHarnessDisplay
 {
@@ -85,3 +86,19 @@ public:
 private:
     std::unique_ptr<Plat_CNullVideoDevice> m_poDisplay;
 };
+
+// The window resized as the desktop resizes it when the player drags its edge (SDL's offscreen
+// driver keeps the surface the window was made with: a window may shrink, and grow back to its
+// first size, not past it); the steps wait until a frame of the new size is drawn and read.
+inline void fnAddWindowResize(AppTestkit_CProgramHarness& _roRun, const std::string& _strStep, int _iWidth, int _iHeight)
+{
+    _roRun.m_fn_vDo(_strStep, [_iWidth, _iHeight](AppTestkit_CProgramHarness&) {
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), _iWidth, _iHeight);
+    });
+    _roRun.m_fn_vWaitUntil(_strStep + "-frame", [_iWidth, _iHeight](AppTestkit_CProgramHarness& _roHarness) -> std::string {
+        if (_roHarness.m_fn_iGetWidth() == _iWidth && _roHarness.m_fn_iGetHeight() == _iHeight)
+            return "";
+        return "the frame is " + std::to_string(_roHarness.m_fn_iGetWidth()) + " x " + std::to_string(_roHarness.m_fn_iGetHeight());
+    }, 30);
+    _roRun.m_fn_vWaitFrames(_strStep + "-drawn", 3);
+}

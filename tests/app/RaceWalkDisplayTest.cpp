@@ -4,7 +4,8 @@
 // results. Screenshots are taken by F12 on the title and in the race, and by the race's button.
 // Each step's frame is kept under the build's artefacts. The debug race rides its stage in its
 // scenery. A stage file whose scene gives no route is raced in a plain landscape, with a word on
-// the race screen.
+// the race screen. A window resized during the race keeps its view undistorted and its panels in
+// place.
 #include "RaceWalk.h"
 
 #include "app/GameVazuvav.h"
@@ -659,6 +660,76 @@ TEST(RaceWalkDisplay, AStageWhoseSceneGivesNoRouteIsRacedInAPlainLandscapeWithAW
             return strNameUnderBand;
         return iFramesWithNames >= 20 ? "" : "names over the riders shown in " + std::to_string(iFramesWithNames) + " frames only";
     });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+namespace {
+
+// The race camera draws the shape of the view it is drawn in: its frustum's width over its
+// height equals its viewport's on the frame read (a window of another shape, unfollowed,
+// stretches the riders and the road across it).
+AppTestkit_CProgramHarness::FCheck fnRaceViewUndistorted()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        const Scene_CCamera* poCamera = poGame->m_fn_poGetWorld() != nullptr ? poGame->m_fn_poGetWorld()->m_fn_poGetCamera(0) : nullptr;
+        if (poCamera == nullptr)
+            return "no race camera";
+        const Scene_CFrustum& roFrustum = poCamera->GetViewFrustum();
+        const Scene_CViewport& roPort = poCamera->GetViewPort();
+        const double dView = (roPort.m_fRight - roPort.m_fLeft) * _roRun.m_fn_iGetWidth() / ((roPort.m_fTop - roPort.m_fBottom) * _roRun.m_fn_iGetHeight());
+        const double dDrawn = (roFrustum.m_fRight - roFrustum.m_fLeft) / (roFrustum.m_fTop - roFrustum.m_fBottom);
+        if (std::abs(dDrawn / dView - 1.0) > 0.01)
+            return "the camera draws a view " + std::to_string(dDrawn) + " wide for its height in a view " + std::to_string(dView) + " wide";
+        return "";
+    };
+}
+
+// The texts of the race screen: none drawn wider than its box.
+AppTestkit_CProgramHarness::FCheck fnRaceTextsFit()
+{
+    return [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+        const std::string strOver = _roRun.m_fn_strCallScript("UiTest_OverflowControls");
+        return strOver.empty() ? "" : "drawn wider than their boxes: " + strOver;
+    };
+}
+
+} // namespace
+
+// The window resized by the player during a race watched in 3D, to a wide frame, then back to its
+// first size: the race goes on in the view, whose camera takes the new frame's shape, its panels
+// laid out on the new frame, its texts in the fonts of the new size, the riders' names over the
+// view; each step's frame kept.
+TEST(RaceWalkDisplay, AWindowResizedDuringTheRaceKeepsItsViewUndistortedAndItsPanelsInPlace)
+{
+    ScratchFolder oScratch("race-resized");
+    RealHarnessDisplay oDisplay;
+    AppTestkit_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-resized"), oDisplay);
+    fnToTheRace(oRun);
+    oRun.m_fn_vWaitFrames("race-drawn", 10);
+    oRun.m_fn_vCheck("first-undistorted", fnRaceViewUndistorted());
+    struct SSize
+    {
+        int m_iWidth;
+        int m_iHeight;
+    };
+    // A wide frame (16:9), then the first one (4:3) again.
+    const SSize aoSizes[] = {{1024, 576}, {1024, 768}};  // intended literal: window sizes
+    for (const SSize& roSize : aoSizes)
+    {
+        const std::string strSize = std::to_string(roSize.m_iWidth) + "x" + std::to_string(roSize.m_iHeight);
+        fnAddWindowResize(oRun, "resized-" + strSize, roSize.m_iWidth, roSize.m_iHeight);
+        oRun.m_fn_vWaitFrames("race-goes-on-" + strSize, 10);
+        oRun.m_fn_vCheck("undistorted-" + strSize, fnRaceViewUndistorted());
+        oRun.m_fn_vCheck("panels-" + strSize, fnRaceViewClear());
+        oRun.m_fn_vCheck("texts-fit-" + strSize, fnRaceTextsFit());
+        for (const char* szControl : {"race.time", "race.rider.r0", "race.order.attack", "race.speed.10"})
+            oRun.m_fn_vCheck("lit-" + strSize + "-" + szControl, fnHoldsText(szControl));
+        oRun.m_fn_vCheck("still-racing-" + strSize, [](AppTestkit_CProgramHarness& _roRun) -> std::string {
+            return _roRun.m_fn_strCurrentScreen() == "race" ? "" : "the screen is \"" + _roRun.m_fn_strCurrentScreen() + "\"";
+        });
+    }
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

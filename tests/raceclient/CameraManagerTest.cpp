@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -202,6 +203,46 @@ TEST_F(CameraManagerTest, TheWheelZoomsTheLookAroundAndBringsTheRaceCameraCloser
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), HALF_PI);
     RegFire2(GFOnMouseDelta(), 0.0f, -1000.0f);
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.0f);
+}
+
+// The view's shape changes (a wide window, the first one, a square one): the cameras hold the
+// 4:3 view their shots are composed on and widen it on the longer side, a zoom drawn keeping its
+// factor, the frame after as the frame before; an aspect of nothing is refused.
+TEST_F(CameraManagerTest, AViewOfAnotherShapeHoldsTheShotsViewAndKeepsTheZoom)
+{
+    IRC2_CCameraManager& roCamera = m_fn_roMake(fnTestRoute(3000.0f));
+    m_fn_vPlaceRiders({800.0f});
+    roCamera.m_fn_vSetFreeLookCamera();
+    m_setKeysDown = {IRC2_CCameraManager::s_iKeyAlt};
+    RegFire1(GFOnMouseWheel(), 120.0f);
+    ASSERT_FLOAT_EQ(roCamera.m_fn_fGetZoom(), 1.05f);
+    struct SCase
+    {
+        float m_fAspect;
+        float m_fHalfWidth;
+        float m_fHalfHeight;
+    };
+    const SCase aoCases[] = {{16.0f / 9.0f, 2.0f / 3.0f, 0.375f}, {4.0f / 3.0f, 0.5f, 0.375f}, {1.0f, 0.5f, 0.5f}};
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_fAspect);
+        roCamera.m_fn_vSetViewAspect(roCase.m_fAspect);
+        const Scene_CFrustum& roBase = roCamera.m_fn_roGetBaseFrustum();
+        EXPECT_FLOAT_EQ(roBase.m_fRight, roCase.m_fHalfWidth);
+        EXPECT_FLOAT_EQ(roBase.m_fLeft, -roCase.m_fHalfWidth);
+        EXPECT_FLOAT_EQ(roBase.m_fTop, roCase.m_fHalfHeight);
+        EXPECT_FLOAT_EQ(roBase.m_fBottom, -roCase.m_fHalfHeight);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fRight, roCase.m_fHalfWidth / 1.05f);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fTop, roCase.m_fHalfHeight / 1.05f);
+        roCamera.m_fn_vUpdate(0.1f);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetFrustum().m_fTop, roCase.m_fHalfHeight / 1.05f);
+    }
+    for (const float fNone : {0.0f, -1.0f, std::numeric_limits<float>::infinity()})
+    {
+        roCamera.m_fn_vSetViewAspect(fNone);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fTop, 0.5f);
+        EXPECT_FLOAT_EQ(roCamera.m_fn_roGetBaseFrustum().m_fRight, 0.5f);
+    }
 }
 
 TEST_F(CameraManagerTest, TheStartShotEndsAfterTwentySecondsOrWhenTheFollowedRiderMoves)

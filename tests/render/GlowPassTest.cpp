@@ -90,6 +90,47 @@ TEST(GlowPassTest, TargetsAreTheFrameAndItsQuarterInPowersOfTwoWhereTheCardDeman
     EXPECT_EQ(GFWGlowPass::s_fn_uiPowerOfTwoSide(1), 1u);
 }
 
+// The frame resized (the player resized the window): the next glow makes its targets for the
+// new frame, in powers of two where the card demands them, and draws; the same frame keeps them.
+TEST(GlowPassTest, ANewFrameSizeGivesTheNextGlowTargetsOfThatFrame)
+{
+    struct SCase
+    {
+        bool m_bPowerOfTwo;
+        int m_iSceneWidth, m_iSceneHeight, m_iGlowWidth, m_iGlowHeight;
+    };
+    const SCase aoCases[] = {{false, 800, 450, 200, 112}, {true, 1024, 512, 256, 128}};
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(::testing::Message() << "powers of two " << roCase.m_bPowerOfTwo);
+        Plat_CGpuRecorder oDevice(1024, 768);
+        Render_CRenderer oRenderer(oDevice);
+        GFWGlowPass oGlow(&oRenderer);
+        ASSERT_TRUE(oGlow.Init(0, 3, fnCard(roCase.m_bPowerOfTwo)));
+        oDevice.m_fn_vSetFrameSize(800, 450);
+        const GFRenderTarget* poFirst = nullptr;
+        for (int iFrame = 0; iFrame < 2; ++iFrame)
+        {
+            ASSERT_TRUE(oRenderer.BeginFrame());
+            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+            EXPECT_TRUE(oGlow.Render());
+            EXPECT_TRUE(oRenderer.EndFrame());
+            const GFRenderTarget* poScene = oGlow.GetSceneTarget();
+            ASSERT_NE(poScene, nullptr);
+            if (iFrame == 0)
+                poFirst = poScene;
+            EXPECT_EQ(poScene, poFirst);
+            EXPECT_EQ(poScene->GetWidth(), roCase.m_iSceneWidth);
+            EXPECT_EQ(poScene->GetHeight(), roCase.m_iSceneHeight);
+            for (const GFRenderTarget* poTarget : {oGlow.GetGlowTargetA(), oGlow.GetGlowTargetB()})
+            {
+                EXPECT_EQ(poTarget->GetWidth(), roCase.m_iGlowWidth);
+                EXPECT_EQ(poTarget->GetHeight(), roCase.m_iGlowHeight);
+            }
+        }
+    }
+}
+
 TEST(GlowPassTest, ThePixelProfileChoosesTheBlurAndWithoutPixelShadersNothingIsMade)
 {
     Plat_CGpuRecorder oDevice(320, 240);

@@ -16,6 +16,7 @@
 #include "raceclient/riders/Peloton.h"
 #include "raceclient/world/RoadPlacement.h"
 #include "raceclient/world/World.h"
+#include "render/Renderer.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
 #include "signals/FrameworkSignals.h"
@@ -151,10 +152,10 @@ DBS_CAccessor* fnCameraColumn(DBS_CDatabaseData* _poDatabase, int _iColumn)
 
 IRC2_CCameraManager::IRC2_CCameraManager()
 {
-    m_oBaseFrustum.m_fLeft = -0.5f;
-    m_oBaseFrustum.m_fRight = 0.5f;
-    m_oBaseFrustum.m_fTop = 0.375f;
-    m_oBaseFrustum.m_fBottom = -0.375f;
+    m_oBaseFrustum.m_fLeft = -s_fShotHalfWidth;
+    m_oBaseFrustum.m_fRight = s_fShotHalfWidth;
+    m_oBaseFrustum.m_fTop = s_fShotHalfHeight;
+    m_oBaseFrustum.m_fBottom = -s_fShotHalfHeight;
     m_oBaseFrustum.m_fNear = 1.0f;
     m_oBaseFrustum.m_fFar = 5000.0f;
     m_oBaseFrustum.m_bOrtho = false;
@@ -197,6 +198,7 @@ void IRC2_CCameraManager::m_fn_vInit(Scene_CCamera* _poCamera, Scene_CNode* _poW
     if (m_spCamera && m_spCamera->GetViewFrustum().m_fFar != m_oBaseFrustum.m_fFar)
         m_oBaseFrustum.m_fFar = m_spCamera->GetViewFrustum().m_fFar;
     m_oFrustum = m_oBaseFrustum;
+    m_fn_vFollowFrame();
     m_iMode = s_iModeStartShot;
     m_fModeTime = 0.0f;
 
@@ -416,6 +418,45 @@ void IRC2_CCameraManager::m_fn_vRestoreBaseFrustum()
     m_oFrustum = m_oBaseFrustum;
 }
 
+void IRC2_CCameraManager::m_fn_vSetViewAspect(float _fAspect)
+{
+    if (!VZ_CHECK(std::isfinite(_fAspect) && _fAspect > 0.0f, "IRC2_CCameraManager : a view of no aspect keeps its frustum"))
+        return;
+    // The shots are composed on a 4:3 view: a view of another shape holds that whole view and
+    // widens it on its longer side (a wide window sees more on each side, a narrow one more above
+    // and below), so that what a shot aims at stays in the picture.
+    const float fHalfWidth = std::max(s_fShotHalfWidth, s_fShotHalfHeight * _fAspect);
+    const float fHalfHeight = fHalfWidth / _fAspect;
+    const float fOldHalfWidth = 0.5f * (m_oBaseFrustum.m_fRight - m_oBaseFrustum.m_fLeft);
+    const float fOldHalfHeight = 0.5f * (m_oBaseFrustum.m_fTop - m_oBaseFrustum.m_fBottom);
+    if (fOldHalfWidth <= 0.0f || fOldHalfHeight <= 0.0f ||
+        (std::abs(fHalfWidth - fOldHalfWidth) <= 1e-6f * fOldHalfWidth && std::abs(fHalfHeight - fOldHalfHeight) <= 1e-6f * fOldHalfHeight))
+        return;
+    // The frustum drawn keeps its zoom: its sides scale as the base's.
+    const float fScaleX = fHalfWidth / fOldHalfWidth;
+    const float fScaleY = fHalfHeight / fOldHalfHeight;
+    for (Scene_CFrustum* poFrustum : {&m_oBaseFrustum, &m_oFrustum})
+    {
+        poFrustum->m_fLeft *= fScaleX;
+        poFrustum->m_fRight *= fScaleX;
+        poFrustum->m_fTop *= fScaleY;
+        poFrustum->m_fBottom *= fScaleY;
+    }
+}
+
+void IRC2_CCameraManager::m_fn_vFollowFrame()
+{
+    const Render_CRenderer* poRenderer = Render_CRenderer::GetCurrent();
+    if (!m_spCamera || poRenderer == nullptr)
+        return;
+    const Scene_CViewport& roPort = m_spCamera->GetViewPort();
+    const float fWidth = (roPort.m_fRight - roPort.m_fLeft) * static_cast<float>(poRenderer->GetDevice().m_fn_iGetWidth());
+    const float fHeight = (roPort.m_fTop - roPort.m_fBottom) * static_cast<float>(poRenderer->GetDevice().m_fn_iGetHeight());
+    // A minimised window's frame gives no view: the last aspect stays.
+    if (fWidth >= 1.0f && fHeight >= 1.0f)
+        m_fn_vSetViewAspect(fWidth / fHeight);
+}
+
 void IRC2_CCameraManager::m_fn_vSetView(float _fDistance, float _fPitch, float _fYaw)
 {
     m_fDistance = _fDistance;
@@ -437,6 +478,7 @@ void IRC2_CCameraManager::m_fn_vSetZoomedFrustum()
 void IRC2_CCameraManager::m_fn_vUpdate(float _fDt, const CStageData* _poStage)
 {
     m_fModeTime += _fDt;
+    m_fn_vFollowFrame();
     const bool bForced = IRC2_fnGetFirstRowInt(IRC2_fnGetClientDatabase(), GAM_config_gene_i_game_mode) ==
                          s_iGameModeForcingRaceCamera;
     if (bForced || (m_iMode == s_iModeStartShot &&

@@ -139,6 +139,14 @@ public:
     float m_fn_fGetZoom() const { return m_fZoom; }
     void m_fn_vSetZoom(float _fZoom) { m_fZoom = _fZoom; }
     void m_fn_vRestoreBaseFrustum();
+    // The view's width over its height in pixels: the frustums hold the 4:3 view the shots are
+    // composed on and widen it to that shape (a zoom drawn keeps its factor). Each frame takes the
+    // aspect of the camera's viewport on the frame drawn, so a wide or resized window keeps its
+    // race undistorted.
+    void m_fn_vSetViewAspect(float _fAspect);
+    // The 4:3 view of the shots at distance 1: half its width and half its height.
+    static constexpr float s_fShotHalfWidth = 0.5f;
+    static constexpr float s_fShotHalfHeight = 0.375f;
     int m_fn_bIsBaseFrustum() const { return m_oFrustum == m_oBaseFrustum; }
     const Scene_CFrustum& m_fn_roGetFrustum() const { return m_oFrustum; }
     const Scene_CFrustum& m_fn_roGetBaseFrustum() const { return m_oBaseFrustum; }
@@ -237,6 +245,8 @@ private:
     Scene_TPointer<Scene_CObject> m_spGround;
     Scene_CPick m_oPicker;
     Scene_TPointer<Scene_CObject> m_spPicked;
+    // The aspect of the view on the frame drawn (m_fn_vSetViewAspect).
+    void m_fn_vFollowFrame();
     Scene_CFrustum m_oBaseFrustum;
     Scene_CFrustum m_oFrustum;
     float m_fZoom = 1.0f;

@@ -8,6 +8,8 @@
 #include "scene/Light.h"
 #include "scene/TexturingProperty.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -89,12 +91,29 @@ void IRC2_fn_vPlaceCameraOnPoint(Scene_CCamera& _roCamera, const Scene_CObject& 
     oBack.Unitize();
     if (const auto* poPointCamera = dynamic_cast<const Scene_CCamera*>(&_roPoint))
     {
+        // The point's view, held whole in a view of the shape the camera is drawn in (its frustum
+        // before, which follows the window's frame): widened on the longer side.
         Scene_CFrustum oFrustum = _roCamera.GetViewFrustum();
+        const float fViewWidth = oFrustum.m_fRight - oFrustum.m_fLeft;
+        const float fViewHeight = oFrustum.m_fTop - oFrustum.m_fBottom;
         const Scene_CFrustum& roSides = poPointCamera->GetViewFrustum();
         oFrustum.m_fLeft = roSides.m_fLeft;
         oFrustum.m_fRight = roSides.m_fRight;
         oFrustum.m_fTop = roSides.m_fTop;
         oFrustum.m_fBottom = roSides.m_fBottom;
+        const float fPointWidth = roSides.m_fRight - roSides.m_fLeft;
+        const float fPointHeight = roSides.m_fTop - roSides.m_fBottom;
+        if (fViewWidth > 0.0f && fViewHeight > 0.0f && fPointWidth > 0.0f && fPointHeight > 0.0f)
+        {
+            const float fViewAspect = fViewWidth / fViewHeight;
+            const float fPointAspect = fPointWidth / fPointHeight;
+            const float fScaleX = std::max(1.0f, fViewAspect / fPointAspect);
+            const float fScaleY = std::max(1.0f, fPointAspect / fViewAspect);
+            oFrustum.m_fLeft *= fScaleX;
+            oFrustum.m_fRight *= fScaleX;
+            oFrustum.m_fTop *= fScaleY;
+            oFrustum.m_fBottom *= fScaleY;
+        }
         _roCamera.SetViewFrustum(oFrustum);
     }
     fnLookAt(_roCamera, oPosition, oPosition - oBack);

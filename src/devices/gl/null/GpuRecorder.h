@@ -20,6 +20,12 @@ public:
     int m_fn_iGetWidth() const override { return m_iWidth; }
     int m_fn_iGetHeight() const override { return m_iHeight; }
     int m_fn_iGetMaxTextureSize() const override { return m_iMaxTextureSize; }
+    // The frame the next swap finds (a window the player resized).
+    void m_fn_vSetFrameSize(int _iWidth, int _iHeight)
+    {
+        m_iWidth = _iWidth;
+        m_iHeight = _iHeight;
+    }
 
     Plat_HGpuTexture m_fn_hCreateTexture(int _iWidth, int _iHeight, const std::uint32_t* _puiPixels) override;
     bool m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight,
