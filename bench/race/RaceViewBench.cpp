@@ -36,6 +36,7 @@
 #include "raceclient/race/RaceAbstract.h"
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
+#include "render/MainPassStageHooks.h"
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
 #include "scene/DynamicEffect.h"
@@ -331,28 +332,6 @@ private:
     int m_iFrames = 1;
 };
 
-// The stage's render hooks as the game answers the two the main pass reads: the shadow colour
-// the stage's light preset gives (without it the maps are drawn and read but darken nothing) and
-// the main light dropped when the stage's lights change.
-class CMainPassHooks : public StageRenderHooks
-{
-public:
-    CMainPassHooks() { StageRenderHooks_fnSet(this); }
-    ~CMainPassHooks() override { StageRenderHooks_fnSet(nullptr); }
-    CMainPassHooks(const CMainPassHooks&) = delete;
-    CMainPassHooks& operator=(const CMainPassHooks&) = delete;
-    void ResetMainLight() override
-    {
-        StageRenderHooks::ResetMainLight();
-        GFRenderingProcess::ResetMainLight();
-    }
-    void SetShadowData(float _fX, float _fY, float _fZ) override
-    {
-        StageRenderHooks::SetShadowData(_fX, _fY, _fZ);
-        GFRenderingProcess::SetShadowData(_fX, _fY, _fZ);
-    }
-};
-
 double fnThreadCpuSeconds()
 {
     timespec oTime{};
@@ -443,6 +422,10 @@ void BM_RaceView(benchmark::State& _roState)
     std::error_code oError;
     std::filesystem::current_path(VZV_BENCH_GAME_DIR, oError);
     Basic_fnSetAssertMode(Assert_eMode_Off);
+    // The stage's render hooks the game's main pass reads (its shadow colour, its main light),
+    // installed while the stage lives.
+    Render_CMainPassStageHooks oHooks;
+    StageRenderHooks_fnSet(&oHooks);
     {
         Render_CRenderer oRenderer(*poDevice);
         // The second argument 0 draws the fixed pipeline with its general program, as before
@@ -468,6 +451,7 @@ void BM_RaceView(benchmark::State& _roState)
             if (!oContext.LoadConfig(VZV_BENCH_GRAPHIC_CONFIG))
             {
                 _roState.SkipWithError("the shipped graphic configuration does not load");
+                StageRenderHooks_fnSet(nullptr);
                 return;
             }
             oContext.m_iWidth = s_iWidth;
@@ -481,7 +465,6 @@ void BM_RaceView(benchmark::State& _roState)
             oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
         TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
         GFDictionaries oDictionaries;
-        const CMainPassHooks oHooks;
         CBenchGameWorld oWorld(0.5f * static_cast<float>(s_iHeight) / static_cast<float>(s_iWidth), 5000.0f);
         CStageBuildRun oRun("race-view", true, true);
         const std::filesystem::path oOptions = std::filesystem::temp_directory_path() / "vzv-bench-race-view-options.xml";
@@ -540,6 +523,7 @@ void BM_RaceView(benchmark::State& _roState)
             double dServerCpu = 0.0;
             double dRaceSeconds = 0.0;
             double dSubmitCpu = 0.0;
+            double dUpdateCpu = 0.0;
             int iDraws = 0;
             const auto fnFrame = [&] {
                 const double dStart = fnWallSeconds();
@@ -555,6 +539,7 @@ void BM_RaceView(benchmark::State& _roState)
                 fClock += s_fFrameStep;
                 const double dSubmitStart = fnThreadCpuSeconds();
                 poRoot->Update(fClock);
+                dUpdateCpu += fnThreadCpuSeconds() - dSubmitStart;
                 oRenderer.BeginFrame();
                 oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
                 oProcess.Render(&oWorld.m_fn_roGetCamera(), oContext);
@@ -579,7 +564,7 @@ void BM_RaceView(benchmark::State& _roState)
             poRace->m_fn_vSetRaceSpeed(fRaceSpeed);
             for (int i = 0; i < s_iWarmUpFrames; ++i)
                 fnFrame();
-            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = dSubmitCpu = 0.0;
+            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = dSubmitCpu = dUpdateCpu = 0.0;
             // The software renderer's worker threads rasterise and colour the pixels: their CPU
             // time (the process's less this thread's, which also waits for them) is the pixels'
             // work, which the other programs of a busy machine do not inflate.
@@ -598,6 +583,8 @@ void BM_RaceView(benchmark::State& _roState)
             // sorting, and the calls, in which the software renderer shades the vertices and
             // bins the triangles (the wait for the workers left out).
             _roState.counters["submit_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dSubmitCpu / dFrames : 0.0;
+            // Of which the scene's update (its controllers, world transforms and bounds).
+            _roState.counters["update_cpu_ms"] = dFrames > 0.0 ? 1000.0 * dUpdateCpu / dFrames : 0.0;
             const double dTotal = dServer + dClient + dDraw;
             _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
             _roState.counters["share_server"] = dTotal > 0.0 ? dServer / dTotal : 0.0;
@@ -656,6 +643,7 @@ void BM_RaceView(benchmark::State& _roState)
         if (bCapable)
             std::filesystem::remove(oOptions, oError);
     }
+    StageRenderHooks_fnSet(nullptr);
     StageBuilder_Release();
     Render_CDeviceCaps::Reset();
     std::filesystem::current_path(oWorkingFolder, oError);

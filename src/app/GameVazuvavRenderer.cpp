@@ -26,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
+#include "render/MainPassStageHooks.h"
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
 #include "services/FileVersion.h"
@@ -71,19 +72,9 @@ bool fnIsMultisampleType(int _iType, int _iMaxSamples)
 // the graphic configuration and the scene renderer; the main light and the shadow colour go to
 // the main render pass, precached geometry to the scene renderer (each also kept as the
 // recording base keeps it).
-class App_CStageRenderHooks : public StageRenderHooks
+class App_CStageRenderHooks : public Render_CMainPassStageHooks
 {
 public:
-    void ResetMainLight() override
-    {
-        StageRenderHooks::ResetMainLight();
-        GFRenderingProcess::ResetMainLight();
-    }
-    void SetShadowData(float _fX, float _fY, float _fZ) override
-    {
-        StageRenderHooks::SetShadowData(_fX, _fY, _fZ);
-        GFRenderingProcess::SetShadowData(_fX, _fY, _fZ);
-    }
     void PrecacheGeometry(const Scene_CGeometry* _poGeometry) override
     {
         StageRenderHooks::PrecacheGeometry(_poGeometry);

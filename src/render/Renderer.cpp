@@ -354,12 +354,16 @@ void Render_CRenderer::SetScreenSpaceCameraData()
 
 void Render_CRenderer::m_fn_vSetMatrix(Plat_HGpuProgram _hProgram, const char* _szName, const Render_SMatrix& _roMatrix)
 {
+    if (m_bSwitchesOnly)
+        return;
     m_roDevice.m_fn_bSetUniform(_hProgram, _szName, Plat_EGpuUniform::Mat4, _roMatrix.Data());
 }
 
 void Render_CRenderer::m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY, float _fZ,
                                        float _fW, int _iSize)
 {
+    if (m_bSwitchesOnly)
+        return;
     const float afValues[4] = {_fX, _fY, _fZ, _fW};
     m_roDevice.m_fn_bSetUniform(_hProgram, _szName, static_cast<Plat_EGpuUniform>(_iSize), afValues);
 }
@@ -367,7 +371,8 @@ void Render_CRenderer::m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _
 void Render_CRenderer::m_fn_vBindTexture(int _iUnit, Scene_CTexture* _poTexture, int _iFilter, int _iClamp)
 {
     const Plat_HGpuTexture hTexture = _poTexture != nullptr ? m_poTextures->m_fn_hGetTexture(*_poTexture) : 0;
-    m_roDevice.m_fn_vSetTextureUnit(_iUnit, hTexture, fnSampler(_iFilter, _iClamp));
+    if (!m_bSwitchesOnly)
+        m_roDevice.m_fn_vSetTextureUnit(_iUnit, hTexture, fnSampler(_iFilter, _iClamp));
 }
 
 void Render_CRenderer::m_fn_vBindShaderMaps(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram)
@@ -500,7 +505,7 @@ void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roStat
     // The shadow atlas, compared with the receiver's depth in light space.
     const Scene_CTextureMap* poShadow = poTexturing != nullptr ? poTexturing->GetShaderMap(s_iShadowShaderMap) : nullptr;
     Scene_CTexture* poShadowTexture = poShadow != nullptr ? poShadow->m_spTexture.get() : nullptr;
-    if (poShadowTexture != nullptr)
+    if (poShadowTexture != nullptr && !m_bSwitchesOnly)
     {
         Plat_SGpuSampler oSampler;
         oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
@@ -594,15 +599,17 @@ void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Pla
         pfAttenuation[2] = poLight->m_fQuadratic;
         ++iLights;
     }
+    // Geometry no light reaches is drawn unlit (its own colours), not black.
+    if (!bAnyLight)
+        m_afLighting[0] = 0.0f;
+    m_afLighting[3] = static_cast<float>(iLights);
+    if (m_bSwitchesOnly)
+        return;
     m_roDevice.m_fn_bSetUniform(_hProgram, "uAmbientLight", Plat_EGpuUniform::Vec3, afAmbient);
     m_roDevice.m_fn_bSetUniform(_hProgram, "uLightPlace", Plat_EGpuUniform::Vec4, afPlaces, g_iMaxLights);
     m_roDevice.m_fn_bSetUniform(_hProgram, "uLightColor", Plat_EGpuUniform::Vec3, afColors, g_iMaxLights);
     m_roDevice.m_fn_bSetUniform(_hProgram, "uLightAttenuation", Plat_EGpuUniform::Vec3, afAttenuations, g_iMaxLights);
     m_fn_vSetVector(_hProgram, "uEye", m_oEye.x, m_oEye.y, m_oEye.z, 0.0f, 3);
-    // Geometry no light reaches is drawn unlit (its own colours), not black.
-    if (!bAnyLight)
-        m_afLighting[0] = 0.0f;
-    m_afLighting[3] = static_cast<float>(iLights);
     m_roDevice.m_fn_bSetUniform(_hProgram, "uLighting", Plat_EGpuUniform::Vec4, m_afLighting);
 }
 
@@ -697,44 +704,46 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
         m_fn_vSetVector(_hProgram, "uHasColors", poBuffers->m_bHasColors ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
         m_fn_vApplyConstants(_roGeometry, _hProgram);
     };
-    fnApply(hProgram);
+    // The switches that choose a variant, found from the properties and lights before any
+    // constant is handed over, so that only the program that draws gets them.
+    const auto fnFindSwitches = [&] {
+        Plat_SGpuRenderState oUnused;
+        m_bSwitchesOnly = true;
+        m_fn_vApplyProperties(roState, hProgram, oUnused, poBuffers->m_bHasColors);
+        m_fn_vApplyLights(_roGeometry, hProgram);
+        m_bSwitchesOnly = false;
+    };
     // The general program of the fixed pipeline decides per pixel what its switches ask for; the
     // variant built for this geometry's switches does only that work, for the same colours.
     const bool bReceiving = strProgram == Render_CShaderLibrary::s_szShadowReceiver;
     if (m_bSwitchVariants && (strProgram == Render_CShaderLibrary::s_szFixedFunction || bReceiving))
     {
+        fnFindSwitches();
         const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(strProgram, m_fn_strSwitchDefines(bReceiving));
-        if (hVariant != 0 && hVariant != hProgram)
-        {
+        if (hVariant != 0)
             hProgram = hVariant;
-            fnApply(hProgram);
-        }
     }
     // The shadow maps' depth: without the alpha test's texture read where the geometry cuts
     // nothing out, without the tile's test where the scissor keeps the draw to its tile.
     else if (m_bShadowDepthVariants && strProgram == Render_CShaderLibrary::s_szShadowDepth)
     {
+        fnFindSwitches();
         const int iFunction = m_oSwitches.m_fAlphaFunction < -0.5f ? -1 : static_cast<int>(m_oSwitches.m_fAlphaFunction + 0.5f);
         const Plat_HGpuProgram hVariant = m_poShaders->GetSwitchVariant(
             strProgram, Basic_fnFormat("#define VZ_SWITCHES\n#define VZ_CUTOUT %d\n#define VZ_SCISSORED %d\n",
                                        iFunction == 4 || iFunction == 6 ? 1 : 0, m_bScissor ? 1 : 0));
-        if (hVariant != 0 && hVariant != hProgram)
-        {
+        if (hVariant != 0)
             hProgram = hVariant;
-            fnApply(hProgram);
-        }
     }
     // A geometry's own program built with the constants it names for building in.
     else if (m_strProgramOverride.empty() && !_roGeometry.GetShaderName().empty())
     {
         const std::string strDefines = m_bBuiltInConstants ? s_fn_strBuiltInConstants(_roGeometry) : std::string();
         const Plat_HGpuProgram hVariant = strDefines.empty() ? 0 : m_poShaders->GetSwitchVariant(strProgram, strDefines);
-        if (hVariant != 0 && hVariant != hProgram)
-        {
+        if (hVariant != 0)
             hProgram = hVariant;
-            fnApply(hProgram);
-        }
     }
+    fnApply(hProgram);
     if (bLines)
         oRender.m_eCull = Plat_EGpuCull::None;
     if (m_bAtFarDepth)

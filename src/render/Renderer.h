@@ -330,6 +330,9 @@ private:
     // now goes at the far depth behind what was drawn (the background drawn last).
     bool m_bDepthCleared = false;
     bool m_bAtFarDepth = false;
+    // Whether the properties and lights applied now only set the switches (m_oSwitches,
+    // m_afLighting) that choose a variant, leaving the device's constants and units alone.
+    bool m_bSwitchesOnly = false;
     // The switches the last properties applied set, besides m_afLighting.
     struct SSwitches
     {

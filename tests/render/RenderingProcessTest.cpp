@@ -6,6 +6,7 @@
 
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
+#include "render/MainPassStageHooks.h"
 
 #include "core/signal/Event.h"
 #include "devices/gl/null/GpuRecorder.h"
@@ -134,6 +135,26 @@ TEST(RenderingProcessShadowDataTest, StartsWhiteAndKeepsTheMapCount)
     EXPECT_EQ(pfData[1], 0.5f);
     EXPECT_EQ(pfData[2], 0.75f);
     EXPECT_EQ(pfData[3], fCount);
+    GFRenderingProcess::SetShadowData(1.0f, 1.0f, 1.0f);
+}
+
+// The stage's hooks the program and the tools share: what the stage tells them reaches the main
+// pass (the shadow colour it darkens with, the main light looked up again) and is kept as the
+// recording base keeps it.
+TEST(RenderingProcessShadowDataTest, MainPassStageHooksHandTheStageLightsToThePass)
+{
+    Render_CMainPassStageHooks oHooks;
+    StageRenderHooks_fnSet(&oHooks);
+    StageRenderHooks_fnGet().SetShadowData(0.5f, 0.25f, 0.125f);
+    StageRenderHooks_fnGet().ResetMainLight();
+    StageRenderHooks_fnSet(nullptr);
+    const float* pfData = GFRenderingProcess::GetShadowData();
+    EXPECT_EQ(pfData[0], 0.5f);
+    EXPECT_EQ(pfData[1], 0.25f);
+    EXPECT_EQ(pfData[2], 0.125f);
+    EXPECT_EQ(oHooks.m_afShadowData[1], 0.25f);
+    EXPECT_EQ(oHooks.m_iNumMainLightResets, 1);
+    EXPECT_EQ(GFRenderingProcess::GetMainLight(), nullptr);
     GFRenderingProcess::SetShadowData(1.0f, 1.0f, 1.0f);
 }
 
