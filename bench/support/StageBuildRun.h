@@ -8,7 +8,6 @@
 #include "scene/Node.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
-#include "world/landscape/Landscape.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/BuiltStage.h"
@@ -36,7 +35,6 @@ public:
                                   << "\" clouds=\"1\"/><debug no_cache=\"" << (_bCache ? 0 : 1) << "\" weather=\"good\"/></StageBuilder>";
         StageBuilder_SetOptionsFile(strOptions);
         StageBuilder_SetDataPath(std::string(VZV_BENCH_GAME_DIR) + "/");
-        CLandscape::s_fn_vRegisterFactory();
         CBlocManager::InitResources((m_oFolder / "cache").string(), m_oFolder.string());
     }
     ~CStageBuildRun()

@@ -52,7 +52,6 @@ void BM_StageLandscapeSection(benchmark::State& _roState)
     const std::string strStage = strGame + "TQ_Stages/top_race135_stage_21.xml";
     StageBuilder_SetDataPath(strGame);
     StageBuilder_SetCurrentStageFile(strStage);
-    CLandscape::s_fn_vRegisterFactory();
     const std::filesystem::path oCacheFolder = std::filesystem::temp_directory_path() / "vzv-bench-stage-landscape-section";
     for (auto _ : _roState)
     {
@@ -85,7 +84,8 @@ void BM_StageLandscapeSection(benchmark::State& _roState)
 
         CProgressStepTimes oTimes;
         const Clock::time_point oStart = Clock::now();
-        StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), spStageNode.get(), nullptr);
+        World_SBuiltStage oBuilt;
+        StageLandscapeBuild_fnBuild(*spStage, oBuilt, spStageNode.get(), nullptr);
         oTimes.m_fn_vClose();
         const double dTotal = std::chrono::duration<double>(Clock::now() - oStart).count();
 
@@ -97,6 +97,7 @@ void BM_StageLandscapeSection(benchmark::State& _roState)
         _roState.counters["imprint_share"] = dTotal > 0.0 ? oTimes.m_fn_dSeconds("Landscape::forests") / dTotal : 0.0;
         _roState.counters["vegetation_share"] = dTotal > 0.0 ? oTimes.m_fn_dSeconds("Landscape::Geometry") / dTotal : 0.0;
         CLandscape::s_pForestsNode = nullptr;
+        oBuilt = World_SBuiltStage();
         spStage = nullptr;
         GFHardDriveCache_fnDelete();
         std::filesystem::remove_all(oCacheFolder);

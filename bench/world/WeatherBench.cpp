@@ -73,7 +73,7 @@ void BM_SnowLineMist(benchmark::State& _roState)
     oShape.m_fMaxX = oShape.m_fMaxY = 12800.0f;
     oShape.m_fMaxZ = 1000.0f;
     auto poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
-    poLandscape->fnSetOwner(&oStage);
+    poLandscape->fnSetStage(&oStage);
     WorldTestkit_fnSetHeights(*poLandscape, [](int _iX, int _iY) {
         return 400.0f + 300.0f * std::sin(static_cast<float>(_iX) * 0.05f) * std::cos(static_cast<float>(_iY) * 0.07f);
     });

@@ -91,9 +91,9 @@ std::string fnWeatherName(DBS_CDatabaseData* _poDatabase, int _iStage)
 
 // The first time controller of the grass the landscape built (on its node or below it, where
 // the grass meshes carry their wind); null without grass.
-Scene_CTimeController* fnFirstGrassController(CStageData& _roStage)
+Scene_CTimeController* fnFirstGrassController(const World_SBuiltStage& _roBuilt)
 {
-    auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape());
+    const CLandscape* poLandscape = _roBuilt.m_spLandscape.get();
     if (poLandscape == nullptr || !poLandscape->m_pSpeedGrassNode)
         return nullptr;
     Scene_CTimeController* poFound = nullptr;
@@ -236,7 +236,7 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
         return poPlain;
     }
     // The grass's wind is brought up to date before each pass of the shadowed drawing.
-    m_spGrassController = fnFirstGrassController(*poStage);
+    m_spGrassController = fnFirstGrassController(m_poWorld->m_fn_roGetBuiltStage());
     GFRenderingProcess::SetWindController(m_spGrassController.get());
     return poStage;
 }

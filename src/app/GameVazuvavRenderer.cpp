@@ -35,7 +35,6 @@
 #include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
-#include "world/landscape/Landscape.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
 #include "world/scenery/StageBuilderUtils.h"
@@ -292,8 +291,6 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
 void Game_Vazuvav::m_fn_vStartStageBuilderResources()
 {
     StageBuilder_SetDataPath("./");
-    // Every stage loaded from now on carries a terrain the 3D world can build.
-    CLandscape::s_fn_vRegisterFactory();
     // The disk cache of built scenes in the cache folder, configured from the application-data
     // folder, and the texture palette the bloc libraries share.
     const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();

@@ -1,19 +1,16 @@
 // CLandscapeSettings: the terrain of a stage as its description sets it (the landscape values, the
-// climate textures and the build flags). The terrain itself (the height grid and what is built on
-// it) derives from it in the 3D world's landscape, which registers a factory here; without one
-// (headless game, race server) the stage keeps these settings and nothing more.
+// climate textures and the build flags). The stage keeps these settings and nothing more; the
+// terrain itself (the height grid and what is built on it) is the 3D world's, made by the stage
+// build from a copy of them and held with the rest of the built scene.
 #pragma once
 
 #include "scene/Point3.h"
 #include "stage/ForestDesc.h"
 
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-class CStageData;
 
 // The trees placed by hand for one tree type of a kit: with the forests option at 1 one list of
 // positions, above 1 two lists and values (starting at -1) for the forest build.
@@ -45,14 +42,8 @@ enum CLandscape_ETexture
 class CLandscapeSettings
 {
 public:
-    // An empty landscape with the default values, owned by _poOwner.
-    explicit CLandscapeSettings(CStageData* _poOwner);
-    virtual ~CLandscapeSettings() = default;
-
-    CStageData* fnGetOwner() const { return m_poOwner; }
-    void fnSetOwner(CStageData* _poOwner) { m_poOwner = _poOwner; }
-    // A copy of the landscape owned by _poOwner.
-    virtual std::unique_ptr<CLandscapeSettings> m_fn_poCopy(CStageData* _poOwner) const;
+    // The default values, no textures, no forest and no build flags.
+    CLandscapeSettings() = default;
 
     // The landscape values of the stage file.
     float m_fSnowHeight = 2000.0f;
@@ -76,21 +67,13 @@ public:
     void fnSetBuildFlags(unsigned _uiFlags) { m_uiBuildFlags = _uiFlags; }
     void fnClearBuildFlags() { m_uiBuildFlags = 0; }
 
-    // The settings alone (what a copy of a terrain takes over).
+    // The settings alone (what a stage's copy and the terrain built from them take over).
     CLandscapeSettings(const CLandscapeSettings&) = default;
     CLandscapeSettings& operator=(const CLandscapeSettings&) = default;
 
 private:
-    CStageData* m_poOwner;
     std::string m_astrTextures[CLandscape_eNumTextures];
     unsigned m_uiBuildFlags = 0;
     ForestDesc m_oForestDesc;
     std::map<std::pair<int, int>, CForestTreeLists> m_mapTreeLists;
 };
-
-// How a stage object makes its landscape: the 3D world installs the factory of its terrain; null
-// (the default) gives the plain settings.
-using CLandscapeFactory = std::unique_ptr<CLandscapeSettings> (*)(CStageData* _poOwner);
-void CLandscape_fnSetFactory(CLandscapeFactory _pfnFactory);
-// A new landscape owned by _poOwner, by the installed factory or else the plain settings.
-std::unique_ptr<CLandscapeSettings> CLandscape_fnCreate(CStageData* _poOwner);

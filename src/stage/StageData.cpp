@@ -21,7 +21,7 @@ CStageData::CStageData()
     : m_poRoadNetwork(std::make_unique<CRoadNetwork>()),
       m_poRiverNetwork(std::make_unique<CRiverNetwork>()),
       m_poMountainRidgeNetwork(std::make_unique<CMountainRidgeNetwork>()),
-      m_poLandscape(CLandscape_fnCreate(this))
+      m_poLandscape(std::make_unique<CLandscapeSettings>())
 {
     StageBuilder_SetCacheKey("Invalid");
 }
@@ -90,7 +90,7 @@ Scene_TPointer<CStageData> CStageData::fnClone() const
         if (m_poXmlDocument->RootElement())
             roCopy.m_poXmlDocument->Parse(m_poXmlDocument->m_fn_strPrint().c_str());
     }
-    roCopy.m_poLandscape = m_poLandscape->m_fn_poCopy(&roCopy);
+    roCopy.m_poLandscape = std::make_unique<CLandscapeSettings>(*m_poLandscape);
 
     std::map<int, int> mapWaypointIDs;
     for (const Scene_TPointer<CWaypoint>& rpoWaypoint : m_vecWaypoints)
@@ -131,10 +131,6 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
 {
     if (&_roOther == this)
         return;
-    m_poLandscape = std::move(_roOther.m_poLandscape);
-    m_poLandscape->fnSetOwner(this);
-    // The other object keeps a landscape of its own, empty.
-    _roOther.m_poLandscape = CLandscape_fnCreate(&_roOther);
     m_vecSpline = std::move(_roOther.m_vecSpline);
     _roOther.m_vecSpline.clear();
     m_oLightSet = _roOther.m_oLightSet;

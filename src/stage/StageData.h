@@ -70,11 +70,12 @@ public:
 
     // --- Copies ----------------------------------------------------------------------------
     // A deep copy: waypoints, buildings, constraints, roads, rivers and ridges are new items
-    // with new ids (the copy's roads name the copy's waypoints); sprints, sounds and scene
-    // nodes stay shared.
+    // with new ids (the copy's roads name the copy's waypoints), the landscape settings the
+    // copy's own; sprints, sounds and scene nodes stay shared.
     Scene_TPointer<CStageData> fnClone() const;
-    // Takes the built scene of another stage object (used with a clone); the audience that
-    // served the other serves this one (through the audience hooks).
+    // Takes what another stage object keeps of its built scene, its race path, light set and
+    // isolated buildings' nodes (used with a clone); the audience that served the other serves
+    // this one (through the audience hooks).
     void fnTakeOverScene(CStageData& _roOther);
 
     // --- Plain accessors ---------------------------------------------------------------------
@@ -97,7 +98,8 @@ public:
     const TiXmlDocument* fnGetXmlDocument() const { return m_poXmlDocument.get(); }
     CRiverNetwork* fnGetRiverNetwork() const { return m_poRiverNetwork.get(); }
     CMountainRidgeNetwork* fnGetMountainRidgeNetwork() const { return m_poMountainRidgeNetwork.get(); }
-    CLandscapeSettings* fnGetLandscape() const { return m_poLandscape.get(); }
+    // The landscape settings of the file (the terrain built from them is the view's).
+    CLandscapeSettings& fnGetLandscapeSettings() const { return *m_poLandscape; }
     const std::vector<Scene_TPointer<CWaypoint>>& fnGetWaypoints() const { return m_vecWaypoints; }
     void fnAddWaypoint(CWaypoint* _poWaypoint) { m_vecWaypoints.emplace_back(_poWaypoint); }
     const std::vector<Scene_TPointer<CStageSound>>& fnGetSounds() const { return m_vecSound; }

@@ -33,6 +33,7 @@
 #include "support/LogCapture.h"
 #include "world/landscape/Landscape.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/BuiltStage.h"
 
 #include <gtest/gtest.h>
 
@@ -985,8 +986,10 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     EXPECT_GE(poStage->fnGetSpline().size(), 4u);
     // The landscape grew grass under the trees beside the road and in the fields; the wind is
     // the first controller of its grass, the one the shadowed drawing updates.
-    auto* poLandscape = dynamic_cast<CLandscape*>(poStage->fnGetLandscape());
+    ASSERT_NE(oGame.m_fn_poGetBuiltStage(), nullptr);
+    const CLandscape* poLandscape = oGame.m_fn_poGetBuiltStage()->m_spLandscape.get();
     ASSERT_NE(poLandscape, nullptr);
+    EXPECT_EQ(poLandscape->fnGetStage(), poStage);
     ASSERT_TRUE(poLandscape->m_pSpeedGrassNode);
     EXPECT_NE(poLandscape->GetGrassScene(), nullptr);
     EXPECT_NE(poLandscape->m_poFieldGrass, nullptr);

@@ -44,10 +44,10 @@ std::size_t fnSpectators(const World_SBuiltStage& _roBuilt)
     return poControler != nullptr && poControler->GetAudienceData() != nullptr ? poControler->GetAudienceData()->GetRecords().size() : 0u;
 }
 
-std::size_t fnTrees(const CStageData& _roStage)
+std::size_t fnTrees(const World_SBuiltStage& _roBuilt)
 {
     std::size_t uiTrees = 0;
-    if (const auto* poLandscape = dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape()))
+    if (const CLandscape* poLandscape = _roBuilt.m_spLandscape.get())
         for (const auto& rvecModel : poLandscape->m_vecVegetationTrees)
             uiTrees += rvecModel.size();
     return uiTrees;
@@ -66,7 +66,6 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
     fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
                                         "audience=\"3\" clouds=\"1\"/><debug no_preload=\"1\" no_cache=\"1\" weather=\"good\"/></StageBuilder>");
     StageBuilder_SetOptionsFile(oFolder.m_fn_strGetPath() + "/StageBuilder.xml");
-    CLandscape::s_fn_vRegisterFactory();
     CBlocManager::InitResources(oFolder.m_fn_strGetPath() + "/cache", oFolder.m_fn_strGetPath());
 
     std::string strLog;
@@ -84,7 +83,7 @@ TEST_P(StageSceneBuildTest, SpectatorsAndTreesStandWhereTheDefaultOptionsAskForT
     }
     EXPECT_TRUE(poStage->fnIsSceneBuilt());
     EXPECT_GT(fnSpectators(oBuilt), 0u) << roCase.m_szFile;
-    EXPECT_GT(fnTrees(*poStage), 0u) << roCase.m_szFile;
+    EXPECT_GT(fnTrees(oBuilt), 0u) << roCase.m_szFile;
     // The audience's and the forests' steps raise no report.
     std::istringstream oLines(strLog);
     for (std::string strLine; std::getline(oLines, strLine);)

@@ -174,7 +174,7 @@ TEST(StageBuilder, DataPathTexturesBatchLogAndRelease)
 TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)
 {
     CStageData oStage;
-    CLandscapeSettings& roLandscape = *oStage.fnGetLandscape();
+    CLandscapeSettings& roLandscape = oStage.fnGetLandscapeSettings();
     // Kits by name: "Alps" (pine) is kit 0, "Coast" (olive, oak) kit 1.
     ASSERT_TRUE(roLandscape.fnGetForestDesc().LoadXmlText(R"(<Forests>
         <Trees><Tree Name="oak" Radius="1" Shadow="1"/><Tree Name="olive" Radius="1" Shadow="1"/>

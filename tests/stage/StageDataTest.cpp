@@ -88,9 +88,8 @@ TEST(StageData, ANewStageIsEmptyAndInvalidatesTheCacheKey)
     EXPECT_EQ(oStage.fnGetForestDensity(), -1);
     EXPECT_EQ(oStage.fnGetAudienceDensity(), 1);
     EXPECT_EQ(oStage.fnGetPodium(), "Podium_Commun_Small.nif");
-    EXPECT_EQ(oStage.fnGetLandscape()->fnGetOwner(), &oStage);
-    EXPECT_EQ(oStage.fnGetLandscape()->m_fSnowHeight, 2000.0f);
-    EXPECT_EQ(oStage.fnGetLandscape()->m_iTerrainNoiseNumOctaves, 8);
+    EXPECT_EQ(oStage.fnGetLandscapeSettings().m_fSnowHeight, 2000.0f);
+    EXPECT_EQ(oStage.fnGetLandscapeSettings().m_iTerrainNoiseNumOctaves, 8);
     EXPECT_STREQ(oStage.GetRTTI()->GetName(), "CStageData");
     oStage.fnSetPodium("");
     EXPECT_EQ(oStage.fnGetPodium(), "Podium_Commun_Small.nif");
@@ -150,7 +149,7 @@ TEST(StageData, ACloneHasItsOwnItemsWithNewIds)
     EXPECT_EQ(spClone->fnGetSprint(0).get(), oSource.fnGetSprint(0).get());
     EXPECT_NE(spClone->fnGetXmlDocument(), oSource.fnGetXmlDocument());
     EXPECT_EQ(spClone->fnGetXmlDocument()->m_fn_strPrint(), oSource.fnGetXmlDocument()->m_fn_strPrint());
-    EXPECT_EQ(spClone->fnGetLandscape()->fnGetOwner(), spClone.get());
+    EXPECT_NE(&spClone->fnGetLandscapeSettings(), &oSource.fnGetLandscapeSettings());
     ASSERT_FALSE(spClone->fnSaveXml("clone.xml"));
     ASSERT_FALSE(oSource.fnSaveXml("source.xml"));
 }
@@ -176,7 +175,8 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     oBuilt.fnGetLightSet().Add(LightSettings("good"));
     oBuilt.fnSetWeather("good");
     oBuilt.fnSelectLightPreset();
-    CLandscapeSettings* poLandscape = oBuilt.fnGetLandscape();
+    CLandscapeSettings* poLandscape = &oBuilt.fnGetLandscapeSettings();
+    poLandscape->m_fSnowHeight = 1500.0f;
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
     spClone->fnTakeOverScene(oBuilt);
@@ -184,9 +184,11 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     EXPECT_EQ(s_poSetsServe, spClone.get());
     EXPECT_EQ(spClone->fnGetSpline().size(), 2u);
     EXPECT_TRUE(oBuilt.fnGetSpline().empty());
-    EXPECT_EQ(spClone->fnGetLandscape(), poLandscape);
-    EXPECT_EQ(poLandscape->fnGetOwner(), spClone.get());
-    EXPECT_EQ(oBuilt.fnGetLandscape()->fnGetOwner(), &oBuilt);
+    // The landscape settings are the file's: each stage keeps its own (the terrain is the view's).
+    EXPECT_EQ(&oBuilt.fnGetLandscapeSettings(), poLandscape);
+    EXPECT_EQ(poLandscape->m_fSnowHeight, 1500.0f);
+    EXPECT_NE(&spClone->fnGetLandscapeSettings(), poLandscape);
+    EXPECT_EQ(spClone->fnGetLandscapeSettings().m_fSnowHeight, 1500.0f);
     EXPECT_EQ(spClone->fnGetIsolatedBuilding(1)->fnGetNode(), spBuildingNode.get());
     ASSERT_NE(spClone->fnGetLightPreset(), nullptr);
     EXPECT_EQ(spClone->fnGetLightPreset()->GetWeather(), "good");

@@ -79,7 +79,7 @@ inline std::string fnDescribeStage(const CStageData& _roStage)
         }
     }
 
-    const CLandscapeSettings& roLandscape = *_roStage.fnGetLandscape();
+    const CLandscapeSettings& roLandscape = _roStage.fnGetLandscapeSettings();
     oText << "\nlandscape " << roLandscape.m_fSnowHeight << " " << roLandscape.m_fFieldHeightMax << " " << roLandscape.m_fCloudHeight
           << " " << roLandscape.m_fStageAvgHeight << " " << roLandscape.m_fTerrainNoiseScale << " "
           << roLandscape.m_fTerrainNoisePersistance << " " << roLandscape.m_iTerrainNoiseNumOctaves << " "

@@ -174,7 +174,7 @@ TEST(StageFile, MissingRequiredAttributesSkipTheirElement)
     EXPECT_EQ(spStage->fnGetLastSectionMonumentEnd(), 0.0f);
     ASSERT_EQ(spStage->fnGetNumWaypoints(), 1);
     EXPECT_EQ(spStage->fnGetWaypoint(0)->fnGetPosition(), Scene_CPoint3(3.0f, 4.0f, 0.0f));
-    EXPECT_EQ(spStage->fnGetLandscape()->fnGetTexture(CLandscape_eTexture_Land), "");
+    EXPECT_EQ(spStage->fnGetLandscapeSettings().fnGetTexture(CLandscape_eTexture_Land), "");
     EXPECT_EQ(spStage->fnGetNumLandscapeConstraints(), 0);
     EXPECT_EQ(spStage->fnGetNumForestConstraints(), 0);
     EXPECT_EQ(spStage->fnGetNumIsolatedBuildings(), 0);
@@ -206,7 +206,7 @@ TEST(StageFile, LandscapeForestsBuildingsAndSettingsAreRead)
         R"(<constraint x="1" y="2" z="3" radius="12" radius_m="50" sea="1"/><constraint x="4" y="5" z="6" radius="12"/></landscape>)"
         R"(<forests><constraint x="7" y="8" radius="3" treetype="2"/><other/></forests>)"
         R"(<podium><podiumname name="P.nif"/><kit name="Vendée"/><audience density="low"/><forest density="12"/></podium></stage>)");
-    const CLandscapeSettings& roLandscape = *spStage->fnGetLandscape();
+    const CLandscapeSettings& roLandscape = spStage->fnGetLandscapeSettings();
     EXPECT_EQ(roLandscape.m_fSnowHeight, 1500.0f);
     EXPECT_EQ(roLandscape.m_fFieldHeightMax, 400.0f);
     EXPECT_EQ(roLandscape.m_iTerrainNoiseNumOctaves, 5);

@@ -17,7 +17,6 @@
 #include "stage/StageScene.h"
 #include "stage/StageServices.h"
 #include "stage/StageSprint.h"
-#include "world/landscape/Landscape.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/BuiltStage.h"
 #include "world/scenery/ForestController.h"
@@ -324,7 +323,6 @@ int main(int _iArgc, char** _aszArgv)
     std::filesystem::current_path(oInstall);
     StageBuilder_SetDataPath("./");
     StageBuilder_SetOptionsFile(strOptions.empty() ? StageBuilder_GetOptionsFileBelow("UserHome/AppData") : strOptions);
-    CLandscape::s_fn_vRegisterFactory();
     CBlocManager::InitResources("./Cache", "./UserHome/AppData");
     if (poRenderer != nullptr)
         TQ_ShaderLib_Init("./");

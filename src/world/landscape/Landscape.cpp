@@ -24,11 +24,6 @@ int fnClamp(int _iValue, int _iMin, int _iMax)
     return std::max(_iMin, std::min(_iValue, _iMax));
 }
 
-std::unique_ptr<CLandscapeSettings> fnCreateLandscape(CStageData* _poOwner)
-{
-    return std::make_unique<CLandscape>(_poOwner, false);
-}
-
 } // namespace
 
 void Landscape_fnReportProgress(int _iStep, const char* _szText)
@@ -36,8 +31,8 @@ void Landscape_fnReportProgress(int _iStep, const char* _szText)
     RegFire5(UpdateProgress(), _iStep, LANDSCAPE_PROGRESS_STEPS, 0.0f, 1.0f, _szText);
 }
 
-CLandscape::CLandscape(CStageData* _poStage, bool _bNoVertexInfo)
-    : CLandscapeSettings(_poStage), m_bNoVertexInfo(_bNoVertexInfo)
+CLandscape::CLandscape(CStageData* _poStage, bool _bNoVertexInfo, const CLandscapeSettings& _roSettings)
+    : CLandscapeSettings(_roSettings), m_bNoVertexInfo(_bNoVertexInfo), m_poStage(_poStage)
 {
     for (int iKind = 0; iKind < CLIMAT_MAX; ++iKind)
         m_aszClimateTextures[iKind] = Landscape_fnGetDefaultClimateTexture(iKind);
@@ -52,7 +47,7 @@ CLandscape::~CLandscape()
 
 std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
 {
-    auto poCopy = std::make_unique<CLandscape>(fnGetOwner(), m_bNoVertexInfo);
+    auto poCopy = std::make_unique<CLandscape>(m_poStage, m_bNoVertexInfo);
     // The stage file's values and names.
     static_cast<CLandscapeSettings&>(*poCopy) = *this;
     poCopy->m_pScene = m_pScene;
@@ -92,18 +87,6 @@ std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
     poCopy->m_spCellNormals = m_spCellNormals;
     poCopy->m_spTriangulator = m_spTriangulator;
     return poCopy;
-}
-
-std::unique_ptr<CLandscapeSettings> CLandscape::m_fn_poCopy(CStageData* _poOwner) const
-{
-    std::unique_ptr<CLandscape> poCopy = m_fn_vCopy();
-    poCopy->fnSetOwner(_poOwner);
-    return poCopy;
-}
-
-void CLandscape::s_fn_vRegisterFactory()
-{
-    CLandscape_fnSetFactory(&fnCreateLandscape);
 }
 
 void CLandscape::RegenTerrain(float _fMinX, float _fMinY, float _fMinZ, float _fMaxX, float _fMaxY, float _fMaxZ,

@@ -275,18 +275,21 @@ constexpr float LANDSCAPE_ROAD_REACH = 15.0f;
 class CLandscape : public CLandscapeSettings
 {
 public:
-    CLandscape(CStageData* _poStage, bool _bNoVertexInfo);
-    ~CLandscape() override;
+    // The terrain of the stage (none for a terrain of no stage), with a copy of the landscape
+    // settings given (the defaults unless given; the stage build gives the stage's own).
+    CLandscape(CStageData* _poStage, bool _bNoVertexInfo, const CLandscapeSettings& _roSettings = CLandscapeSettings());
+    ~CLandscape();
     CLandscape(const CLandscape&) = delete;
     CLandscape& operator=(const CLandscape&) = delete;
 
-    // A copy that shares this landscape's heights, records and cell normals (each freed once,
-    // with the last landscape that holds it), its parameters, grid description and names.
-    std::unique_ptr<CLandscape> m_fn_vCopy() const;
-    std::unique_ptr<CLandscapeSettings> m_fn_poCopy(CStageData* _poOwner) const override;
+    // The stage this is the terrain of: its path, sky, light preset and forest density.
+    CStageData* fnGetStage() const { return m_poStage; }
+    void fnSetStage(CStageData* _poStage) { m_poStage = _poStage; }
 
-    // Installs the factory that gives every stage object a landscape of this kind.
-    static void s_fn_vRegisterFactory();
+    // A copy that shares this landscape's heights, records and cell normals (each freed once,
+    // with the last landscape that holds it), its stage, settings, parameters, grid description
+    // and names.
+    std::unique_ptr<CLandscape> m_fn_vCopy() const;
 
     // --- The grid ----------------------------------------------------------------------------
     // Lays out the grid between the bounds: 256 x 256 cells in tiles of 64, or one tile of
@@ -541,7 +544,7 @@ public:
     const std::vector<GrassLayer>& GetLastGrassBlades() const { return m_vecLastGrassBlades; }
     GrassScene* GetGrassScene() const { return m_poGrass.get(); }
 
-    // --- Members the later steps read (the owning stage is the settings' owner) -------------
+    // --- Members the later steps read (the stage is fnGetStage's) ------------------------------
     Scene_CNode* m_pScene = nullptr;
     bool m_bNoVertexInfo;
     float m_fFieldRatio = 0.6f;
@@ -639,6 +642,7 @@ private:
     void m_fn_vMakeGrassScene(std::unique_ptr<GrassScene>& _rpoGrass, std::vector<GrassLayer>& _rvecBlades, const std::string& _strFile,
                               float _fSectorLength);
 
+    CStageData* m_poStage;
     std::shared_ptr<std::vector<float>> m_spHeights;
     std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;
     std::shared_ptr<std::vector<Scene_CPoint3>> m_spCellNormals;

@@ -49,7 +49,7 @@ int fnBasePercentage(const std::string& _strWeather, CRandom& _roRandom)
 
 void CLandscape::BuildClouds()
 {
-    CStageData* poStage = fnGetOwner();
+    CStageData* poStage = fnGetStage();
     const LightSettings* poPreset = poStage != nullptr ? poStage->fnGetLightPreset() : nullptr;
     if (poPreset == nullptr || poPreset->m_fCloudAlpha == 0.0f)
         return;
@@ -193,8 +193,8 @@ void CLandscape::BuildFogParticles(QuadTreeNode* _poNode, CRandom& _roRandom)
     spEmitter->m_fLife = 0.0f;
     spEmitter->m_fLifeVariation = 0.0f;
 
-    const float fGrey = fnGetOwner()->fnGetLightPreset()->m_fCloudBrightness;
-    const float fAlpha = std::max(fnGetOwner()->fnGetLightPreset()->m_fCloudAlpha, 0.1f);
+    const float fGrey = fnGetStage()->fnGetLightPreset()->m_fCloudBrightness;
+    const float fAlpha = std::max(fnGetStage()->fnGetLightPreset()->m_fCloudAlpha, 0.1f);
     Scene_CParticlesData* poData = spSystem->GetParticlesData();
     for (int k = 0; k < iCount; ++k)
     {

@@ -172,7 +172,7 @@ void CLandscape::BeginForestPlacement(const ForestDesc::KitDesc& _roKit, const L
     oParams.Load();
     GrassRoadDistSqr = oParams.fGrassRoadDistMax > 0.0f ? oParams.fGrassRoadDistMax * oParams.fGrassRoadDistMax : FLT_MAX;
     ForestZoneArea = _roKit.m_fZoneArea;
-    const CStageData* poStage = fnGetOwner();
+    const CStageData* poStage = fnGetStage();
     m_fForestDensity = poStage != nullptr && poStage->fnGetForestDensity() >= 0 ? static_cast<float>(poStage->fnGetForestDensity()) * 0.005f
                                                                                : _roKit.m_fDensity;
     const float fFields = Math_fnGetRatio(m_fFieldRatio, 0.0f, 0.6f);

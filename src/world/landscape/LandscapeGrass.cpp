@@ -252,7 +252,7 @@ void CLandscape::BuildGrass()
 
 void CLandscape::BuildGrassNearSpline()
 {
-    const CStageData* poStage = fnGetOwner();
+    const CStageData* poStage = fnGetStage();
     if (!fnGrassAllowed() || m_poGrass != nullptr || poStage == nullptr || poStage->fnGetSpline().empty())
         return;
     const auto oStart = std::chrono::steady_clock::now();

@@ -391,7 +391,7 @@ void CLandscape::CreateForests2()
     Scene_TPointer<Scene_CNode> spForests(new Scene_CNode());
     spForests->SetName("Forests");
     m_pScene->AttachChild(spForests.get());
-    m_pkForestController = new ForestController(fnGetOwner());
+    m_pkForestController = new ForestController(fnGetStage());
     m_poControllerModels = std::make_unique<LandscapeControllerModels>(*m_pkForestController);
     m_poControllerGroups = std::make_unique<LandscapeControllerGroups>(*m_pkForestController);
     m_poForestController = m_poControllerModels.get();

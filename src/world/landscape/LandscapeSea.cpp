@@ -245,7 +245,7 @@ Scene_TPointer<Scene_CNode> CLandscape::BuildSeaGeometry(const LandscapeCellSet&
         spSea->AttachProperty(spTexturing.get());
     }
 
-    const std::string strSky = fnSkyFile(fnGetOwner());
+    const std::string strSky = fnSkyFile(fnGetStage());
     if (strSky.size() > 4)
     {
         const std::string strEnvironment = "Blocs/Sky/" + strSky.substr(0, strSky.size() - 4) + "_R.dds";

@@ -141,7 +141,7 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
     }
 
     RegFire1(BuildSlice(), "Landscape::Texture: heights");
-    CLandscape oScaledTerrain(fnGetOwner(), true);
+    CLandscape oScaledTerrain(fnGetStage(), true);
     oScaledTerrain.m_pScene = m_pScene;
     oScaledTerrain.RegenTerrain(m_oBoundMin.x, m_oBoundMin.y, m_fMinZ, m_oBoundMax.x, m_oBoundMax.y, m_fMaxZ, 17.0f, 0,
                                 static_cast<std::uint16_t>(iSize));

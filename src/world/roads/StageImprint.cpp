@@ -162,15 +162,14 @@ Scene_CPoint3 fnUnit(Scene_CPoint3 _oVector)
     return _oVector;
 }
 
-// The stage's landscape when its grid is laid out; null (reported) otherwise.
-CLandscape* fnGetLandscapeGrid(const CStageData& _roStage)
+// The terrain when its grid is laid out; null (reported) otherwise.
+CLandscape* fnGetLandscapeGrid(CLandscape* _poLandscape)
 {
-    auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape());
-    if (!VZ_CHECK(poLandscape != nullptr && poLandscape->GetTriangulator() != nullptr && poLandscape->m_iNumCellsX > 0 &&
-                      poLandscape->m_iNumCellsY > 0,
+    if (!VZ_CHECK(_poLandscape != nullptr && _poLandscape->GetTriangulator() != nullptr && _poLandscape->m_iNumCellsX > 0 &&
+                      _poLandscape->m_iNumCellsY > 0,
                   "the roads are pressed into a landscape without grid"))
         return nullptr;
-    return poLandscape;
+    return _poLandscape;
 }
 
 } // namespace
@@ -188,14 +187,14 @@ void World_fnCollectRoadBorderPoints(const CStageData& _roStage, std::vector<Sce
                 _rvecPoints.insert(_rvecPoints.end(), roSection.m_vecImprint.begin(), roSection.m_vecImprint.end());
 }
 
-void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vector<Scene_CPoint3>& _rvecPoints,
+void World_fnBuildImprintConstraints(const CStageData& _roStage, CLandscape* _poLandscape, const std::vector<Scene_CPoint3>& _rvecPoints,
                                      const std::vector<Scene_CPoint3>& _rvecIntersectionTriangles, const Scene_CPoint3& _roMin,
                                      const Scene_CPoint3& _roMax, Scene_CObject* /*_poScene*/)
 {
     const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (_rvecPoints.empty() || poNetwork == nullptr)
         return;
-    CLandscape* poLandscape = fnGetLandscapeGrid(_roStage);
+    CLandscape* poLandscape = fnGetLandscapeGrid(_poLandscape);
     if (poLandscape == nullptr)
         return;
     CImprint oImprint(*poLandscape, *poLandscape->GetTriangulator());
@@ -253,19 +252,19 @@ void World_fnBuildImprintConstraints(const CStageData& _roStage, const std::vect
             const Scene_CPoint3& roP = roIntersection.fnGetPosition();
             if (bCross)
                 for (const Scene_CPoint3* poOffset : {&oJ, &oM, &oK, &oL})
-                    World_fnAddIntersectionCornerPoint(_roStage, roP, *poOffset);
+                    World_fnAddIntersectionCornerPoint(poLandscape, roP, *poOffset);
             else
             {
-                World_fnAddIntersectionCornerPoint(_roStage, roP, oJ);
-                World_fnAddIntersectionCornerPoint(_roStage, roP, oK);
+                World_fnAddIntersectionCornerPoint(poLandscape, roP, oJ);
+                World_fnAddIntersectionCornerPoint(poLandscape, roP, oK);
             }
         }
     }
 }
 
-void World_fnAddIntersectionCornerPoint(const CStageData& _roStage, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset)
+void World_fnAddIntersectionCornerPoint(CLandscape* _poLandscape, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset)
 {
-    CLandscape* poLandscape = fnGetLandscapeGrid(_roStage);
+    CLandscape* poLandscape = fnGetLandscapeGrid(_poLandscape);
     if (poLandscape == nullptr)
         return;
     for (int i = 1; i <= 3; ++i)

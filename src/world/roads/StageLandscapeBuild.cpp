@@ -15,6 +15,8 @@
 #include "world/scenery/BuiltStage.h"
 #include "world/roadside/AudienceContext.h"
 
+#include <memory>
+
 namespace {
 
 // The bounds before any point: a box turned inside out.
@@ -63,14 +65,12 @@ void StageBuilder_ComputeBounds(Scene_CPoint3& _roMin, Scene_CPoint3& _roMax, co
     Log_fnWriteLine("bounds min %.1f %.1f, max %.1f %.1f", _roMin.x, _roMin.y, _roMax.x, _roMax.y);
 }
 
-void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera)
+void StageLandscapeBuild_fnBuild(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera)
 {
     fnProgress(0, "Landscape::Init");
     CLandscape::LoadConfig();
-    auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape());
-    if (!VZ_CHECK(poLandscape != nullptr, "the stage has no landscape to build"))
-        return;
-    CLandscape& roLandscape = *poLandscape;
+    _roBuilt.m_spLandscape = std::make_shared<CLandscape>(&_roStage, false, _roStage.fnGetLandscapeSettings());
+    CLandscape& roLandscape = *_roBuilt.m_spLandscape;
     roLandscape.SetSceneAndSun(_poStageNode);
     roLandscape.SetAmbientLight(_roBuilt.m_spAmbientLight.get());
 
@@ -113,7 +113,7 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& 
     fnProgress(4, "Landscape::forests");
     roLandscape.AddForestZones(_roStage);
 
-    World_fnBuildImprintConstraints(_roStage, vecBorderPoints, _roBuilt.m_vecIntersectionTriangles, oMin, oMax, _poStageNode);
+    World_fnBuildImprintConstraints(_roStage, &roLandscape, vecBorderPoints, _roBuilt.m_vecIntersectionTriangles, oMin, oMax, _poStageNode);
     RegFire1(BuildSlice(), "Landscape::imprint");
     fnCheckMemory();
     roLandscape.BuildSeaAndJunction();
@@ -152,10 +152,10 @@ void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& 
     vecBorderPoints.shrink_to_fit();
 }
 
-void StageLandscapeBuild_fnMapTerrainTextures(CStageData& _roStage, const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes)
+void StageLandscapeBuild_fnMapTerrainTextures(const World_SBuiltStage& _roBuilt, const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes)
 {
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) == 0)
         return;
-    if (auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape()))
+    if (CLandscape* poLandscape = _roBuilt.m_spLandscape.get())
         poLandscape->MapTerrainTexturesOfNodes(_rmapNodes);
 }

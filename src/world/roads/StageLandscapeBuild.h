@@ -32,11 +32,13 @@ void StageBuilder_ComputeBounds(Scene_CPoint3& _roMin, Scene_CPoint3& _roMax, co
 
 // The section, with the stage's "stage" node (the light "Sun" is looked for below its parent)
 // and the build's camera (may be null), handed to the audience before the landscape's scene is
-// built; the built stage gives the crossings' ground for the imprint and the ambient light the
-// terrain's vertex colours add (none without one). Without the stage's
-// landscape, or with bounds that hold no area (no road was built), that is reported and the
-// landscape's steps are left out; the section always ends.
-void StageLandscapeBuild_fnBuild(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera);
+// built. The terrain is made afresh into the built stage from the stage's landscape settings;
+// the built stage gives the crossings' ground for the imprint and the ambient light the
+// terrain's vertex colours add (none without one). With bounds that hold no area (no road was
+// built) that is reported and the landscape's further steps are left out; the section always
+// ends.
+void StageLandscapeBuild_fnBuild(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, Scene_CCamera* _poCamera);
 
-// The terrain texturing of the named nodes, with the `landscape` option on.
-void StageLandscapeBuild_fnMapTerrainTextures(CStageData& _roStage, const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);
+// The terrain texturing of the named nodes by the built stage's terrain, with the `landscape`
+// option on (nothing without a terrain).
+void StageLandscapeBuild_fnMapTerrainTextures(const World_SBuiltStage& _roBuilt, const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);

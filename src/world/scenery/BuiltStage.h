@@ -1,9 +1,9 @@
 // What the view made of a stage: the scene state a stage build fills beside the stage file's
-// model (the bloc libraries the scene was built from, the podium, the sky, the summary lights, the
-// isolated buildings' node, the animated nodes, the crossings' ground, the spectators' controller,
-// the parts waiting for the disk cache, the blocs to optimise, the ground the terrain modeller
-// takes). The game's world holds it while
-// the stage is shown, and empties it before the stage goes.
+// model (the terrain, the bloc libraries the scene was built from, the podium, the sky, the
+// summary lights, the isolated buildings' node, the animated nodes, the crossings' ground, the
+// spectators' controller, the parts waiting for the disk cache, the blocs to optimise, the ground
+// the terrain modeller takes). The game's world holds it while the stage is shown, and empties it
+// before the stage goes.
 #pragma once
 
 #include "scene/Light.h"
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class CLandscape;
 class RoadBorderAudienceData;
 
 struct World_SBuiltStage
@@ -30,9 +31,14 @@ struct World_SBuiltStage
         Scene_TPointer<Scene_CObject> m_spObject;
     };
 
+    // The terrain the build made from the stage's landscape settings: its grid, its climates,
+    // forests and grass, and the heights the later steps pick (none before the landscape step,
+    // or without the landscape). Shared so that this record, below the landscape's library,
+    // lets it go without knowing its type; declared first, it goes last.
+    std::shared_ptr<CLandscape> m_spLandscape;
     // The bloc libraries the build placed its blocs from, with the town variants it cloned (none
-    // before the build). The scene keeps them while it stands: they go with this record, declared
-    // first so that when it is destroyed everything else it holds goes before them.
+    // before the build). The scene keeps them while it stands: they go with this record, after
+    // everything else it holds but the terrain.
     std::unique_ptr<CBlocManager> m_poBlocManager;
     // The podium placed at the finish (none before the build, or when no podium file loads).
     Scene_TPointer<Scene_CNode> m_spPodiumNode;

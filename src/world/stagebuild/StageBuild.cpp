@@ -324,14 +324,14 @@ void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuil
 }
 
 // Step 22: the border objects of the roads and the spectators they stand.
-void fnBuildBorderObjects(CStageData& _roStage, Scene_CNode* _poStageNode, SBuildContext& _roContext)
+void fnBuildBorderObjects(CStageData& _roStage, const World_SBuiltStage& _roBuilt, Scene_CNode* _poStageNode, SBuildContext& _roContext)
 {
     std::vector<Scene_CPoint3> vecIsolated;
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Isolated) != 0)
         vecIsolated = RoadBorder_fnCollectIsolatedBuildings(_roStage);
     Log_fnText("creating border objects..");
     _roContext.m_poNetwork->Build(_roContext.m_poBorderData.get(), _roContext.m_poContainers.get(),
-                                  dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape()), _roStage.fnGetVersion(), vecIsolated);
+                                  _roBuilt.m_spLandscape.get(), _roStage.fnGetVersion(), vecIsolated);
     _roContext.m_poBorderData->LogInfo();
     fnRecordBorderRuns(*_roContext.m_poNetwork);
     Log_fnText("creating border objects ok");
@@ -455,7 +455,7 @@ int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork)
 void World_fnBuildIsolatedBuildings(CStageData& _roStage, World_SBuiltStage& _roBuilt, CBlocManager& _roManager)
 {
     Scene_CNode* poIsolated = _roBuilt.m_spIsolatedNode.get();
-    const CLandscape* poLandscape = dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape());
+    const CLandscape* poLandscape = _roBuilt.m_spLandscape.get();
     for (int i = 0; i < _roStage.fnGetNumIsolatedBuildings(); ++i)
     {
         CIsolatedBuilding* poBuilding = _roStage.fnGetIsolatedBuilding(i);
@@ -627,7 +627,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
 
     oClock.fnStep(22, "border objects");
     if (poNetwork != nullptr && poNetwork->GetScenePart(CRoadNetwork::eScenePart_Border, false) != nullptr)
-        fnBuildBorderObjects(_roStage, spStageNode.get(), oContext);
+        fnBuildBorderObjects(_roStage, _roBuilt, spStageNode.get(), oContext);
 
     oClock.fnStep(23, "scale back");
     RaceRoute::fnEndStageBuild(_roStage, oRoute);
@@ -648,7 +648,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
                     mapNodes.emplace(poNode->GetName(), poNode);
                 return true;
             });
-        StageLandscapeBuild_fnMapTerrainTextures(_roStage, mapNodes);
+        StageLandscapeBuild_fnMapTerrainTextures(_roBuilt, mapNodes);
     }
 
     oClock.fnStep(25, "cache");
@@ -693,7 +693,7 @@ void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene
     oClock.fnStep(32, "release");
     if (poNetwork != nullptr)
         CRoadNetwork_fnReleaseRoadTemps(*poNetwork);
-    if (auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape()))
+    if (CLandscape* poLandscape = _roBuilt.m_spLandscape.get())
         poLandscape->ReleasePickCache();
     _roBuilt.m_poAudienceData = nullptr;
     oContext.m_poContainers.reset();

@@ -25,13 +25,14 @@ struct World_SBuiltStage;
 
 // The build on a loaded stage: the root is hidden during the build and shown after; the camera
 // (may be null) gets the sky and is handed to the landscape and the audience. What the view
-// keeps of the scene (the podium, the sky, the build's lists) goes to the built stage, emptied
-// first.
+// keeps of the scene (the terrain, the podium, the sky, the build's lists) goes to the built
+// stage, emptied first.
 void World_fnBuildScene(CStageData& _roStage, World_SBuiltStage& _roBuilt, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
 
 // Loads every isolated building of the stage not made yet (under the built stage's "Isolated"
 // node, each in its own "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building
-// on the terrain (height and, when not zero, normal) and turns it to its normal.
+// on the built stage's terrain, when it has one (height and, when not zero, normal), and turns it
+// to its normal.
 void World_fnBuildIsolatedBuildings(CStageData& _roStage, World_SBuiltStage& _roBuilt, CBlocManager& _roManager);
 // Takes isolated building _iIndex out of the built stage's "Isolated" node, then out of the
 // stage (an index outside the list is reported by the stage, nothing detached).

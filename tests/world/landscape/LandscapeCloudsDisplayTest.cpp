@@ -48,7 +48,7 @@ TEST(LandscapeCloudsDisplay, ABankOfCloudHangsOverTheRoad)
         oShape.m_fMaxX = 5000.0f;
         oShape.m_fMaxY = 10000.0f;
         std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spClouds.get());
-        poLandscape->fnSetOwner(&oStage);
+        poLandscape->fnSetStage(&oStage);
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 2);
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 4);
         StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugCloud, 1);

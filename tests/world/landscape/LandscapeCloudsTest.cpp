@@ -48,7 +48,7 @@ protected:
         oShape.m_fMaxY = 2000.0f;
         oShape.m_fMaxZ = 1000.0f;
         m_poLandscape = WorldTestkit_fnMakeLandscape(oShape, m_spScene.get());
-        m_poLandscape->fnSetOwner(&m_oStage);
+        m_poLandscape->fnSetStage(&m_oStage);
         // A slope from 0 up to 950: the band around the snow line (2000 -> 340 to 460) crosses it.
         WorldTestkit_fnSetHeights(*m_poLandscape, [](int _iX, int) { return 950.0f * static_cast<float>(_iX) / 20.0f; });
         m_poLandscape->m_fSnowHeight = 2000.0f;

@@ -26,7 +26,7 @@ protected:
         oShape.m_fMaxY = 1200.0f;
         m_poLandscape = WorldTestkit_fnMakeLandscape(oShape, m_spScene.get());
         WorldTestkit_fnSetHeights(*m_poLandscape, [](int, int) { return 50.0f; });
-        m_poLandscape->fnSetOwner(&m_oStage);
+        m_poLandscape->fnSetStage(&m_oStage);
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 3);
         GFContext::GetInstance().m_ucGrass = 1;
         GFContext::GetInstance().m_iPixelShaderProfile = 2;
@@ -118,7 +118,7 @@ TEST_F(LandscapeGrassTest, ATreeThreeFromTheRoadPlantsTuftsOfRadiusPointEightAnd
         fnParams("iNumGrassPerTree='20' fGrassRadiusTronc='" + strRadius + "' fGrassRadiusHigh='" + strRadius + "' fGrassRadiusLow='" +
                  strRadius + "'");
         auto poLandscape = m_poLandscape->m_fn_vCopy();
-        poLandscape->fnSetOwner(&m_oStage);
+        poLandscape->fnSetStage(&m_oStage);
         poLandscape->m_vecStaticTrees = {{}};
         poLandscape->m_vecGrassTrees = {{Scene_CPoint3(1100.0f, 1100.0f, 50.0f)}};
         poLandscape->m_vecGrassTreeDistances = {{roCase.m_fRoad}};
@@ -156,7 +156,7 @@ TEST_F(LandscapeGrassTest, TuftsOnFlatGroundKeepTheirSizeAndOnSlopesGrowAndSink)
     // A plane rising 0.75 a unit along x: every normal has z 0.8; tufts are 1.09 times larger
     // and sunk by 0.09 times their size below the plane.
     auto poSlope = m_poLandscape->m_fn_vCopy();
-    poSlope->fnSetOwner(&m_oStage);
+    poSlope->fnSetStage(&m_oStage);
     WorldTestkit_fnSetHeights(*poSlope, [](int _iX, int) { return 15.0f * static_cast<float>(_iX); });
     poSlope->m_vecStaticTrees = {{}};
     poSlope->m_vecGrassTrees = {{Scene_CPoint3(1100.0f, 1100.0f, 75.0f)}};

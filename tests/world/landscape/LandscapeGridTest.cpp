@@ -1,5 +1,5 @@
 // The landscape's grid: layout, coordinates, heights, normals (worked in bands), the height pick,
-// the records and a copy that shares the grid.
+// the records and a copy that shares the grid, with its stage and settings.
 #include "LandscapeTestSupport.h"
 
 #include "scene/TriShape.h"
@@ -234,6 +234,8 @@ TEST_F(LandscapeGrid, ACopySharesTheGridAndEachBufferIsFreedOnce)
     WorldTestkit_fnSetHeights(*m_poLandscape, [](int _iX, int _iY) { return static_cast<float>(_iX + _iY); });
     m_poLandscape->ComputeCellNormals();
     m_poLandscape->m_fSnowHeight = 1500.0f;
+    CStageData oStage;
+    m_poLandscape->fnSetStage(&oStage);
     m_poLandscape->m_oReferencePoint = {3.0f, 4.0f};
     m_poLandscape->m_vecRoadPoints.push_back({1.0f, 1.0f});
     for (const bool bSourceFirst : {true, false})
@@ -243,6 +245,8 @@ TEST_F(LandscapeGrid, ACopySharesTheGridAndEachBufferIsFreedOnce)
         EXPECT_EQ(poCopy->m_fn_pfGetHeights(), m_poLandscape->m_fn_pfGetHeights());
         EXPECT_EQ(poCopy->GetCellNormals(), m_poLandscape->GetCellNormals());
         EXPECT_EQ(poCopy->m_fSnowHeight, 1500.0f);
+        EXPECT_EQ(poCopy->fnGetStage(), &oStage);
+        EXPECT_EQ(poCopy->GetClimateTexture(CLIMAT_BEFORESNOW), "Default_beforeSnow.dds");
         EXPECT_EQ(poCopy->m_oReferencePoint, (Math_CPoint2D{3.0f, 4.0f}));
         EXPECT_EQ(poCopy->m_iNumVertsX, 11);
         EXPECT_TRUE(poCopy->m_vecRoadPoints.empty());
@@ -259,24 +263,3 @@ TEST_F(LandscapeGrid, ACopySharesTheGridAndEachBufferIsFreedOnce)
     EXPECT_EQ(m_poLandscape->GetHeight(3, 4), 7.0f);
 }
 
-TEST(LandscapeFactory, AStageMakesItsLandscapeThroughTheRegisteredFactory)
-{
-    CLandscape_fnSetFactory(nullptr);
-    {
-        CStageData oPlain;
-        EXPECT_EQ(dynamic_cast<CLandscape*>(oPlain.fnGetLandscape()), nullptr);
-    }
-    CLandscape::s_fn_vRegisterFactory();
-    CStageData oStage;
-    CLandscape* poLandscape = dynamic_cast<CLandscape*>(oStage.fnGetLandscape());
-    ASSERT_NE(poLandscape, nullptr);
-    EXPECT_EQ(poLandscape->fnGetOwner(), &oStage);
-    // A stage that takes another's scene takes its terrain, which then names its new owner.
-    CStageData oTaker;
-    oTaker.fnTakeOverScene(oStage);
-    EXPECT_EQ(oTaker.fnGetLandscape(), poLandscape);
-    EXPECT_EQ(poLandscape->fnGetOwner(), &oTaker);
-    ASSERT_NE(dynamic_cast<CLandscape*>(oStage.fnGetLandscape()), nullptr);
-    EXPECT_EQ(poLandscape->GetClimateTexture(CLIMAT_BEFORESNOW), "Default_beforeSnow.dds");
-    CLandscape_fnSetFactory(nullptr);
-}

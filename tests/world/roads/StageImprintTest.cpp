@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,8 @@ class StageImprint : public testing::Test
 protected:
     void SetUp() override
     {
-        CLandscape::s_fn_vRegisterFactory();
         m_spStage = new CStageData();
-        m_poLandscape = dynamic_cast<CLandscape*>(m_spStage->fnGetLandscape());
-        ASSERT_NE(m_poLandscape, nullptr);
+        m_poLandscape = std::make_unique<CLandscape>(m_spStage.get(), false);
         m_spScene = new Scene_CNode();
         m_poLandscape->SetSceneAndSun(m_spScene.get());
         m_poLandscape->RegenTerrain(0.0f, 0.0f, 0.0f, 1000.0f, 1000.0f, 0.0f, 25.0f, 150, 10);
@@ -41,7 +40,7 @@ protected:
         roTemp.m_vecSegments = _rvecSections;
         return roTemp;
     }
-    void fnBuild() { World_fnBuildImprintConstraints(*m_spStage, m_vecBorder, m_vecTriangles, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
+    void fnBuild() { World_fnBuildImprintConstraints(*m_spStage, m_poLandscape.get(), m_vecBorder, m_vecTriangles, {0.0f, 0.0f, 0.0f}, {1000.0f, 1000.0f, 0.0f}, nullptr); }
     int fnRemovedQuads() const
     {
         int iCount = 0;
@@ -54,7 +53,7 @@ protected:
     const std::vector<Scene_CPoint3>& fnPoints() const { return m_poLandscape->GetTriangulator()->GetHoles(); }
 
     Scene_TPointer<CStageData> m_spStage;
-    CLandscape* m_poLandscape = nullptr;
+    std::unique_ptr<CLandscape> m_poLandscape;
     Scene_TPointer<Scene_CNode> m_spScene;
     // Only its emptiness counts.
     std::vector<Scene_CPoint3> m_vecBorder{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
@@ -218,7 +217,7 @@ TEST_F(StageImprint, ACornerProbeTakesTheFirstFreeCandidateAndNothingOnGridLines
 {
     // Candidates at 1, 2 and 3 offsets: the first two fall on removed cells, the third is free.
     m_poLandscape->RemoveQuadsAlongSegment(510.0f, 450.0f, 595.0f, 450.0f);
-    World_fnAddIntersectionCornerPoint(*m_spStage, {450.0f, 450.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    World_fnAddIntersectionCornerPoint(m_poLandscape.get(), {450.0f, 450.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
     ASSERT_EQ(fnPoints().size(), 1u);
     EXPECT_NEAR(fnPoints()[0].x, 660.0f, 1e-3f);
     EXPECT_TRUE(m_poLandscape->IsQuadRemoved({590.0f, 450.0f, 0.0f}));
@@ -231,7 +230,7 @@ TEST_F(StageImprint, ACornerProbeTakesTheFirstFreeCandidateAndNothingOnGridLines
         {{450.0f, 150.0f, 0.0f}, {50.0f, 0.0f, 0.0f}},   // the first is free but on a grid line
     };
     for (const auto& roProbe : aoProbes)
-        World_fnAddIntersectionCornerPoint(*m_spStage, roProbe[0], roProbe[1]);
+        World_fnAddIntersectionCornerPoint(m_poLandscape.get(), roProbe[0], roProbe[1]);
     EXPECT_TRUE(fnPoints().empty());
 }
 

@@ -1,7 +1,8 @@
 // The landscape section of the stage build on a flat stage whose one road runs 2000 along x
 // (7 wide), over the game's landscape settings: the margin by version, the progress and the
 // bounds' log line, the sun, the sea points, the reference point and the tree placeholders left
-// alone with the forests off; the race length by circuit and laps.
+// alone with the forests off; the terrain held by the built stage with a copy of the stage's
+// settings; the race length by circuit and laps.
 #include "scene/ValueExtraData.h"
 #include "stage/Constraints.h"
 #include "stage/StageData.h"
@@ -12,6 +13,8 @@
 #include "world/testkit/StageInputs.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -24,7 +27,6 @@ protected:
         m_poSettings = std::make_unique<CStageFixtureSettings>();
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 0);
-        CLandscape::s_fn_vRegisterFactory();
     }
     void TearDown() override
     {
@@ -95,11 +97,12 @@ TEST_F(StageLandscapeBuild, TheTerrainIsSizedFromTheRoadsWithTheMarginOfTheVersi
         CProgressRecord oProgress;
         LandscapeReports oReports;
         Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), m_spStageNode.get(), spCamera.get());
+        World_SBuiltStage oBuilt;
+        StageLandscapeBuild_fnBuild(*spStage, oBuilt, m_spStageNode.get(), spCamera.get());
         // The build's camera is the audience's until its controller sets its own.
         EXPECT_EQ(AudienceContext_fnGet().m_spCamera.get(), spCamera.get());
 
-        const auto* poLandscape = dynamic_cast<const CLandscape*>(spStage->fnGetLandscape());
+        const CLandscape* poLandscape = oBuilt.m_spLandscape.get();
         ASSERT_NE(poLandscape, nullptr);
         EXPECT_TRUE(oReports.m_fn_bLogged("bounds min 0.0 -3.5, max 2000.0 3.5"));
         EXPECT_FLOAT_EQ(poLandscape->m_oBoundMin.x, -roCase.m_fMargin);
@@ -135,9 +138,42 @@ TEST_F(StageLandscapeBuild, WithoutBuiltRoadsTheSectionReportsAndEnds)
     Scene_TPointer<CStageData> spStage = fnMakeStage(3.0f);
     spStage->fnGetRoadNetwork()->fnRemoveRoad(spStage->fnGetRoadNetwork()->fnGetRoads().back().get());
     LandscapeReports oReports;
-    StageLandscapeBuild_fnBuild(*spStage, World_SBuiltStage(), m_spStageNode.get(), nullptr);
+    World_SBuiltStage oBuilt;
+    StageLandscapeBuild_fnBuild(*spStage, oBuilt, m_spStageNode.get(), nullptr);
     EXPECT_TRUE(oReports.m_fn_bRaised("the roads give the landscape no ground"));
     EXPECT_EQ(m_spStageNode->GetObjectByName("Terrain"), nullptr);
+}
+
+TEST_F(StageLandscapeBuild, TheTerrainIsTheBuiltStagesMadeFromACopyOfTheStagesSettings)
+{
+    Scene_TPointer<CStageData> spStage = fnMakeStage(3.0f);
+    CLandscapeSettings& roSettings = spStage->fnGetLandscapeSettings();
+    roSettings.m_fSnowHeight = 1500.0f;
+    roSettings.m_fCloudHeight = 300.0f;
+    roSettings.m_iTerrainNoiseNumOctaves = 6;
+    roSettings.fnSetTexture(CLandscape_eTexture_Snow, "Snow_Alps.dds");
+    LandscapeReports oReports;
+    World_SBuiltStage oBuilt;
+    StageLandscapeBuild_fnBuild(*spStage, oBuilt, m_spStageNode.get(), nullptr);
+    std::shared_ptr<CLandscape> spTerrain = oBuilt.m_spLandscape;
+    ASSERT_NE(spTerrain, nullptr);
+    EXPECT_EQ(spTerrain->fnGetStage(), spStage.get());
+    EXPECT_NE(static_cast<const CLandscapeSettings*>(spTerrain.get()), &roSettings);
+    EXPECT_EQ(spTerrain->m_fSnowHeight, 1500.0f);
+    EXPECT_EQ(spTerrain->m_fCloudHeight, 300.0f);
+    EXPECT_EQ(spTerrain->m_iTerrainNoiseNumOctaves, 6);
+    EXPECT_EQ(spTerrain->fnGetTexture(CLandscape_eTexture_Snow), "Snow_Alps.dds");
+    EXPECT_GT(spTerrain->m_iNumCellsX, 0);
+    // What the build does to the terrain stays the view's: the stage keeps the settings it read.
+    spTerrain->m_fSnowHeight = 900.0f;
+    EXPECT_EQ(roSettings.m_fSnowHeight, 1500.0f);
+
+    // Emptied with the scene, the record lets the terrain go; the stage still has its settings.
+    const std::weak_ptr<CLandscape> wpTerrain = spTerrain;
+    spTerrain.reset();
+    oBuilt = World_SBuiltStage();
+    EXPECT_TRUE(wpTerrain.expired());
+    EXPECT_EQ(spStage->fnGetLandscapeSettings().fnGetTexture(CLandscape_eTexture_Snow), "Snow_Alps.dds");
 }
 
 TEST(StageLandscapeRaceLength, ACircuitOfSeveralLapsAddsItsFinishMonument)

@@ -187,7 +187,6 @@ protected:
         fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
                                             "audience=\"3\" clouds=\"1\"/><debug no_cache=\"1\" weather=\"good\"/></StageBuilder>");
         StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
-        CLandscape::s_fn_vRegisterFactory();
         CBlocManager::InitResources(s_poFolder->m_fn_strGetPath() + "/cache", s_poFolder->m_fn_strGetPath());
         s_spStage = new CStageData();
         const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/ladder_top_race133_stage_4.xml";

@@ -59,7 +59,6 @@ protected:
         const std::string strGame = std::string(VZV_GAME_DIR) + "/";
         ASSERT_TRUE(TQ_ShaderLib_Init(strGame));
         StageBuilder_SetDataPath(strGame);
-        CLandscape::s_fn_vRegisterFactory();
         CBlocManager::InitResources((std::filesystem::current_path() / "cache").string(), std::filesystem::current_path().string());
     }
     void TearDown() override
