@@ -45,6 +45,7 @@
 #include "support/LiveRace.h"
 #include "support/OffscreenGpu.h"
 #include "support/StageBuildRun.h"
+#include "world/landscape/Landscape.h"
 #include "world/scenery/ShaderLib.h"
 
 #include <benchmark/benchmark.h>

@@ -17,6 +17,7 @@
 #include "support/OffscreenGpu.h"
 #include "support/SceneFrames.h"
 #include "support/StageBuildRun.h"
+#include "world/landscape/Landscape.h"
 #include "world/scenery/ShaderLib.h"
 #include "world/stagebuild/StageBuild.h"
 

@@ -9,6 +9,7 @@
 #include "stage/StageBuilder.h"
 #include "support/OffscreenGpu.h"
 #include "support/SceneFrames.h"
+#include "world/landscape/Landscape.h"
 #include "world/scenery/ShaderLib.h"
 #include "world/testkit/StageLandscape.h"
 

@@ -3,10 +3,11 @@
 // total seconds and each progress step's share, first with an empty disk cache of built scenes,
 // then again with the junction it kept. The last step, "Landscape::Geometry", runs to the end of
 // the build: its share holds the vegetation.
-#include "support/ProgressStepTimes.h"
 #include "render/GFContext.h"
 #include "render/HardDriveCache.h"
 #include "stage/StageBuilder.h"
+#include "support/ProgressStepTimes.h"
+#include "world/landscape/Landscape.h"
 #include "world/testkit/StageLandscape.h"
 
 #include <benchmark/benchmark.h>
