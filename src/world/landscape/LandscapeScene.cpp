@@ -433,7 +433,11 @@ void CLandscape::CreateForests2()
     {
         const int iCount = static_cast<int>(m_vecFieldGrassBlades.size());
         Log_fnText(Basic_fnFormat("Start build fieldgrass:Num Blades in fields =%d", iCount));
-        m_fn_vMakeGrassScene(m_poFieldGrass, m_vecFieldGrassBlades, GetFieldGrassXml(CLIMAT_FIELD2), 400.0f);
+        // The grass scene reads its file under the data folder; the climate's file names it.
+        const std::string strFieldGrass = GetFieldGrassXml(CLIMAT_FIELD2);
+        const std::string strData = StageBuilder_GetDataPath();
+        m_fn_vMakeGrassScene(m_poFieldGrass, m_vecFieldGrassBlades,
+                             strFieldGrass.starts_with(strData) ? strFieldGrass.substr(strData.size()) : strFieldGrass, 400.0f);
         Log_fnText(Basic_fnFormat("BuildGrass:Num Blades in fields =%d=%dMb in memory", iCount,
                                   static_cast<int>(static_cast<long long>(iCount) * 120 / 1048576)));
         m_vecFieldGrassBlades.clear();
