@@ -437,15 +437,39 @@ TEST(GamePages, ARaceStillBeingRacedIsListedInProgressWithoutAWinner)
 }
 
 
+namespace {
+
+// The races the player's team has won, as the database holds them: races over whose winner
+// rides for the team.
+int fnTeamWins(AppTestkit_CProgramHarness& _roRun)
+{
+    DBS_CDatabaseData* poDatabase = _roRun.m_fn_roGetParts().m_poGame->m_fn_poGetServerDatabase();
+    const int iToday = DBS_CAccessor(poDatabase, GAM_config_gene_i_current_date).iGet(EROW_Index, 0);
+    const int iTeam = DBS_CAccessor(poDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
+    DBS_CAccessor oLeader(poDatabase, STA_race_fkIDcyclist_leader);
+    DBS_CAccessor oLast(poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor oDate(poDatabase, STA_stage_gene_i_computed_date);
+    DBS_CAccessor oRiderTeam(poDatabase, DYN_cyclist_fkIDteam);
+    int iWins = 0;
+    for (int iRow = 0; iRow < oLeader.GetNumRows(); ++iRow)
+    {
+        const int iWinner = oLeader.iGet(EROW_Index, iRow);
+        iWins += iWinner > 0 && oDate.iGet(EROW_Key, oLast.iGet(EROW_Index, iRow)) <= iToday && oRiderTeam.iGet(EROW_Key, iWinner) == iTeam ? 1 : 0;
+    }
+    return iWins;
+}
+
+} // namespace
+
 // The races' winners and the team's palmares offer a race's results on the rows that hold a race
-// and nowhere else: a row past the list's end shows no button, and a list with no race at all
-// (the career's team has won nothing yet) says so on its first row.
+// and nowhere else: a row past the list's end shows no button; the palmares lists the races the
+// team has won, and a list with no race at all says so on its first row.
 TEST(GamePages, TheListsOfRacesOfferResultsOnTheirRacesOnly)
 {
     struct SCase
     {
         const char* m_szEntry;
-        bool m_bEmpty;
+        bool m_bPalmares;
     };
     const SCase aoCases[] = {{"section.item1", false}, {"section.item2", true}};
     NullHarnessDisplay oDisplay;
@@ -474,8 +498,9 @@ TEST(GamePages, TheListsOfRacesOfferResultsOnTheirRacesOnly)
                 if (bShown != bRace)
                     strProblems += " row " + std::to_string(i) + (bRace ? " holds a race and no button" : " holds no race and a button");
             }
-            if (roCase.m_bEmpty != (iRaces == 0))
-                strProblems += " " + std::to_string(iRaces) + " races listed";
+            if (roCase.m_bPalmares ? iRaces != fnTeamWins(_roRun) : iRaces == 0)
+                strProblems += " " + std::to_string(iRaces) + " races listed" +
+                               (roCase.m_bPalmares ? ", the team has won " + std::to_string(fnTeamWins(_roRun)) : std::string());
             const std::string strFirst = _roRun.m_fn_strControlText("stand.r0.b");
             if (iRaces == 0 && (strFirst.empty() || strFirst.find('[') != std::string::npos))
                 strProblems += " the empty list says \"" + strFirst + "\"";
