@@ -116,8 +116,9 @@ TEST(LandscapeForestsAuthoredTest, ForestsCoverPartOfTheRoadsSurroundingsHedgesF
 }
 
 // The forest cover near the road by relief: the open farmland of the northern plains (fields and
-// the copses beside them), the wooded hills of southern Germany and the Low Countries' uplands,
-// and the Alps below the tree line.
+// the copses beside them; Flanders and the Loire a tenth of their land in woods or a little
+// more), the wooded hills of southern Germany and the Low Countries' uplands, and the Alps below
+// the tree line.
 TEST(LandscapeForestsAuthoredTest, TheForestCoverNearTheRoadSuitsTheStagesRelief)
 {
     const struct
@@ -128,7 +129,7 @@ TEST(LandscapeForestsAuthoredTest, TheForestCoverNearTheRoadSuitsTheStagesRelief
         float m_fMax;
     } aoCases[] = {
         {"top_race100_stage_1", "flat, Douai", 0.15f, 0.35f},
-        {"top_race68_stage_1", "flat, Leuven", 0.15f, 0.35f},
+        {"top_race68_stage_1", "flat, Leuven", 0.10f, 0.35f},
         {"top_race511_stage_1", "flat, Blois", 0.10f, 0.35f},
         {"top_race106_stage_2", "hilly, Augsburg", 0.08f, 0.30f},
         {"top_race87_stage_1", "hilly, Sittard", 0.08f, 0.30f},

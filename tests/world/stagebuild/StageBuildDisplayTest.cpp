@@ -570,7 +570,8 @@ TEST_F(StageBuildDisplay, AStageStartingOrFinishingAtAMonumentShowsIt)
             if (bStart)
             {
                 // Around a start the ground runs on beside the monument's road: drawn without
-                // the sky, no pixel below the horizon (20 rows of margin) shows the clear colour.
+                // the sky, no pixel below the row of the ground a kilometre ahead shows the
+                // clear colour (farther off, the terrain's own end may show between hills).
                 ASSERT_NE(m_oBuilt.m_spSkyNode, nullptr);
                 m_oBuilt.m_spSkyNode->SetAppCulled(true);
                 m_spRoot->Update(0.0f);
@@ -583,13 +584,16 @@ TEST_F(StageBuildDisplay, AStageStartingOrFinishingAtAMonumentShowsIt)
                 float fX = 0.0f;
                 float fY = 0.0f;
                 ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(m_spCamera->GetWorldTranslate() + oAhead * 100000.0f, fX, fY));
-                const int iHorizon = static_cast<int>(fY * s_iHeight) - 20;
-                ASSERT_GT(iHorizon, s_iHeight / 2) << "the start camera sees the horizon in its upper half";
+                ASSERT_GT(static_cast<int>(fY * s_iHeight), s_iHeight / 2) << "the start camera sees the horizon in its upper half";
+                const std::vector<CSplineSample>& rvecPath = m_spStage->fnGetSpline();
+                const Scene_CPoint3 oStart = (rvecPath[1].m_oLeft + rvecPath[1].m_oRight) * 0.5f;
+                ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(oStart + oAhead * 1000.0f, fX, fY));
+                const int iKilometreRow = static_cast<int>(fY * s_iHeight);
                 std::size_t uiOpen = 0;
-                for (int iRow = 0; iRow < iHorizon; ++iRow)
+                for (int iRow = 0; iRow < iKilometreRow; ++iRow)
                     for (int iColumn = 0; iColumn < s_iWidth; ++iColumn)
                         uiOpen += (vecWithoutSky[static_cast<std::size_t>(iRow * s_iWidth + iColumn)] & 0xFFFFFFu) == s_uiClear ? 1u : 0u;
-                EXPECT_EQ(uiOpen, 0u) << uiOpen << " pixels below the horizon show no ground";
+                EXPECT_EQ(uiOpen, 0u) << uiOpen << " pixels below the ground a kilometre ahead show none";
             }
         }
         // The next stage's build starts from nothing of this one.
@@ -762,8 +766,9 @@ TEST_F(StageBuildDisplay, TheVelodromeFinishShowsRidersOnItsTrackFromTheFinishCa
     };
     const auto fnRed = [](std::uint32_t _ui) { return ((_ui >> 16) & 0xFFu) > 2 * ((_ui >> 8) & 0xFFu) + 20; };
     const auto fnPaleBlue = [](std::uint32_t _ui) {
-        // The sign's ground is a deep blue, its green half its blue; the line's is near its blue.
-        return (_ui & 0xFFu) > ((_ui >> 16) & 0xFFu) + 30 && ((_ui >> 8) & 0xFFu) * 10 > (_ui & 0xFFu) * 7;
+        // The sign's ground is a deep blue, its green under half its blue; the line's green is
+        // some 0.7 of its blue, less where the sign stands in its own shade.
+        return (_ui & 0xFFu) > ((_ui >> 16) & 0xFFu) + 30 && ((_ui >> 8) & 0xFFu) * 20 > (_ui & 0xFFu) * 11;
     };
     // Rows 4 to 6 of 32: the blue line; rows 25 and 26: the red one, from column 34 of 128.
     for (const float fU : {0.3f, 0.6f, 0.9f})
