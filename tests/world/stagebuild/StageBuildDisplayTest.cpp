@@ -48,6 +48,21 @@ constexpr const char* s_szStage = "ladder_top_race133_stage_4.xml";
 // The clear colour, which nothing of a stage is drawn in.
 constexpr std::uint32_t s_uiClear = 0xff00ff;
 
+// A camera whose view has the frame's shape, 1 to _fFar ahead.
+Scene_TPointer<Scene_CCamera> fnFrameCamera(float _fFar)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = -0.5f;
+    oFrustum.m_fRight = 0.5f;
+    oFrustum.m_fTop = 0.5f * s_iHeight / s_iWidth;
+    oFrustum.m_fBottom = -oFrustum.m_fTop;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = _fFar;
+    spCamera->SetViewFrustum(oFrustum);
+    return spCamera;
+}
+
 class StageBuildDisplay : public ::testing::Test
 {
 protected:
@@ -84,15 +99,7 @@ protected:
         StageBuilder_SetCurrentStageFile(_strStage.c_str());
         spStage->fnSetWeather(_szWeather);
 
-        m_spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f;
-        oFrustum.m_fRight = 0.5f;
-        oFrustum.m_fTop = 0.5f * s_iHeight / s_iWidth;
-        oFrustum.m_fBottom = -oFrustum.m_fTop;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 20000.0f;
-        m_spCamera->SetViewFrustum(oFrustum);
+        m_spCamera = fnFrameCamera(20000.0f);
         m_spRoot = new Scene_CNode();
         m_spRoot->SetName("root");
         World_fnBuildScene(*spStage, m_oBuilt, m_spRoot.get(), m_spCamera.get());
@@ -795,15 +802,7 @@ TEST_F(StageBuildDisplay, ThePlainLandscapesGroundReachesTheHorizonEveryWay)
     ASSERT_TRUE(World_fnBuildPlainScene(*spStage, m_oBuilt, m_spRoot.get(), nullptr));
     // Lit and fogged by the weather's preset, whose fog ends 5000 away.
     ASSERT_NE(spStage->fnGetLightPreset(), nullptr);
-    m_spCamera = new Scene_CCamera();
-    Scene_CFrustum oFrustum;
-    oFrustum.m_fLeft = -0.5f;
-    oFrustum.m_fRight = 0.5f;
-    oFrustum.m_fTop = 0.5f * s_iHeight / s_iWidth;
-    oFrustum.m_fBottom = -oFrustum.m_fTop;
-    oFrustum.m_fNear = 1.0f;
-    oFrustum.m_fFar = 5000.0f;
-    m_spCamera->SetViewFrustum(oFrustum);
+    m_spCamera = fnFrameCamera(5000.0f);
 
     const std::vector<CSplineSample>& rvecPath = spStage->fnGetSpline();
     ASSERT_GT(rvecPath.size(), 200u);
